@@ -1,0 +1,96 @@
+#include "calc/LimitPrice.h"
+
+#include "calc/NumText.h"
+
+#include <cmath>
+
+namespace orlent {
+
+namespace {
+
+constexpr float kRegularRate = 0.1f;
+constexpr float kSpecialRate = 0.05f;
+constexpr float kNewRate = 0.44f;
+
+// The int64 range an x87 integer store accepts, as extended values.
+constexpr long double kInt64Low = -9223372036854775808.0L;
+constexpr long double kInt64HighExclusive = 9223372036854775808.0L;
+
+// Thousandfold rounded to an integer (nearest, ties to even), then its last
+// digit rounded half up into the cents.
+int32_t CentsOf(float raw)
+{
+    const long double thousandfold = std::nearbyint(static_cast<long double>(raw) * 1000.0L);
+    if (!(thousandfold >= kInt64Low && thousandfold < kInt64HighExclusive))
+        throw EInvalidOp(SInvalidOp);
+    const int64_t wide = static_cast<int64_t>(thousandfold);
+    if (wide < INT32_MIN || wide > INT32_MAX)
+        throw EPriceOutOfRange(SPriceOutOfRange);
+    const int32_t n = static_cast<int32_t>(wide);
+    const int32_t r = n % 10;
+    int32_t m = (n - r) / 10;
+    if (r > 4)
+        ++m;
+    return m;
+}
+
+float PriceOfCents(int32_t cents) { return RoundToSingle(static_cast<long double>(cents) / 100.0L); }
+
+} // namespace
+
+float GetRate(StockKind kind)
+{
+    if (kind == skRegular)
+        return kRegularRate;
+    if (kind == skSpecial)
+        return kSpecialRate;
+    return kNewRate;
+}
+
+TZDT CalcZDT(float rate, float price)
+{
+    const long double r = rate;
+    const long double p = price;
+    const float rawDown = RoundToSingle((1.0L - r) * p);
+    const float rawUp = RoundToSingle((1.0L + r) * p);
+    const float down = PriceOfCents(CentsOf(rawDown));
+    const float up = PriceOfCents(CentsOf(rawUp));
+    TZDT pair;
+    pair.ztPrice = FormatPicture(kPricePicture, up);
+    pair.dtPrice = FormatPicture(kPricePicture, down);
+    return pair;
+}
+
+TZDT GetZDT(StockKind kind, float price) { return CalcZDT(GetRate(kind), price); }
+
+TZDT GetSeriesZDT(StockKind kind, int32_t count, float price)
+{
+    float upPrice = price;
+    float downPrice = price;
+    TZDT up;
+    TZDT down;
+    for (int32_t day = 1; day <= count; ++day) {
+        // A new stock moves by 44 % on its first day only; every other kind
+        // keeps its own rate every day.
+        const StockKind dayKind = (kind == skNew && day > 1) ? skRegular : kind;
+        up = GetZDT(dayKind, upPrice);
+        down = GetZDT(dayKind, downPrice);
+        // Each day starts from the previous day's price as displayed.
+        upPrice = RoundToSingle(ParseFloatText(up.ztPrice));
+        downPrice = RoundToSingle(ParseFloatText(down.dtPrice));
+    }
+    return TZDT{up.ztPrice, down.dtPrice};
+}
+
+StockKind KindFromName(std::string_view name, int codePage)
+{
+    if (name.empty())
+        return skRegular;
+    if (ContainsChar(name, 'S', codePage))
+        return skSpecial;
+    if (ContainsChar(name, 'N', codePage))
+        return skNew;
+    return skRegular;
+}
+
+} // namespace orlent

@@ -1,0 +1,38 @@
+#!/bin/bash
+# Starts or stops the Wine session that the Windows tests share:
+# a private Xvfb display, a private prefix and a persistent wineserver.
+#   wine-session.sh start|stop BUILD_DIR
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+action=$1
+build=$(cd "$2" && pwd)
+
+start() {
+  stop_quietly
+  rm -f "$build/wine.display"
+  # -displayfd picks a free display number and writes it once the server is ready.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/wine.display" >/dev/null 2>&1 &
+  echo $! >"$build/xvfb.pid"
+  for _ in $(seq 100); do [ -s "$build/wine.display" ] && break; sleep 0.1; done
+  [ -s "$build/wine.display" ] || { echo "Xvfb did not start"; exit 1; }
+  orlent_wine_env "$build"
+  # Nothing that outlives this script may hold ctest's output pipe open.
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  echo "Wine session on $DISPLAY, prefix $WINEPREFIX"
+}
+
+stop_quietly() {
+  orlent_wine_env "$build"
+  [ -d "$WINEPREFIX" ] && "$WINESERVER" -k >/dev/null 2>&1
+  if [ -s "$build/xvfb.pid" ]; then kill "$(cat "$build/xvfb.pid")" 2>/dev/null; fi
+  rm -f "$build/xvfb.pid"
+  return 0
+}
+
+case $action in
+  start) start ;;
+  stop) stop_quietly; rm -f "$build/wine.display" ;;
+  *) echo "usage: $0 start|stop BUILD_DIR" >&2; exit 2 ;;
+esac
