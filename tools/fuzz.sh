@@ -1,0 +1,39 @@
+#!/bin/bash
+# Builds the libFuzzer targets with clang and runs them.
+#   tools/fuzz.sh smoke            every target for about 30 s (part of the test run)
+#   tools/fuzz.sh run NAME [SECS]  one target for longer (default 600 s)
+# Inputs that once crashed a target are kept in tests/fuzz/regressions/NAME/ and
+# replayed first; seeds live in tests/fuzz/corpus/NAME/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-smoke}
+cmake -S . -B build-fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORLENT_FUZZ=ON -DORLENT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz --target fuzzers -j"$(nproc)" >/dev/null
+
+run_one() {
+  local name=$1 seconds=$2 work
+  local bin=build-fuzz/tests/fuzz/$name
+  work=$(mktemp -d)
+  [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
+  if [ -d "tests/fuzz/regressions/$name" ] && [ -n "$(ls -A "tests/fuzz/regressions/$name")" ]; then
+    "$bin" -runs=0 "tests/fuzz/regressions/$name"/* >/dev/null 2>&1 || { echo "FAIL $name: a kept crash input crashes again"; return 1; }
+  fi
+  if "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -artifact_prefix="build-fuzz/$name-" "$work" \
+       >"build-fuzz/$name.log" 2>&1; then
+    echo "ok $name ($(grep -c . "build-fuzz/$name.log") log lines, $seconds s)"
+  else
+    echo "FAIL $name: see build-fuzz/$name.log"; tail -n 30 "build-fuzz/$name.log"; return 1
+  fi
+  rm -rf "$work"
+}
+
+targets=$(ls build-fuzz/tests/fuzz/ 2>/dev/null | grep '_fuzz$' || true)
+case $mode in
+  smoke)
+    status=0
+    for t in $targets; do run_one "$t" "${FUZZ_SECONDS:-30}" || status=1; done
+    exit $status ;;
+  run) run_one "$2" "${3:-600}" ;;
+  *) echo "usage: $0 smoke | run NAME [SECONDS]" >&2; exit 2 ;;
+esac
