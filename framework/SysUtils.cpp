@@ -72,4 +72,13 @@ size_t LastCharPos(std::string_view text, int codePage)
     return last;
 }
 
+std::string ErrorDisplayText(std::string_view message, int codePage)
+{
+    std::string text(message);
+    const size_t last = LastCharPos(message, codePage);
+    if (last != std::string_view::npos && static_cast<unsigned char>(message[last]) > '.')
+        text += '.';
+    return text;
+}
+
 } // namespace orlent

@@ -58,4 +58,8 @@ bool ContainsChar(std::string_view text, char ch, int codePage);
 // Offset of the last whole character, or npos for an empty text.
 size_t LastCharPos(std::string_view text, int codePage);
 
+// The error box's text: the message with a "." appended when its last
+// character (a double-byte character counts as one) sorts after ".".
+std::string ErrorDisplayText(std::string_view message, int codePage);
+
 } // namespace orlent

@@ -20,6 +20,9 @@ start() {
   # Nothing that outlives this script may hold ctest's output pipe open.
   "$WINESERVER" -p </dev/null >/dev/null 2>&1
   "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  # No window manager runs on the private display: unmanaged windows spare
+  # every hide the two-second wait for a manager that never answers.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   echo "Wine session on $DISPLAY, prefix $WINEPREFIX"
 }
 

@@ -1,0 +1,23 @@
+#include "app/MakerSite.h"
+
+#ifndef ORLENT_MAKER_URL
+#define ORLENT_MAKER_URL "http://www.orlent.invalid"
+#endif
+
+namespace orlent {
+
+std::string_view MakerUrl() { return ORLENT_MAKER_URL; }
+
+std::string MakerHost(std::string_view url)
+{
+    if (const size_t scheme = url.find("://"); scheme != std::string_view::npos)
+        url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (const size_t at = url.rfind('@'); at != std::string_view::npos)
+        url.remove_prefix(at + 1);
+    if (!url.empty() && url.front() == '[') // bracketed IPv6 literal
+        return std::string(url.substr(0, url.find(']') + 1));
+    return std::string(url.substr(0, url.find(':')));
+}
+
+} // namespace orlent

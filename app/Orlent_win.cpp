@@ -1,0 +1,21 @@
+// Program entry: the application object, its title, the main window, the loop.
+#include "app/Main.h"
+
+#include "framework/Forms_win.h"
+
+using namespace orlent;
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
+{
+    TApplication application;
+    application.Initialize();
+    application.SetTitle(L"Orlent");
+    try {
+        application.AddForm(CreateMainForm());
+    } catch (const std::exception& e) {
+        application.ShowException(e);
+        return 1;
+    }
+    application.Run(show);
+    return 0;
+}

@@ -1,0 +1,130 @@
+// orlent.exe as a user meets it: started as its own process, typed into and
+// clicked from outside, closed, and its exit code read.
+#include "WinTestSupport_win.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace orlent {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::wstring WindowsPathOf(const char* unixPath)
+{
+    std::wstring path = L"Z:";
+    for (const char* p = unixPath; *p; ++p)
+        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return path;
+}
+
+struct Found {
+    DWORD pid;
+    const wchar_t* className;
+    HWND wnd;
+};
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className)
+{
+    Found found{pid, className, nullptr};
+    EnumWindows(
+        [](HWND wnd, LPARAM param) {
+            auto* f = reinterpret_cast<Found*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(wnd, &owner);
+            if (owner == f->pid && test::ClassNameOf(wnd) == f->className && IsWindowVisible(wnd)) {
+                f->wnd = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.wnd;
+}
+
+template <typename F> auto WaitFor(F f, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    auto value = f();
+    while (!value && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        value = f();
+    }
+    return value;
+}
+
+std::wstring RemoteText(HWND wnd)
+{
+    wchar_t text[256] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(wnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &result);
+    return text;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND wnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(wnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
+{
+    const char* build = std::getenv("ORLENT_BINARY_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::wstring folder = WindowsPathOf(build) + L"\\app";
+    std::wstring command = L"\"" + folder + L"\\orlent.exe\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+
+    HWND main = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"TMainForm"); });
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(RemoteText(main), L"  Orlent2.1");
+    // Windowed children come in tab order.
+    const auto c = Children(main);
+    ASSERT_EQ(c.size(), 11u);
+    HWND price = c[0], up = c[1], down = c[2], regular = c[3];
+
+    for (wchar_t ch : std::wstring(L"1x0")) // the "x" is refused by the price filter
+        PostMessageW(price, WM_CHAR, ch, 1);
+    PostMessageW(regular, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return RemoteText(up) == L"11.00 "; }));
+    EXPECT_EQ(RemoteText(down), L"9.00 ");
+    EXPECT_EQ(RemoteText(price), L"10");
+
+    // A pasted bad price: the error box, owned by the application window.
+    SendMessageW(price, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+    PostMessageW(regular, BM_CLICK, 0, 0);
+    HWND box = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"#32770"); });
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(RemoteText(box), L"Orlent");
+    EXPECT_EQ(RemoteText(GetDlgItem(box, 0xFFFF)), L"'abc' is not a valid floating point value.");
+    EXPECT_EQ(test::ClassNameOf(GetWindow(box, GW_OWNER)), L"TApplication");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_EQ(RemoteText(up), L"11.00 ") << "results stay as they were";
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 99;
+    GetExitCodeProcess(pi.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    if (exitCode == STILL_ACTIVE)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+} // namespace
+} // namespace orlent

@@ -1,0 +1,119 @@
+#include "WinTestSupport_win.h"
+
+#include "framework/Dialogs_win.h"
+
+namespace orlent::test {
+
+BoxWatcher* BoxWatcher::sActive = nullptr;
+std::vector<HWND> BoxWatcher::sPending;
+
+namespace {
+constexpr UINT_PTR kInspectTimer = 0x7E57;
+constexpr int kStaticMessageId = 0xFFFF; // the text of a system message box
+}
+
+std::wstring WindowText(HWND wnd)
+{
+    const int length = GetWindowTextLengthW(wnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), length + 1)));
+    return text;
+}
+
+std::wstring ClassNameOf(HWND wnd)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(wnd, name, 256);
+    return name;
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void TypeText(HWND edit, const std::wstring& text)
+{
+    for (wchar_t c : text)
+        SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+BoxWatcher::BoxWatcher(CloseWith how, bool copy)
+    : mHook(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId())), mHow(how), mCopy(copy)
+{
+    sActive = this;
+}
+
+BoxWatcher::~BoxWatcher()
+{
+    UnhookWindowsHookEx(mHook);
+    sActive = nullptr;
+}
+
+// The box is not drawn yet when it is activated; it is read and closed from
+// a timer that runs inside its own modal loop.
+LRESULT CALLBACK BoxWatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && sActive) {
+        HWND wnd = reinterpret_cast<HWND>(wParam);
+        const std::wstring cls = ClassNameOf(wnd);
+        if (cls == L"#32770" || cls == L"TMessageForm") {
+            sPending.push_back(wnd);
+            SetTimer(nullptr, kInspectTimer, 10, Inspect);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    auto pending = std::move(sPending);
+    sPending.clear();
+    for (HWND wnd : pending) {
+        if (!IsWindow(wnd) || !sActive)
+            continue;
+        SeenBox box;
+        box.className = ClassNameOf(wnd);
+        box.caption = WindowText(wnd);
+        box.owner = GetWindow(wnd, GW_OWNER);
+        box.style = GetWindowLongPtrW(wnd, GWL_STYLE);
+        if (box.className == L"#32770") {
+            box.text = WindowText(GetDlgItem(wnd, kStaticMessageId));
+        } else if (auto* form = dynamic_cast<TMessageForm*>(TWinControl::FromHandle(wnd))) {
+            box.text = form->Message();
+        }
+        if (sActive->mCopy) {
+            SendMessageW(wnd, WM_COPY, 0, 0);
+            box.clipboard = ClipboardText();
+        }
+        sActive->mBoxes.push_back(box);
+        // Enter and Esc go where the keyboard would send them: the focused control.
+        HWND focus = GetFocus();
+        HWND target = focus && (focus == wnd || IsChild(wnd, focus)) ? focus : wnd;
+        const WPARAM key = sActive->mHow == CloseWith::Enter ? VK_RETURN : VK_ESCAPE;
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
+} // namespace orlent::test

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for driving real windows in the test process: typing, clicking,
+// reading texts, and answering modal boxes from a CBT hook.
+
+#include "framework/Forms_win.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orlent::test {
+
+// What a modal box showed before the hook closed it.
+struct SeenBox {
+    std::wstring className;
+    std::wstring caption;
+    std::wstring text;
+    HWND owner = nullptr;
+    LONG_PTR style = 0;
+    std::wstring clipboard; // what Ctrl+C put on the clipboard
+};
+
+enum class CloseWith { Enter, Escape };
+
+// Records every box activated on this thread while it lives, and closes it.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(CloseWith how = CloseWith::Enter, bool copy = false);
+    ~BoxWatcher();
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    const std::vector<SeenBox>& Boxes() const { return mBoxes; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK Inspect(HWND, UINT, UINT_PTR, DWORD);
+    HHOOK mHook;
+    CloseWith mHow;
+    bool mCopy;
+    std::vector<SeenBox> mBoxes;
+    static BoxWatcher* sActive;
+    static std::vector<HWND> sPending;
+};
+
+std::wstring WindowText(HWND wnd);
+std::wstring ClassNameOf(HWND wnd);
+std::wstring ClipboardText();
+// Types each character as the keyboard would deliver it (WM_CHAR).
+void TypeText(HWND edit, const std::wstring& text);
+void Click(HWND button);
+void PumpMessages();
+
+} // namespace orlent::test
