@@ -88,11 +88,7 @@ TMessageForm::TMessageForm(const std::wstring& message) : TForm(nullptr), mMessa
     ok->Top = text.bottom + vertMargin + vertSpacing;
 }
 
-std::wstring TMessageForm::ClipboardText() const
-{
-    const std::wstring rule = L"---------------------------\r\n";
-    return rule + Caption + L"\r\n" + rule + mMessage + L"\r\n" + rule + L"OK" + L"   \r\n" + rule;
-}
+std::wstring TMessageForm::ClipboardText() const { return MessageBoxClipboardText(Caption, mMessage); }
 
 void ShowMessage(const std::wstring& message)
 {

@@ -12,7 +12,25 @@ TApplication* Application = nullptr;
 
 namespace {
 
-constexpr int kDesignTextHeight = 13;
+constexpr int kSystemBoxMessageId = 0xFFFF; // the message text of a system message box
+
+// Ctrl+C in the error box: not every system copies the box's text itself,
+// so the box's modal loop is watched while it runs.
+LRESULT CALLBACK ErrorBoxKeyFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && msg->message == WM_KEYDOWN && msg->wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
+        HWND box = GetAncestor(msg->hwnd, GA_ROOT);
+        wchar_t caption[256] = {};
+        GetWindowTextW(box, caption, 256);
+        HWND text = GetDlgItem(box, kSystemBoxMessageId);
+        std::wstring message(static_cast<size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+        message.resize(static_cast<size_t>(GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
+        CopyTextToClipboard(box, MessageBoxClipboardText(caption, message));
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 } // namespace
 
@@ -276,10 +294,17 @@ void TForm::Close()
         ShowWindow(mHandle, SW_HIDE);
 }
 
-void TForm::CopyToClipboard() const
+std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message)
 {
-    const std::wstring text = ClipboardText();
-    if (text.empty() || !OpenClipboard(mHandle))
+    const std::wstring rule = L"---------------------------\r\n";
+    return rule + caption + L"\r\n" + rule + message + L"\r\n" + rule + L"OK   \r\n" + rule;
+}
+
+void TForm::CopyToClipboard() const { CopyTextToClipboard(mHandle, ClipboardText()); }
+
+void CopyTextToClipboard(HWND owner, const std::wstring& text)
+{
+    if (text.empty() || !OpenClipboard(owner))
         return;
     EmptyClipboard();
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -477,7 +502,9 @@ void TApplication::Run(int showCommand)
 void TApplication::ShowException(const std::exception& error)
 {
     const std::string text = ErrorDisplayText(error.what(), SystemCodePage());
+    HHOOK keys = SetWindowsHookExW(WH_MSGFILTER, ErrorBoxKeyFilter, nullptr, GetCurrentThreadId());
     MessageBoxW(mHandle, AnsiToWide(text).c_str(), mTitle.c_str(), MB_OK | MB_ICONSTOP);
+    UnhookWindowsHookEx(keys);
 }
 
 void TApplication::HandleException(const std::exception& error)

@@ -115,6 +115,11 @@ template <typename F> LRESULT GuardedCall(F&& f, LRESULT onError = 0)
     }
 }
 
+// What Ctrl+C in a message box puts on the clipboard: caption, message and
+// buttons between rules, as Windows message boxes do.
+std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message);
+void CopyTextToClipboard(HWND owner, const std::wstring& text);
+
 // Screen density of the primary display (pixels per logical inch).
 int ScreenPixelsPerInch();
 // Height of the character "0" in the given font.

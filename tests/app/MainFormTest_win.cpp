@@ -19,6 +19,14 @@ using test::CloseWith;
 using test::TypeText;
 using test::WindowText;
 
+std::string Utf8Of(const std::wstring& text)
+{
+    std::string out(text.size() * 3 + 1, '\0');
+    out.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                       out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+    return out;
+}
+
 class MainFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -246,11 +254,21 @@ TEST_F(MainFormTest, EmptyInputsShowTheProgramsMessagesInOrder)
     }
 }
 
+TEST_F(MainFormTest, BothBoxesCopyTheirTextOnCtrlC)
+{
+    Set(form->edit_lastPrice, L"abc");
+    ASSERT_EQ(ClickSeeing(form->Button1, CloseWith::Enter, true).size(), 1u);
+    EXPECT_EQ(Utf8Of(test::ClipboardText()),
+              "---------------------------\r\nOrlent\r\n---------------------------\r\n"
+              "'abc' is not a valid floating point value.\r\n---------------------------\r\nOK   \r\n"
+              "---------------------------\r\n");
+}
+
 TEST_F(MainFormTest, MessageBoxClosesWithEscapeAndCopiesItsText)
 {
     const auto boxes = ClickSeeing(form->Button1, CloseWith::Escape, true);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].clipboard, L"---------------------------\r\nOrlent\r\n---------------------------\r\n"
+    EXPECT_EQ(test::ClipboardText(), L"---------------------------\r\nOrlent\r\n---------------------------\r\n"
                                   L"昨收盘价不能为空!\r\n---------------------------\r\nOK   \r\n"
                                   L"---------------------------\r\n");
     EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "the main window is usable again";

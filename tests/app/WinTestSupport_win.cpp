@@ -65,6 +65,12 @@ BoxWatcher::BoxWatcher(CloseWith how, bool copy)
 
 BoxWatcher::~BoxWatcher()
 {
+    if (mCopy) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    }
     UnhookWindowsHookEx(mHook);
     sActive = nullptr;
 }
@@ -102,14 +108,21 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
         } else if (auto* form = dynamic_cast<TMessageForm*>(TWinControl::FromHandle(wnd))) {
             box.text = form->Message();
         }
-        if (sActive->mCopy) {
-            SendMessageW(wnd, WM_COPY, 0, 0);
-            box.clipboard = ClipboardText();
-        }
         sActive->mBoxes.push_back(box);
-        // Enter and Esc go where the keyboard would send them: the focused control.
+        // Keys go where the keyboard would send them: the focused control.
         HWND focus = GetFocus();
         HWND target = focus && (focus == wnd || IsChild(wnd, focus)) ? focus : wnd;
+        if (sActive->mCopy) {
+            // Ctrl+C as the box sees it: the Ctrl key down in the thread's
+            // key state while the "C" arrives. The caller reads the
+            // clipboard once the box has closed.
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_CONTROL] = 0x80;
+            SetKeyboardState(keys);
+            PostMessageW(target, WM_KEYDOWN, 'C', 1);
+            PostMessageW(target, WM_KEYUP, 'C', 0xC0000001);
+        }
         const WPARAM key = sActive->mHow == CloseWith::Enter ? VK_RETURN : VK_ESCAPE;
         PostMessageW(target, WM_KEYDOWN, key, 1);
         PostMessageW(target, WM_KEYUP, key, 0xC0000001);

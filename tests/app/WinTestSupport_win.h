@@ -19,7 +19,6 @@ struct SeenBox {
     std::wstring text;
     HWND owner = nullptr;
     LONG_PTR style = 0;
-    std::wstring clipboard; // what Ctrl+C put on the clipboard
 };
 
 enum class CloseWith { Enter, Escape };
