@@ -2,6 +2,7 @@
 // filters, buttons compute, boxes show the program's messages.
 #include "app/Main.h"
 #include "framework/Dialogs_win.h"
+#include "calc/NumText.h"
 #include "framework/WinText_win.h"
 
 #include "WinTestSupport_win.h"
@@ -395,6 +396,33 @@ TEST_F(MainFormTest, ShowHandlerErrorStillShowsTheWindow)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"'x' is not a valid integer value.");
     EXPECT_TRUE(other->Visible());
+}
+
+} // namespace
+} // namespace orlent
+
+namespace orlent {
+namespace {
+
+// The user changes the regional decimal symbol while the program runs: the
+// next conversion and the next result use the new symbol.
+TEST_F(MainFormTest, DecimalSymbolFollowsTheRegionalSettings)
+{
+    wchar_t saved[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8);
+    ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
+    SendMessageW(sApplication->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    Set(form->edit_lastPrice, L"10,1");
+    Set(form->edit_num, L"1");
+    Click(form->Button2->Handle());
+    EXPECT_EQ(Text(form->edit_ztPrice), L"10,61 ");
+    EXPECT_EQ(Text(form->edit_dtPrice), L"9,60 ");
+    Click(form->Button4->Handle()); // re-parses its own "10,61 "-style texts
+    EXPECT_EQ(Text(form->edit_upPrice), L"10,61 ");
+
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+    SendMessageW(sApplication->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(DecimalSeparator(), static_cast<char>(saved[0]));
 }
 
 } // namespace
