@@ -146,9 +146,13 @@ int TIdTCPConnection::ReadFromStack(bool raise, int timeout, bool raiseOnTimeout
         timeout = ReadTimeout == 0 ? IdTimeoutInfinite : ReadTimeout;
     CheckForDisconnect(raise, false);
     if (!mIOHandler || !mIOHandler->Connected()) {
-        if (raise)
-            throw EIdNotConnected(RSNotConnected);
-        return 0;
+        if (!raise)
+            return 0;
+        // A close noticed earlier, with bytes still buffered, is still the
+        // peer's close: callers that end a body there must recognise it.
+        if (mIOHandler && mClosedGracefully)
+            throw EIdConnClosedGracefully(RSConnectionClosedGracefully);
+        throw EIdNotConnected(RSNotConnected);
     }
     int count = 0;
     do {
