@@ -48,7 +48,7 @@ int TIdIOHandlerSocket::Send(const void* buffer, int length)
 
 int TIdIOHandlerSocket::LastError()
 {
-    return GStack().WSGetLastError();
+    return mBinding ? mBinding->LastError() : 0;
 }
 
 void TIdIOHandlerSocket::ConnectClient(const std::string& host, int port, const TIdBoundSettings& bound, int timeout)

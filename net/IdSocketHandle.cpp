@@ -122,12 +122,20 @@ bool TIdSocketHandle::Readable(int msec)
 
 int TIdSocketHandle::Recv(void* buffer, int length)
 {
-    return GStack().WSRecv(Handle(), buffer, length, 0);
+    TIdStack& stack = GStack();
+    int result = stack.WSRecv(Handle(), buffer, length, 0);
+    if (result == Id_SOCKET_ERROR)
+        mLastError = stack.WSGetLastError();
+    return result;
 }
 
 int TIdSocketHandle::Send(const void* buffer, int length)
 {
-    return GStack().WSSend(Handle(), buffer, length, 0);
+    TIdStack& stack = GStack();
+    int result = stack.WSSend(Handle(), buffer, length, 0);
+    if (result == Id_SOCKET_ERROR)
+        mLastError = stack.WSGetLastError();
+    return result;
 }
 
 } // namespace orlent

@@ -37,9 +37,12 @@ public:
     // milliseconds (IdTimeoutInfinite: no limit). Raises
     // EIdConnClosedGracefully when no socket is allocated.
     bool Readable(int msec = IdTimeoutInfinite);
-    // Straight to the stack: bytes moved, 0 for an orderly close, -1 on error.
+    // Straight to the stack: bytes moved, 0 for an orderly close, -1 on
+    // error, whose number LastError() keeps (fetched at once, before any
+    // other call can overwrite the thread's error).
     int Recv(void* buffer, int length);
     int Send(const void* buffer, int length);
+    int LastError() const { return mLastError; }
     // Reads the local and peer addresses back from the socket.
     void UpdateBindingLocal();
     void UpdateBindingPeer();
@@ -61,6 +64,7 @@ private:
     TIdStackClient mStack;
     std::atomic<TIdStackSocketHandle> mHandle{Id_INVALID_SOCKET};
     std::atomic<bool> mHandleAllocated{false};
+    int mLastError = 0;
 };
 
 } // namespace orlent

@@ -113,6 +113,9 @@ void LoadAndStartLibrary()
                 message += ": " + SystemErrorText(error);
             throw EIdWS2StubError(static_cast<int>(error), message);
         }
+        // Looked up now: a first lookup right after a failed call could
+        // disturb the very error number it is meant to fetch.
+        fnWSAGetLastError();
     }
     if (!library.started) {
         WSADATA data{};
