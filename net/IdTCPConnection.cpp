@@ -131,13 +131,17 @@ void TIdTCPConnection::HandleRecvError()
 
 void TIdTCPConnection::AppendReceived(int count)
 {
-    mRecvBuffer.resize(static_cast<size_t>(count));
+    if (!Intercept && !ASCIIFilter) {
+        mInputBuffer.Write(mRecvBuffer.data(), static_cast<size_t>(count));
+        return;
+    }
+    std::string block(mRecvBuffer.data(), static_cast<size_t>(count));
     if (Intercept)
-        Intercept->Receive(mRecvBuffer);
+        Intercept->Receive(block);
     if (ASCIIFilter)
-        for (char& c : mRecvBuffer)
+        for (char& c : block)
             c = static_cast<char>(static_cast<unsigned char>(c) & kAsciiMask);
-    mInputBuffer.Write(mRecvBuffer);
+    mInputBuffer.Write(block);
 }
 
 int TIdTCPConnection::ReadFromStack(bool raise, int timeout, bool raiseOnTimeout)
@@ -161,8 +165,10 @@ int TIdTCPConnection::ReadFromStack(bool raise, int timeout, bool raiseOnTimeout
                 throw EIdReadTimeout(RSReadTimeout);
             return -1;
         }
+        // Sized once and kept: receives of a few bytes must not refill 32 KiB each time.
         int size = std::max(RecvBufferSize, 1);
-        mRecvBuffer.resize(static_cast<size_t>(size));
+        if (mRecvBuffer.size() != static_cast<size_t>(size))
+            mRecvBuffer.resize(static_cast<size_t>(size));
         count = mIOHandler->Recv(mRecvBuffer.data(), size);
         mClosedGracefully = count == 0;
         if (count < 0) {
