@@ -57,6 +57,7 @@ void TIdIOHandlerSocket::ConnectClient(const std::string& host, int port, const 
         Open();
     TIdSocketHandle& binding = *mBinding;
     TIdStack& stack = GStack();
+    TIdSocketHandle::CheckPort(port);
     binding.AllocateSocket(Id_SOCK_STREAM, Id_IPPROTO_IP);
     binding.IP = bound.IP;
     binding.Port = bound.Port;

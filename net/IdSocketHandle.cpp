@@ -50,6 +50,8 @@ bool TIdSocketHandle::TryBind(int port)
 
 void TIdSocketHandle::Bind()
 {
+    for (int port : {Port, ClientPortMin, ClientPortMax})
+        CheckPort(port);
     if (Port != 0 || ClientPortMin == 0 || ClientPortMax == 0) {
         if (!TryBind(Port))
             throw EIdCouldNotBindSocket(RSCouldNotBindSocket);
@@ -65,6 +67,14 @@ void TIdSocketHandle::Bind()
     UpdateBindingLocal();
 }
 
+void TIdSocketHandle::CheckPort(int port)
+{
+    // An address holds 16 bits of port; a larger number must not wrap round
+    // to some other port.
+    if (port < 0 || port > Id_MAX_PORT)
+        GStack().RaiseSocketError(Id_WSAEADDRNOTAVAIL);
+}
+
 void TIdSocketHandle::SetPeer(const std::string& ip, int port)
 {
     PeerIP = ip;
@@ -73,6 +83,7 @@ void TIdSocketHandle::SetPeer(const std::string& ip, int port)
 
 int TIdSocketHandle::Connect(int family)
 {
+    CheckPort(PeerPort);
     int result = GStack().WSConnect(Handle(), family, PeerIP, PeerPort);
     if (result != Id_SOCKET_ERROR) {
         UpdateBindingLocal();
@@ -116,8 +127,12 @@ bool TIdSocketHandle::Readable(int msec)
 {
     if (!HandleAllocated())
         throw EIdConnClosedGracefully(RSConnectionClosedGracefully);
+    TIdStack& stack = GStack();
     TIdSocketList readList{Handle()};
-    return GStack().WSSelect(&readList, nullptr, nullptr, msec) == 1;
+    int result = stack.WSSelect(&readList, nullptr, nullptr, msec);
+    // A failed wait is the socket's error, not a time-out.
+    stack.CheckForSocketError(result);
+    return result == 1;
 }
 
 int TIdSocketHandle::Recv(void* buffer, int length)

@@ -26,6 +26,8 @@ public:
     // a port range and no port, to the highest free port of the range.
     void Bind();
     void SetPeer(const std::string& ip, int port);
+    // Raises the socket error 10049 for a number that is no TCP port.
+    static void CheckPort(int port);
     // Connects to the peer; returns the platform result for the caller to
     // check. On success the local and peer addresses are read back.
     int Connect(int family = Id_PF_INET);

@@ -34,6 +34,7 @@ inline constexpr int Id_IPPROTO_IP = 0;
 inline constexpr int Id_IPPROTO_TCP = 6;
 inline constexpr int Id_TCP_NODELAY = 1;
 inline constexpr int Id_SD_Send = 1;
+inline constexpr int Id_MAX_PORT = 65535;
 
 // Time-outs in milliseconds: -1 means "the object's default", -2 no limit.
 inline constexpr int IdTimeoutDefault = -1;

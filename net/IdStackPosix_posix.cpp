@@ -244,6 +244,11 @@ int TIdStackPosix::PlatformSelect(TIdSocketList* readList, TIdSocketList* writeL
     while (result < 0 && errno == EINTR);
     if (result < 0)
         return Id_SOCKET_ERROR;
+    for (const auto& p : polls)
+        if (p.revents & POLLNVAL) {
+            errno = EBADF; // what select says of a descriptor that is not open
+            return Id_SOCKET_ERROR;
+        }
     size_t at = 0;
     int ready = KeepReady(readList, polls, at, POLLIN | POLLHUP | POLLERR);
     ready += KeepReady(writeList, polls, at, POLLOUT | POLLHUP | POLLERR);

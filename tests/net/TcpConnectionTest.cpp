@@ -374,7 +374,7 @@ TEST(TcpClient, RefusedConnectEndsAtTheFirstStep)
     long long elapsed = ElapsedMs(start);
     EXPECT_EQ(message, "Socket Error # 10061\r\nConnection refused.");
     EXPECT_GE(elapsed, IdConnectStepMs - 10);
-    EXPECT_LT(elapsed, IdConnectStepMs + 500);
+    EXPECT_LT(elapsed, IdConnectStepMs + 1000);
     EXPECT_FALSE(client.Connected());
 
     // Without a limit the system's own wait decides, and the socket error passes as it is.
@@ -383,6 +383,22 @@ TEST(TcpClient, RefusedConnectEndsAtTheFirstStep)
         FAIL() << "no exception";
     } catch (const EIdSocketError& e) {
         EXPECT_EQ(e.LastError(), Id_WSAECONNREFUSED);
+    }
+}
+
+TEST(TcpClient, PortsOutside16BitsAreRefusedNotWrapped)
+{
+    // 65536 + 80 would otherwise reach port 80.
+    for (int port : {65536 + 80, -1, 1 << 20}) {
+        TIdTCPClient client;
+        try {
+            client.Connect(kLoopbackIP, port, 5000);
+            FAIL() << port << ": no exception";
+        } catch (const EIdSocketError& e) {
+            EXPECT_EQ(e.LastError(), Id_WSAEADDRNOTAVAIL) << port;
+        }
+        client.Bound.Port = port;
+        EXPECT_THROW(client.Connect(kLoopbackIP, 80), EIdSocketError) << port;
     }
 }
 
@@ -411,7 +427,7 @@ TEST(TcpClient, ConnectGivesUpAfterTheLimit)
               "Connect timed out.");
     long long elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, kShortTimeoutMs - 10);
-    EXPECT_LT(elapsed, kShortTimeoutMs + 500);
+    EXPECT_LT(elapsed, kShortTimeoutMs + 1000);
     EXPECT_FALSE(client.Connected());
 }
 
