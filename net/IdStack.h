@@ -196,8 +196,8 @@ class TIdStackClient {
 public:
     TIdStackClient();
     ~TIdStackClient();
-    TIdStackClient(const TIdStackClient&) : TIdStackClient() {}
-    TIdStackClient& operator=(const TIdStackClient&) { return *this; }
+    TIdStackClient(const TIdStackClient&) = delete;
+    TIdStackClient& operator=(const TIdStackClient&) = delete;
 };
 
 // The number of stack users alive (for tests of the stack's lifetime).

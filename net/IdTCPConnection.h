@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace orlent {
@@ -176,8 +175,6 @@ private:
 
 class TIdTCPClient : public TIdTCPConnection {
 public:
-    using TNotifyEvent = TIdTCPConnection::TNotifyEvent;
-
     // Connects to Host:Port. timeout -1 or 0: as long as the system waits;
     // other values: given up after that many ms (IdTimeoutInfinite: never).
     // Failures close the socket and pass on.
