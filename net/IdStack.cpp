@@ -1,0 +1,299 @@
+#include "net/IdStack.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace orlent {
+
+namespace {
+
+struct ErrorText {
+    int number;
+    const char* text;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {Id_WSAEINTR, "Interrupted system call."},
+    {Id_WSAEBADF, "Bad file number."},
+    {Id_WSAEACCES, "Access denied."},
+    {Id_WSAEFAULT, "Bad address."},
+    {Id_WSAEINVAL, "Invalid argument."},
+    {Id_WSAEMFILE, "Too many open files."},
+    {Id_WSAEWOULDBLOCK, "Operation would block. "},
+    {Id_WSAEINPROGRESS, "Operation now in progress."},
+    {Id_WSAEALREADY, "Operation already in progress."},
+    {Id_WSAENOTSOCK, "Socket operation on non-socket."},
+    {Id_WSAEDESTADDRREQ, "Destination address required."},
+    {Id_WSAEMSGSIZE, "Message too long."},
+    {Id_WSAEPROTOTYPE, "Protocol wrong type for socket."},
+    {Id_WSAENOPROTOOPT, "Bad protocol option."},
+    {Id_WSAEPROTONOSUPPORT, "Protocol not supported."},
+    {Id_WSAESOCKTNOSUPPORT, "Socket type not supported."},
+    {Id_WSAEOPNOTSUPP, "Operation not supported on socket."},
+    {Id_WSAEPFNOSUPPORT, "Protocol family not supported."},
+    {Id_WSAEAFNOSUPPORT, "Address family not supported by protocol family."},
+    {Id_WSAEADDRINUSE, "Address already in use."},
+    {Id_WSAEADDRNOTAVAIL, "Cannot assign requested address."},
+    {Id_WSAENETDOWN, "Network is down."},
+    {Id_WSAENETUNREACH, "Network is unreachable."},
+    {Id_WSAENETRESET, "Net dropped connection or reset."},
+    {Id_WSAECONNABORTED, "Software caused connection abort."},
+    {Id_WSAECONNRESET, "Connection reset by peer."},
+    {Id_WSAENOBUFS, "No buffer space available."},
+    {Id_WSAEISCONN, "Socket is already connected."},
+    {Id_WSAENOTCONN, "Socket is not connected."},
+    {Id_WSAESHUTDOWN, "Cannot send or receive after socket is closed."},
+    {Id_WSAETOOMANYREFS, "Too many references, cannot splice."},
+    {Id_WSAETIMEDOUT, "Connection timed out."},
+    {Id_WSAECONNREFUSED, "Connection refused."},
+    {Id_WSAELOOP, "Too many levels of symbolic links."},
+    {Id_WSAENAMETOOLONG, "File name too long."},
+    {Id_WSAEHOSTDOWN, "Host is down."},
+    {Id_WSAEHOSTUNREACH, "No route to host."},
+    {Id_WSAENOTEMPTY, "Directory not empty"},
+    {Id_WSAHOST_NOT_FOUND, "Host not found."},
+};
+
+constexpr int kMaxAddressPart = 255;
+constexpr int kAddressParts = 4;
+constexpr const char* kLocalhostIP = "127.0.0.1";
+
+// The runtime's integer conversion: leading blanks, an optional sign, then
+// decimal digits or a hexadecimal number after "$" or "0x"; nothing after.
+bool TryStrToInt(const std::string& text, int& value)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return false;
+    long long result = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        result = result * base + digit;
+        if (result > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    result = negative ? -result : result;
+    if (result > INT_MAX || result < INT_MIN)
+        return false;
+    value = static_cast<int>(result);
+    return true;
+}
+
+// Cuts text at the first "." like the runtime's Fetch: the part before it is
+// returned and removed together with the dot; without a dot the whole text is
+// the part and the rest becomes empty.
+std::string FetchPart(std::string& rest)
+{
+    auto dot = rest.find('.');
+    std::string part = rest.substr(0, dot);
+    rest = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+    return part;
+}
+
+// The four parts of a dotted text: three cut parts and the remainder.
+std::vector<std::string> AddressParts(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::string rest = text;
+    for (int i = 0; i < kAddressParts - 1; ++i)
+        parts.push_back(FetchPart(rest));
+    parts.push_back(rest);
+    return parts;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+std::mutex& StackLock()
+{
+    // Created when the module initialises, before any client can exist.
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_ptr<TIdStack> gStack;
+int gStackClients = 0;
+
+} // namespace
+
+std::string WSTranslateSocketErrorMsg(int errorNumber)
+{
+    for (const auto& entry : kErrorTexts)
+        if (entry.number == errorNumber)
+            return entry.text;
+    return {};
+}
+
+std::string FormatIntMessage(const char* pattern, int first, int second)
+{
+    std::string out(pattern);
+    for (int value : {first, second}) {
+        auto at = out.find("%d");
+        if (at == std::string::npos)
+            break;
+        out.replace(at, 2, std::to_string(value));
+    }
+    return out;
+}
+
+std::string SocketErrorMessage(int errorNumber)
+{
+    std::string head = FormatIntMessage(RSSocketError, errorNumber, 0);
+    return FormatMessageText(head, WSTranslateSocketErrorMsg(errorNumber));
+}
+
+int TIdStack::WSSelect(TIdSocketList* readList, TIdSocketList* writeList, TIdSocketList* errorList, int timeoutMs)
+{
+    for (const TIdSocketList* list : {readList, writeList, errorList})
+        if (list && list->size() > Id_SELECT_SET_SIZE)
+            throw EIdStackSetSizeExceeded(RSSetSizeExceeded);
+    return PlatformSelect(readList, writeList, errorList, timeoutMs);
+}
+
+bool TIdStack::IsIP(const std::string& text)
+{
+    for (const auto& part : AddressParts(text)) {
+        int value;
+        if (!TryStrToInt(part, value) || value < 0 || value > kMaxAddressPart)
+            return false;
+    }
+    return true;
+}
+
+std::string TIdStack::ResolveHost(const std::string& host)
+{
+    if (EqualsIgnoreCase(host, "LOCALHOST"))
+        return kLocalhostIP;
+    if (IsIP(host))
+        return host;
+    int error = 0;
+    std::string ip = WSGetHostByName(host, error);
+    if (ip.empty()) {
+        error = error != 0 ? error : Id_WSAHOST_NOT_FOUND;
+        SetLastError(error);
+        RaiseSocketError(error);
+    }
+    return ip;
+}
+
+std::uint32_t TIdStack::TranslateStringToTInAddr(const std::string& text)
+{
+    std::uint32_t address = 0;
+    for (const auto& part : AddressParts(text)) {
+        int value;
+        if (!TryStrToInt(part, value))
+            throw EConvertError(FormatMessageText(SInvalidInteger, part));
+        address = (address << 8) | (static_cast<std::uint32_t>(value) & 0xFF);
+    }
+    return address;
+}
+
+std::string TIdStack::TranslateTInAddrToString(std::uint32_t address)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (!text.empty())
+            text += '.';
+        text += std::to_string((address >> shift) & 0xFF);
+    }
+    return text;
+}
+
+bool TIdStack::CheckForSocketError(int result, std::initializer_list<int> ignore)
+{
+    if (result != Id_SOCKET_ERROR)
+        return false;
+    int error = WSGetLastError();
+    SetLastError(error);
+    for (int ignored : ignore)
+        if (ignored == error)
+            return true;
+    RaiseSocketError(error);
+}
+
+void TIdStack::RaiseSocketError(int errorNumber)
+{
+    throw EIdSocketError(errorNumber, SocketErrorMessage(errorNumber));
+}
+
+std::uint16_t TIdStack::WSHToNs(std::uint16_t value)
+{
+    unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    std::uint16_t out;
+    std::memcpy(&out, bytes, sizeof out);
+    return out;
+}
+
+std::uint32_t TIdStack::WSHToNL(std::uint32_t value)
+{
+    unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                              static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    std::uint32_t out;
+    std::memcpy(&out, bytes, sizeof out);
+    return out;
+}
+
+TIdStack& GStack()
+{
+    std::lock_guard<std::mutex> guard(StackLock());
+    if (!gStack)
+        throw EIdException("The socket stack is used while no client holds it");
+    return *gStack;
+}
+
+TIdStackClient::TIdStackClient()
+{
+    std::lock_guard<std::mutex> guard(StackLock());
+    if (gStackClients == 0)
+        gStack = CreatePlatformStack(); // may raise: then nobody was counted
+    ++gStackClients;
+}
+
+TIdStackClient::~TIdStackClient()
+{
+    std::lock_guard<std::mutex> guard(StackLock());
+    if (--gStackClients == 0)
+        gStack.reset();
+}
+
+int StackClientCount()
+{
+    std::lock_guard<std::mutex> guard(StackLock());
+    return gStackClients;
+}
+
+} // namespace orlent
