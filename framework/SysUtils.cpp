@@ -72,4 +72,14 @@ size_t LastCharPos(std::string_view text, int codePage)
     return last;
 }
 
+size_t AnsiPos(std::string_view sub, std::string_view text, int codePage)
+{
+    if (sub.empty())
+        return std::string_view::npos;
+    for (size_t i = 0; i + sub.size() <= text.size(); i += CharLengthAt(text, i, codePage))
+        if (text.compare(i, sub.size(), sub) == 0)
+            return i;
+    return std::string_view::npos;
+}
+
 } // namespace orlent
