@@ -151,7 +151,9 @@ std::string DateTimeToInternetStr(TDateTime value)
         value = FirstDay;
     if (value >= LastDay + 1)
         value = LastDay;
-    const int64_t total = static_cast<int64_t>(std::floor(value * SecondsPerDay + 0.5));
+    // Whole seconds, cut rather than rounded: an expiry of now must not move
+    // half a second into the future.
+    const int64_t total = static_cast<int64_t>(std::floor(value * SecondsPerDay + 1e-6));
     const int64_t days = (total >= 0 ? total : total - 86399) / 86400;
     const int64_t secondOfDay = total - days * 86400;
     int year = 0, month = 0, day = 0;

@@ -158,7 +158,7 @@ void TIdHeaderList::SetValue(std::string_view name, std::string_view value)
         return;
     }
     DeleteContinuationLines(index);
-    const std::vector<std::string> pieces = FoldLine(line, FoldLength);
+    const std::vector<std::string> pieces = FoldLine(line, FoldLength, line.size() - value.size());
     Put(index, pieces.front());
     for (size_t i = 1; i < pieces.size(); ++i)
         Insert(index + static_cast<int>(i), pieces[i]);
@@ -173,7 +173,7 @@ void TIdHeaderList::Extract(std::string_view name, TIdHeaderList* dest) const
             dest->Add(ValueOf(i));
 }
 
-std::vector<std::string> TIdHeaderList::FoldLine(std::string_view text, int width) const
+std::vector<std::string> TIdHeaderList::FoldLine(std::string_view text, int width, size_t firstBreak) const
 {
     const size_t n = text.size();
     const size_t limit = width < 0 ? 0 : static_cast<size_t>(width);
@@ -196,7 +196,7 @@ std::vector<std::string> TIdHeaderList::FoldLine(std::string_view text, int widt
                 candidate = std::string_view::npos;
                 continue;
             }
-            if (IsBreakCandidate(c))
+            if (IsBreakCandidate(c) && i >= firstBreak)
                 candidate = i;
         }
         i += step;

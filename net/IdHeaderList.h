@@ -46,8 +46,9 @@ public:
     void Extract(std::string_view name, TIdHeaderList* dest) const;
 
     // Splits name + separator + value into lines of about width columns;
-    // continuation lines begin with one blank.
-    std::vector<std::string> FoldLine(std::string_view text, int width) const;
+    // continuation lines begin with one blank. Breaks are only made from
+    // firstBreak on, so the name is never left alone on a line.
+    std::vector<std::string> FoldLine(std::string_view text, int width, size_t firstBreak = 0) const;
 
     std::string NameValueSeparator = ": ";
     bool CaseSensitive = false;

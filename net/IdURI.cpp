@@ -159,6 +159,10 @@ std::string TIdURI::URLMerge(std::string_view basePath, std::string_view newPath
             result.pop_back();
             while (!result.empty() && result.back() != Delimiter)
                 result.pop_back();
+            // ".." above the root stays at the root: an empty path would
+            // leave the request line without a target.
+            if (result.empty() && work.front() == Delimiter)
+                result = "/";
             ++i;
         } else {
             result += c;
