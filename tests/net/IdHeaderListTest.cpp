@@ -88,8 +88,9 @@ TEST(IdHeaderListTest, FoldsLongValuesAtBlanksAndCommas)
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_LE(list.Get(i).size(), 1030u) << i;
         EXPECT_NE(list.Get(i).back(), ' ') << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(list.Get(i).substr(0, 1), " ") << i;
+        }
     }
     // Unfolding gives the words back, each break turned into one blank.
     EXPECT_EQ(list.Values("X-Long").size(), value.size());

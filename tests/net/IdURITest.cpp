@@ -95,6 +95,16 @@ TEST(IdURITest, DoubleByteCharactersAreNeverCut)
     EXPECT_EQ(single.Path, "/d\x81//f/");
 }
 
+TEST(IdURITest, DefaultsToTheSystemCodePage)
+{
+    // Under Wine and on Chinese Windows the ANSI code page is GBK.
+    if (SystemCodePage() != CP_GBK)
+        GTEST_SKIP() << "system code page " << SystemCodePage();
+    const TIdURI uri("http://h/d\x81\x5C\\e");
+    EXPECT_EQ(uri.Path, "/d\x81\x5C/");
+    EXPECT_EQ(uri.Document, "e");
+}
+
 TEST(IdURITest, ComposesWithBothSwitches)
 {
     TIdURI uri("http://name:secret@host:8080/dir/doc?a=1#mark", SingleByte);
