@@ -113,8 +113,13 @@ std::string TIdHeaderList::ValueOf(int index) const
     std::string value = start < line.size() ? line.substr(start) : std::string();
     if (UnfoldLines)
         for (size_t next = static_cast<size_t>(index) + 1; next < mLines.size() && IsContinuation(mLines[next]);
-             ++next)
-            value = Trim(value) + " " + Trim(mLines[next]);
+             ++next) {
+            // Appended in place: a peer may send many continuation lines.
+            while (!value.empty() && static_cast<unsigned char>(value.back()) <= ' ')
+                value.pop_back();
+            value += ' ';
+            value += Trim(mLines[next]);
+        }
     return Trim(value);
 }
 
