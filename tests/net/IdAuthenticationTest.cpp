@@ -11,13 +11,13 @@ namespace {
 TEST(IdAuthenticationTest, EncodesBase64AsRfc4648)
 {
     const struct {
-        const char* in;
+        std::string in;
         const char* out;
-    } cases[] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\x00", "//4A"}};
+    } cases[] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+                 {std::string("\xFF\xFE\x00", 3), "//4A"}};
     for (const auto& c : cases)
-        EXPECT_EQ(EncodeBase64(std::string(c.in, c.in[0] == '\xFF' ? 3 : std::char_traits<char>::length(c.in))),
-                  c.out);
+        EXPECT_EQ(EncodeBase64(c.in), c.out);
 }
 
 TEST(IdAuthenticationTest, BasicTextIsNameColonPassword)
