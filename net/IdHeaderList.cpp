@@ -24,6 +24,29 @@ bool IsSkippedAfterBreak(char c)
     return IsBreakCandidate(c) || c == '\r' || c == '\n';
 }
 
+// Every line is sent followed by CR LF, so a CR or LF inside a value would
+// start a header line of the sender's choosing: such breaks become
+// continuation lines instead.
+std::vector<std::string> KeepBreaksInside(const std::vector<std::string>& pieces)
+{
+    std::vector<std::string> lines;
+    for (const auto& piece : pieces) {
+        size_t start = 0;
+        while (true) {
+            const size_t end = piece.find_first_of("\r\n", start);
+            std::string part = piece.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (lines.empty())
+                lines.push_back(std::move(part));
+            else if (!TrimRight(part).empty())
+                lines.push_back(IsContinuation(part) ? std::move(part) : " " + part);
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 TIdHeaderList::TIdHeaderList(int foldLength, int codePage) : FoldLength(foldLength), mCodePage(codePage) {}
@@ -158,12 +181,10 @@ void TIdHeaderList::SetValue(std::string_view name, std::string_view value)
         index = Count() - 1;
     }
     const std::string line = std::string(name) + NameValueSeparator + std::string(value);
-    if (!FoldLines) {
-        Put(index, line);
-        return;
-    }
-    DeleteContinuationLines(index);
-    const std::vector<std::string> pieces = FoldLine(line, FoldLength, line.size() - value.size());
+    if (FoldLines)
+        DeleteContinuationLines(index);
+    const std::vector<std::string> pieces = KeepBreaksInside(
+        FoldLines ? FoldLine(line, FoldLength, line.size() - value.size()) : std::vector<std::string>{line});
     Put(index, pieces.front());
     for (size_t i = 1; i < pieces.size(); ++i)
         Insert(index + static_cast<int>(i), pieces[i]);
@@ -229,10 +250,6 @@ std::vector<std::string> TIdHeaderList::FoldLine(std::string_view text, int widt
         from = at + 2;
     }
     pieces.push_back(TrimRight(folded.substr(from)));
-    // A line break inside the value must not start a header line of its own.
-    for (size_t k = 1; k < pieces.size(); ++k)
-        if (!IsContinuation(pieces[k]))
-            pieces[k].insert(0, 1, ' ');
     return pieces;
 }
 

@@ -32,13 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (name.empty())
                 continue;
             copy.SetValue(name, value);
-            // Folding must never lose the value's words or start a header line.
-            for (int k = 1; k < copy.Count(); ++k)
-                if (copy.Get(k).empty() || (copy.Get(k)[0] != ' ' && copy.Get(k)[0] != '\t' &&
-                                            copy.Get(k).find(':') == std::string::npos))
+            // Written lines never carry a line break of their own, and
+            // folding never leaves an empty line.
+            for (int k = 0; k < copy.Count(); ++k)
+                if (copy.Get(k).empty() || copy.Get(k).find_first_of("\r\n") != std::string::npos)
                     __builtin_trap();
         }
     }
     orlent::DateTimeToInternetStr(orlent::StrInternetToDateTime(text));
+    // Values taken straight from the input, line breaks and all.
+    orlent::TIdHeaderList direct(size % 31, orlent::CP_GBK);
+    direct.SetValue("X", text);
+    direct.FoldLines = false;
+    direct.SetValue("Y", text);
+    for (int k = 0; k < direct.Count(); ++k)
+        if (direct.Get(k).find_first_of("\r\n") != std::string::npos)
+            __builtin_trap();
     return 0;
 }

@@ -128,10 +128,15 @@ TEST(IdHeaderListTest, FoldingStepsOverDoubleByteCharacters)
 
 TEST(IdHeaderListTest, LineBreaksInValuesStayInsideTheHeader)
 {
-    TIdHeaderList list = ListOf({});
-    list.SetValue("X-Note", "a\r\nInjected: 1");
-    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"X-Note: a", " Injected: 1"}));
-    EXPECT_EQ(list.IndexOfName("Injected"), -1);
+    for (const bool fold : {true, false})
+        for (const char* value : {"a\r\nInjected: 1", "a\nInjected: 1", "a\rInjected: 1", "a\r\n\r\nInjected: 1"}) {
+            TIdHeaderList list = ListOf({});
+            list.FoldLines = fold;
+            list.SetValue("X-Note", value);
+            EXPECT_EQ(list.Lines(), (std::vector<std::string>{"X-Note: a", " Injected: 1"})) << fold;
+            EXPECT_EQ(list.IndexOfName("Injected"), -1);
+            EXPECT_EQ(list.Values("X-Note"), "a Injected: 1");
+        }
 }
 
 TEST(IdHeaderListTest, TextRoundTrips)
