@@ -81,4 +81,14 @@ std::string ErrorDisplayText(std::string_view message, int codePage)
     return text;
 }
 
+size_t AnsiPos(std::string_view sub, std::string_view text, int codePage)
+{
+    if (sub.empty())
+        return std::string_view::npos;
+    for (size_t i = 0; i + sub.size() <= text.size(); i += CharLengthAt(text, i, codePage))
+        if (text.compare(i, sub.size(), sub) == 0)
+            return i;
+    return std::string_view::npos;
+}
+
 } // namespace orlent

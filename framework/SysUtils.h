@@ -57,6 +57,9 @@ size_t CharLengthAt(std::string_view text, size_t pos, int codePage);
 bool ContainsChar(std::string_view text, char ch, int codePage);
 // Offset of the last whole character, or npos for an empty text.
 size_t LastCharPos(std::string_view text, int codePage);
+// Offset of the first occurrence of sub that starts on a character boundary
+// (never inside a double-byte character); npos when absent or sub is empty.
+size_t AnsiPos(std::string_view sub, std::string_view text, int codePage);
 
 // The error box's text: the message with a "." appended when its last
 // character (a double-byte character counts as one) sorts after ".".
