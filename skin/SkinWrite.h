@@ -1,0 +1,34 @@
+#pragma once
+// The packer's side of the skin container: an LZHUF encoder whose output the
+// reader decodes, and the layout of the decompressed image.
+
+#include "skin/SkinRead.h"
+
+#include <string>
+#include <vector>
+
+namespace orlent {
+
+ORLENT_EXCEPTION_CLASS(ESkinPackError, Exception);
+
+struct TSkinEntry {
+    std::string name;
+    TBytes data;
+};
+
+class TLzhEncoder {
+public:
+    // Compresses data into a whole skin file: 4-byte length + LZHUF stream.
+    static TBytes Encode(TByteSpan data);
+};
+
+// Lays out the decompressed image: header (version, name-list length, eight
+// zero bytes), the version's zero-filled skip block, the names joined with
+// CR LF, the size table and the entries. Throws ESkinPackError for an unknown
+// version, too many entries, or a name the reader would split or cut.
+TBytes BuildSkinImage(const std::vector<TSkinEntry>& entries, std::uint32_t version);
+
+// BuildSkinImage followed by TLzhEncoder::Encode.
+TBytes PackSkin(const std::vector<TSkinEntry>& entries, std::uint32_t version);
+
+} // namespace orlent
