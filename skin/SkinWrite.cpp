@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace orlent {
 
@@ -199,6 +200,34 @@ TBytes BuildSkinImage(const std::vector<TSkinEntry>& entries, std::uint32_t vers
     for (const TSkinEntry& entry : entries)
         image.insert(image.end(), entry.data.begin(), entry.data.end());
     return image;
+}
+
+namespace {
+
+// Windows opens devices in place of files with these names, whatever the
+// extension.
+bool IsDeviceName(const std::string& name)
+{
+    std::string stem = LowerAscii(name.substr(0, name.find('.')));
+    static const std::set<std::string> devices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    if (devices.count(stem))
+        return true;
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
+}
+
+} // namespace
+
+bool IsSafeEntryName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    const std::string forbidden = "/\\:*?\"<>|";
+    for (unsigned char ch : name)
+        if (ch < 32 || forbidden.find(static_cast<char>(ch)) != std::string::npos)
+            return false;
+    if (name.back() == '.' || name.back() == ' ')
+        return false;
+    return !IsDeviceName(name);
 }
 
 TBytes PackSkin(const std::vector<TSkinEntry>& entries, std::uint32_t version)

@@ -28,6 +28,11 @@ public:
 // version, too many entries, or a name the reader would split or cut.
 TBytes BuildSkinImage(const std::vector<TSkinEntry>& entries, std::uint32_t version);
 
+// True when an entry of this name can be written as a file directly inside
+// a folder on any target system: not empty, no folder or drive parts, no
+// parent reference, no device name, nothing a file system would rename.
+bool IsSafeEntryName(const std::string& name);
+
 // BuildSkinImage followed by TLzhEncoder::Encode.
 TBytes PackSkin(const std::vector<TSkinEntry>& entries, std::uint32_t version);
 
