@@ -145,7 +145,8 @@ bool TBitmap::LoadFromBmp(std::span<const std::uint8_t> file)
         std::uint64_t entries = info.colorsUsed == 0 ? (1u << info.bits) : info.colorsUsed;
         entries = std::min<std::uint64_t>(entries, 1u << info.bits);
         // Indexes past a short palette read as black.
-        entries = std::min<std::uint64_t>(entries, (file.size() - std::min(file.size(), info.paletteAt)) / info.paletteEntryBytes);
+        const std::uint64_t paletteEnd = std::min<std::uint64_t>(file.size(), dataAt);
+        entries = std::min<std::uint64_t>(entries, (paletteEnd - std::min<std::uint64_t>(paletteEnd, info.paletteAt)) / info.paletteEntryBytes);
         for (std::size_t i = 0; i < entries; ++i) {
             std::size_t at = info.paletteAt + i * info.paletteEntryBytes;
             palette[i] = RGB(file[at + 2], file[at + 1], file[at]);

@@ -146,32 +146,61 @@ bool NameFits(const std::string& name)
 
 } // namespace
 
+struct TLzhSymbolWriter::TState {
+    explicit TState(TBytes& out) : bits(out) {}
+    TLzhTree tree;
+    TBitOutput bits;
+};
+
+TLzhSymbolWriter::TLzhSymbolWriter(TBytes& out, std::uint32_t length)
+{
+    PutLE32(out, length);
+    state_ = std::make_unique<TState>(out);
+}
+
+TLzhSymbolWriter::~TLzhSymbolWriter() = default;
+
+void TLzhSymbolWriter::Literal(std::uint8_t byte)
+{
+    EncodeSymbol(state_->tree, state_->bits, byte);
+}
+
+void TLzhSymbolWriter::Match(int length, int distance)
+{
+    if (length <= kThreshold || length > kMaxMatch || distance < 0 || distance >= kRingSize)
+        throw ESkinPackError("match out of range");
+    EncodeSymbol(state_->tree, state_->bits, length + kMatchSymbolBase);
+    EncodeDistance(state_->bits, distance);
+}
+
+void TLzhSymbolWriter::Finish()
+{
+    state_->bits.Flush();
+}
+
 TBytes TLzhEncoder::Encode(TByteSpan data)
 {
     if (data.size() > 0xFFFFFFFFu)
         throw ESkinPackError("skin image larger than 4 GiB");
     TBytes out;
     out.reserve(data.size() / 2 + 16);
-    PutLE32(out, static_cast<std::uint32_t>(data.size()));
-    TLzhTree tree;
-    TBitOutput bits(out);
+    TLzhSymbolWriter writer(out, static_cast<std::uint32_t>(data.size()));
     TMatchFinder finder(data);
     std::size_t pos = 0;
     while (pos < data.size()) {
         std::size_t from = 0;
         std::size_t len = finder.Longest(pos, from);
         if (len == 0) {
-            EncodeSymbol(tree, bits, data[pos]);
+            writer.Literal(data[pos]);
             finder.Insert(pos++);
             continue;
         }
         // The decoder starts copying at ring position r - d - 1.
-        EncodeSymbol(tree, bits, static_cast<int>(len) + kMatchSymbolBase);
-        EncodeDistance(bits, static_cast<int>(pos - from - 1));
+        writer.Match(static_cast<int>(len), static_cast<int>(pos - from - 1));
         for (std::size_t end = pos + len; pos < end;)
             finder.Insert(pos++);
     }
-    bits.Flush();
+    writer.Finish();
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "skin/SkinRead.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,25 @@ ORLENT_EXCEPTION_CLASS(ESkinPackError, Exception);
 struct TSkinEntry {
     std::string name;
     TBytes data;
+};
+
+// Writes LZHUF symbols one at a time; the encoder's back end, and a way to
+// build streams of a chosen shape.
+class TLzhSymbolWriter {
+public:
+    // Starts a skin file whose header declares length bytes.
+    TLzhSymbolWriter(TBytes& out, std::uint32_t length);
+    ~TLzhSymbolWriter();
+    void Literal(std::uint8_t byte);
+    // A copy of length (3 to 60) bytes starting distance + 1 bytes back in
+    // the ring (distance 0 to 4095).
+    void Match(int length, int distance);
+    // Pads the last byte with zero bits.
+    void Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
 };
 
 class TLzhEncoder {

@@ -67,6 +67,11 @@ try:
     rc, out, err = run(["extract", native_path(default_skn), native_path(extracted)])
     expect("extract default.skn", (rc, out, err, same_files(assets, extracted)), (0, "", "", True))
 
+    # The committed assets are what the generator script makes.
+    regenerated = os.path.join(work, "regenerated")
+    subprocess.run([sys.executable, os.path.join(source_dir, "tools", "make_skin_assets.py"), regenerated], check=True)
+    expect("assets match their generator", same_files(assets, regenerated), True)
+
     # Every format version round-trips through pack, list and extract.
     for version in VERSIONS:
         packed = os.path.join(work, f"v{version}.skn")

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers shared by the skin tests: deterministic data and hand-laid images.
+
+#include "skin/SkinRead.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orlent::test {
+
+// Pseudo-random bytes from a fixed seed, with a share of repeated phrases so
+// the data looks like bitmaps and text rather than noise.
+inline TBytes SkinLikeData(std::size_t size, std::uint32_t seed, int repeatShare = 50)
+{
+    TBytes out;
+    out.reserve(size);
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    while (out.size() < size) {
+        if (out.size() > 64 && static_cast<int>(next() % 100) < repeatShare) {
+            std::size_t back = 1 + next() % std::min<std::size_t>(out.size(), 4000);
+            std::size_t len = 3 + next() % 70;
+            for (std::size_t k = 0; k < len && out.size() < size; ++k)
+                out.push_back(out[out.size() - back]);
+        } else {
+            out.push_back(static_cast<std::uint8_t>(next()));
+        }
+    }
+    return out;
+}
+
+inline void PutLE32(TBytes& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A decompressed image laid out by hand: any name list text, any sizes.
+inline TBytes HandImage(std::uint32_t version, const std::string& names, const std::vector<std::int32_t>& sizes,
+                        const TBytes& data, int skip = -2)
+{
+    TBytes image;
+    PutLE32(image, version);
+    PutLE32(image, static_cast<std::uint32_t>(names.size()));
+    image.resize(16 + static_cast<std::size_t>(skip == -2 ? std::max(SkinSkipBytes(version), 0) : skip), 0xAB);
+    image.insert(image.end(), names.begin(), names.end());
+    for (std::int32_t size : sizes)
+        PutLE32(image, static_cast<std::uint32_t>(size));
+    image.insert(image.end(), data.begin(), data.end());
+    return image;
+}
+
+} // namespace orlent::test
