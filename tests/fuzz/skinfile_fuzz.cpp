@@ -9,8 +9,12 @@
 using namespace orlent;
 
 namespace {
-// Small enough that libFuzzer's memory limit is never the finding.
-constexpr std::size_t kFuzzImageLimit = 32u << 20;
+// Small enough that libFuzzer's memory limit is never the finding, large
+// enough for the shipped skin among the seeds.
+constexpr std::size_t kFuzzImageLimit = 4u << 20;
+// The round trip runs on short inputs so the container paths keep most of
+// the time.
+constexpr std::size_t kRoundTripLimit = 8192;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -26,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.FindEntry(".ini", entry, found);
     }
 
+    if (size > kRoundTripLimit)
+        return 0;
     TBytes encoded = TLzhEncoder::Encode(input);
     TBytes decoded;
     TLzhResult result = TLZH::Decode(encoded, kFuzzImageLimit, decoded);
