@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 using namespace orlent;
 using namespace orlent::test;
@@ -51,6 +54,34 @@ TEST(LzhDecode, LongRunsAndAllByteValues)
     for (int i = 0; i < 256 * 40; ++i)
         data.push_back(static_cast<std::uint8_t>(i));
     EXPECT_EQ(DecodeOk(TLzhEncoder::Encode(data)), data);
+}
+
+std::string SourcePath(const std::string& relative)
+{
+    const char* dir = std::getenv("ORLENT_SOURCE_DIR");
+    std::string path = std::string(dir ? dir : ".") + "/" + relative;
+#ifdef _WIN32
+    if (path.starts_with("/"))
+        path = "Z:" + path; // Wine maps the Unix root to drive Z:
+#endif
+    return path;
+}
+
+// Streams written by an independent encoder of the published algorithm (it
+// matches into the initial spaces and flushes its bits its own way): the
+// decoder must read them exactly, also after the model rebuilt its tree.
+TEST(LzhDecode, ReadsStreamsOfTheReferenceEncoder)
+{
+    const TBytes spaces = {0x42, 0x00, 0x00, 0x00, 0x93, 0x00, 0x76, 0xff, 0xdf, 0x8f, 0x8f, 0xe8, 0x03,
+                           0x59, 0xff, 0xfb, 0xfd, 0x70, 0x31, 0x42, 0xb9, 0x9c, 0xb5, 0x50, 0x80};
+    const std::string line = "          Orlent skin          \r\n";
+    TBytes out = DecodeOk(spaces);
+    EXPECT_EQ(std::string(out.begin(), out.end()), line + line);
+
+    std::ifstream in(SourcePath("tests/skin/data/reference-lzhuf.bin"), std::ios::binary);
+    ASSERT_TRUE(in);
+    TBytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(DecodeOk(file), RebuildingText());
 }
 
 TEST(LzhDecode, RingStartsFilledWithSpaces)

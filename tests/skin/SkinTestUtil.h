@@ -32,6 +32,41 @@ inline TBytes SkinLikeData(std::size_t size, std::uint32_t seed, int repeatShare
     return out;
 }
 
+// Sixteen letters in a sequence where no three-letter group repeats within
+// 4096 bytes (a de Bruijn cycle of order 3): an encoder finds no match, so
+// every byte is a symbol and a small file makes the model rebuild its tree.
+// Then text with many matches, so distances are decoded after rebuilds too.
+inline TBytes RebuildingText()
+{
+    constexpr int k = 16, n = 3;
+    std::vector<int> a(k * n, 0);
+    TBytes cycle;
+    auto db = [&](auto&& self, int t, int p) -> void {
+        if (t > n) {
+            if (n % p == 0)
+                for (int j = 1; j <= p; ++j)
+                    cycle.push_back(static_cast<std::uint8_t>('a' + a[static_cast<std::size_t>(j)]));
+            return;
+        }
+        a[static_cast<std::size_t>(t)] = a[static_cast<std::size_t>(t - p)];
+        self(self, t + 1, p);
+        for (int j = a[static_cast<std::size_t>(t - p)] + 1; j < k; ++j) {
+            a[static_cast<std::size_t>(t)] = j;
+            self(self, t + 1, t);
+        }
+    };
+    db(db, 1, 1);
+    TBytes out;
+    while (out.size() < 40000)
+        out.insert(out.end(), cycle.begin(), cycle.end());
+    const std::string phrase = "[Personality]\r\nLeft=left.bmp\r\nLeftFrame=2\r\n";
+    for (int i = 0; i < 400; ++i) {
+        out.insert(out.end(), phrase.begin(), phrase.end());
+        out.push_back(static_cast<std::uint8_t>('0' + i % 10));
+    }
+    return out;
+}
+
 inline void PutLE32(TBytes& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
