@@ -2,6 +2,7 @@
 
 #include "skin/SkinRead.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace orlent {
@@ -13,9 +14,15 @@ bool IsHeader(std::string_view line)
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
+char LowerChar(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 bool SameTextAscii(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && LowerAscii(std::string(a)) == LowerAscii(std::string(b));
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerChar(x) == LowerChar(y); });
 }
 
 int HexDigit(char ch)
@@ -112,14 +119,13 @@ std::string TQuickIni::ReadString(const std::string& section, const std::string&
     int header = SectionLine(section);
     if (lines_.empty() || header < 0)
         return def;
-    std::string wanted = LowerAscii(key);
     for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
         std::string_view line = lines_[i];
         if (IsHeader(line))
             break;
         std::size_t eq = line.find('=');
         std::string_view name = eq == std::string_view::npos ? std::string_view() : TrimSkinText(line.substr(0, eq));
-        if (LowerAscii(std::string(name)) != wanted)
+        if (!SameTextAscii(name, key))
             continue;
         // The first line of the key decides, even when its value is empty.
         if (eq != std::string_view::npos) {

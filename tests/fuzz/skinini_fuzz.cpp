@@ -13,6 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.LoadFromStream(&bytes);
     std::vector<std::string> sections;
     ini.ReadSections(sections);
+    // The first sections are enough to reach every path; all of them would
+    // make each input quadratic in its length.
+    constexpr std::size_t kSectionsTried = 64;
+    if (sections.size() > kSectionsTried)
+        sections.resize(kSectionsTried);
     for (const std::string& section : sections) {
         for (const char* key : {"Image", "Trans", "Frame", "ButtonFace", "Action", ""}) {
             ini.ReadString(section, key, "default");
