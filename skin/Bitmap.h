@@ -1,0 +1,69 @@
+#pragma once
+// The engine's portable bitmap: 24 or 32 bits per pixel, rows addressed from
+// the top, pixels stored blue, green, red (and a fourth byte at 32 bits), the
+// layout of a top-down device-independent bitmap. Reads the BMP forms skins
+// use and writes 24-bit BMP.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orlent {
+
+// 0x00BBGGRR; negative values are system colours (see ImgUtil).
+using TColor = std::int32_t;
+
+enum class TPixelFormat { pf24bit = 24, pf32bit = 32 };
+
+class TBitmap {
+public:
+    TBitmap() = default;
+    TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+    TPixelFormat PixelFormat() const { return format_; }
+    int BytesPerPixel() const { return format_ == TPixelFormat::pf32bit ? 4 : 3; }
+    std::size_t RowBytes() const { return static_cast<std::size_t>(width_) * BytesPerPixel(); }
+
+    // Resizes to width x height, keeping the format; all pixels become black.
+    void SetSize(int width, int height);
+    // Converts the pixels to the other format (the fourth byte becomes 0).
+    void SetPixelFormat(TPixelFormat format);
+
+    std::uint8_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * RowBytes(); }
+    const std::uint8_t* ScanLine(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * RowBytes(); }
+
+    TColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TColor colour);
+    void Fill(TColor colour);
+
+    // Reads a BMP file (1, 4, 8, 24 or 32 bits per pixel, uncompressed or
+    // 32-bit bit fields, bottom-up or top-down, core or info header). 1 to 24
+    // bits become 24-bit pixels, 32 bits stay 32. False, with the bitmap
+    // left empty, for anything malformed or out of bounds.
+    bool LoadFromBmp(std::span<const std::uint8_t> file);
+    // A 24-bit bottom-up BMP file of the pixels.
+    std::vector<std::uint8_t> SaveToBmp() const;
+
+    bool operator==(const TBitmap& other) const = default;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    TPixelFormat format_ = TPixelFormat::pf24bit;
+    std::vector<std::uint8_t> pixels_;
+};
+
+// Largest side and pixel count a loaded BMP may have; skins use small images.
+inline constexpr int kMaxBitmapSide = 32767;
+inline constexpr std::uint64_t kMaxBitmapPixels = 1u << 26;
+
+inline constexpr int GetRValue(TColor c) { return c & 0xFF; }
+inline constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
+inline constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
+
+} // namespace orlent

@@ -1,0 +1,12 @@
+#include "skin/ImgUtil.h"
+
+#include <windows.h>
+
+namespace orlent {
+
+TColor DefaultSysColour(int index)
+{
+    return static_cast<TColor>(GetSysColor(index) & 0xFFFFFF);
+}
+
+} // namespace orlent

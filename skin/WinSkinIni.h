@@ -1,0 +1,39 @@
+#pragma once
+// Read-only reader of the skin description: an INI-style text held as its
+// kept lines, with the section headers indexed for lookup.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orlent {
+
+class TQuickIni {
+public:
+    // Absent stream (nullptr) leaves the reader as it is.
+    void LoadFromStream(const std::vector<std::uint8_t>* stream, std::size_t position = 0);
+    void LoadFromText(std::string_view text);
+
+    int SectionLine(const std::string& section) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
+    void ReadSections(std::vector<std::string>& list) const;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    // Header line as written (with brackets) and its index in lines_.
+    std::vector<std::pair<std::string, int>> sections_;
+};
+
+// Removes characters with codes of 32 or less from both ends.
+std::string_view TrimSkinText(std::string_view text);
+// Integer text as the description allows it: optional blanks and sign, then
+// decimal digits or hexadecimal after "$", "x", "X", "0x" or "0X". False for
+// anything else or a value outside 32 bits.
+bool TryStrToInt(std::string_view text, std::int32_t& value);
+
+} // namespace orlent

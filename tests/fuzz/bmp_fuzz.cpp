@@ -1,0 +1,31 @@
+// Skin images from outside: any BMP is read or refused; what is read can be
+// written, read back unchanged, and turned.
+#include "skin/Bitmap.h"
+#include "skin/ImgUtil.h"
+
+#include <cstdlib>
+
+using namespace orlent;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TBitmap bitmap;
+    if (!bitmap.LoadFromBmp({data, size}))
+        return 0;
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    TBitmap back;
+    if (!back.LoadFromBmp(bitmap.SaveToBmp()) || !(back == bitmap))
+        std::abort();
+    if (static_cast<std::uint64_t>(bitmap.Width()) * bitmap.Height() <= 4096) {
+        RotateLeft(back);
+        RotateRight(back);
+        MirrorBitmap(back);
+        MirrorBitmap(back);
+        FlipBitmap(back);
+        FlipBitmap(back);
+        if (!(back == bitmap))
+            std::abort();
+        ReplaceMagenta(back, RGB(1, 2, 3));
+    }
+    return 0;
+}

@@ -1,0 +1,179 @@
+#include "skin/Bitmap.h"
+#include "tests/skin/SkinTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlent;
+using namespace orlent::test;
+
+namespace {
+
+void PutLE16(TBytes& out, std::uint16_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// A BMP file with an info header: palette entries as 0x00RRGGBB, rows as
+// stored (already padded).
+TBytes Bmp(std::int32_t width, std::int32_t height, int bits, const std::vector<std::uint32_t>& palette,
+           const TBytes& rows, std::uint32_t compression = 0, std::uint32_t colorsUsed = 0)
+{
+    const std::uint32_t masks = compression == 3 ? 12 : 0;
+    const std::uint32_t dataAt = 54 + masks + 4 * static_cast<std::uint32_t>(palette.size());
+    TBytes out{'B', 'M'};
+    PutLE32(out, dataAt + static_cast<std::uint32_t>(rows.size()));
+    PutLE32(out, 0);
+    PutLE32(out, dataAt);
+    PutLE32(out, 40);
+    PutLE32(out, static_cast<std::uint32_t>(width));
+    PutLE32(out, static_cast<std::uint32_t>(height));
+    PutLE16(out, 1);
+    PutLE16(out, static_cast<std::uint16_t>(bits));
+    PutLE32(out, compression);
+    PutLE32(out, static_cast<std::uint32_t>(rows.size()));
+    PutLE32(out, 0);
+    PutLE32(out, 0);
+    PutLE32(out, colorsUsed);
+    PutLE32(out, 0);
+    if (masks) {
+        PutLE32(out, 0xFF0000);
+        PutLE32(out, 0xFF00);
+        PutLE32(out, 0xFF);
+    }
+    for (std::uint32_t entry : palette)
+        PutLE32(out, entry);
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
+constexpr TColor kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kBlack = 0;
+
+std::vector<TColor> Pixels(const TBitmap& b)
+{
+    std::vector<TColor> out;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            out.push_back(b.Pixel(x, y));
+    return out;
+}
+
+TEST(BitmapRead, PalettedAndDirectForms)
+{
+    const std::vector<std::uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    struct Case {
+        const char* what;
+        TBytes file;
+        TPixelFormat format;
+        std::vector<TColor> pixels; // 3 x 2, rows from the top
+    } cases[] = {
+        {"1 bpp bottom-up", Bmp(3, 2, 1, palette, {0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0}),
+         TPixelFormat::pf24bit, {kGreen, kRed, kGreen, kRed, kGreen, kRed}},
+        {"4 bpp top-down", Bmp(3, -2, 4, palette, {0x01, 0x20, 0, 0, 0x22, 0x10, 0, 0}),
+         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, kBlue, kBlue, kGreen}},
+        {"8 bpp, index past the palette", Bmp(3, 2, 8, palette, {2, 1, 0, 0, 0, 7, 2, 0}, 0, 3),
+         TPixelFormat::pf24bit, {kRed, kBlack, kBlue, kBlue, kGreen, kRed}},
+        {"24 bpp with row padding", Bmp(3, 2, 24, {}, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,
+                                                       255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}),
+         TPixelFormat::pf24bit, {kBlue, kBlack, kRed, kRed, kGreen, kBlue}},
+        {"32 bpp bit fields", Bmp(3, -2, 32, {}, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0,
+                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3),
+         TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, kBlack, kBlack}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap bitmap;
+        ASSERT_TRUE(bitmap.LoadFromBmp(c.file));
+        EXPECT_EQ(bitmap.Width(), 3);
+        EXPECT_EQ(bitmap.Height(), 2);
+        EXPECT_EQ(bitmap.PixelFormat(), c.format);
+        EXPECT_EQ(Pixels(bitmap), c.pixels);
+    }
+}
+
+TEST(BitmapRead, CoreHeader)
+{
+    TBytes file{'B', 'M'};
+    PutLE32(file, 14 + 12 + 6 + 4);
+    PutLE32(file, 0);
+    PutLE32(file, 14 + 12 + 6);
+    PutLE32(file, 12);
+    PutLE16(file, 2);
+    PutLE16(file, 1);
+    PutLE16(file, 1);
+    PutLE16(file, 1);
+    file.insert(file.end(), {0, 0, 0, 255, 255, 255}); // black, white (3-byte entries)
+    file.insert(file.end(), {0b01000000, 0, 0, 0});
+    TBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromBmp(file));
+    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kBlack, RGB(255, 255, 255)}));
+}
+
+TEST(BitmapRead, MalformedFilesLeaveItEmpty)
+{
+    TBytes good = Bmp(2, 2, 24, {}, TBytes(16, 7));
+    auto with = [&good](std::size_t at, std::uint8_t value) {
+        TBytes copy = good;
+        copy[at] = value;
+        return copy;
+    };
+    TBytes cut(good.begin(), good.end() - 1);
+    struct Case {
+        const char* what;
+        TBytes file;
+    } cases[] = {
+        {"empty", {}},
+        {"bad magic", with(0, 'X')},
+        {"pixel data cut short", cut},
+        {"zero width", with(18, 0)},
+        {"16 bpp", with(28, 16)},
+        {"run-length compressed", with(30, 1)},
+        {"header size 20", with(14, 20)},
+        {"huge width", Bmp(0x7FFFFFFF, 1, 1, {0, 0}, TBytes(8, 0))},
+        {"huge height", Bmp(1, static_cast<std::int32_t>(0x80000000u), 1, {0, 0}, TBytes(8, 0))},
+        {"pixel count beyond the cap", Bmp(30000, 30000, 1, {0, 0}, TBytes(64, 0))},
+        {"data offset past the end", with(10, 0xF0)},
+        {"odd bit-field masks", [] {
+             TBytes f = Bmp(1, 1, 32, {}, TBytes(4, 0), 3);
+             f[54] = 0x12;
+             return f;
+         }()},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap(4, 4);
+        EXPECT_FALSE(bitmap.LoadFromBmp(c.file)) << c.what;
+        EXPECT_TRUE(bitmap.Empty()) << c.what;
+    }
+}
+
+TEST(BitmapWrite, SavedFileReadsBackAndHasStandardLayout)
+{
+    TBitmap bitmap(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            bitmap.SetPixel(x, y, RGB(x * 40, y * 80, 255 - x));
+    TBytes file = bitmap.SaveToBmp();
+    EXPECT_EQ(file.size(), 54u + 3 * 16);
+    EXPECT_EQ(file[28], 24);
+    // Bottom-up: the first stored pixel is the bottom-left one, blue first.
+    EXPECT_EQ(file[54], 255);
+    EXPECT_EQ(file[55], 160);
+    EXPECT_EQ(file[56], 0);
+    TBitmap back;
+    ASSERT_TRUE(back.LoadFromBmp(file));
+    EXPECT_EQ(back, bitmap);
+}
+
+TEST(BitmapFormat, ConversionKeepsColours)
+{
+    TBitmap bitmap(2, 1);
+    bitmap.SetPixel(0, 0, kRed);
+    bitmap.SetPixel(1, 0, RGB(1, 2, 3));
+    bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    EXPECT_EQ(bitmap.RowBytes(), 8u);
+    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kRed, RGB(1, 2, 3)}));
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kRed, RGB(1, 2, 3)}));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The skin shipped with the program, as the build packed it: it loads, and
+// its description gives every image and colour the skin model reads.
+#include "skin/Bitmap.h"
+#include "skin/SkinRead.h"
+#include "skin/WinSkinIni.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using namespace orlent;
+
+namespace {
+
+std::string DefaultSkinPath()
+{
+    const char* dir = std::getenv("ORLENT_BINARY_DIR");
+    std::string path = std::string(dir ? dir : ".") + "/tools/default.skn";
+#ifdef _WIN32
+    if (path.starts_with("/"))
+        path = "Z:" + path; // Wine maps the Unix root to drive Z:
+#endif
+    return path;
+}
+
+class ShippedSkin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream in(DefaultSkinPath(), std::ios::binary);
+        ASSERT_TRUE(in) << DefaultSkinPath();
+        TBytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(reader_.LoadSkin(file));
+        TBytes text;
+        reader_.FindEntry(".ini", text, iniName_);
+        ASSERT_FALSE(text.empty());
+        ini_.LoadFromStream(&text);
+    }
+
+    TBitmap Image(const std::string& section, const std::string& key)
+    {
+        std::string value = ini_.ReadString(section, key, "");
+        TBitmap bitmap;
+        EXPECT_TRUE(value.ends_with(".bmp")) << section << "/" << key << " = " << value;
+        TBytes bytes;
+        reader_.GetEntry(value.substr(value.find_last_of("\\:") + 1), bytes);
+        EXPECT_TRUE(bitmap.LoadFromBmp(bytes)) << section << "/" << key << " = " << value;
+        return bitmap;
+    }
+
+    TSkinReader reader_;
+    TQuickIni ini_;
+    std::string iniName_;
+};
+
+TEST_F(ShippedSkin, EveryImageSlotIsGivenAndLoads)
+{
+    const std::pair<const char*, const char*> slots[] = {
+        {"Personality", "Left"}, {"Personality", "Right"}, {"Personality", "Top"}, {"Personality", "Bottom"},
+        {"Personality", "TextBack"}, {"Personality", "menuBar"}, {"Buttons", "Bitmap"},
+        {"Buttons", "CheckButton"}, {"Buttons", "RadioButton"}, {"Progress", "Bitmap"},
+        {"Progress.Chunk", "Image"}, {"GroupBoxEdge", "Image"}, {"GroupBox", "Image"}, {"Tabs", "Image"},
+        {"Tabs", "Border"}, {"StatusBarEdges", "Image"}, {"Tab.Pane", "Image"}, {"ToolBars", "Image"},
+        {"ComboButton", "Image"}, {"SunkEdge", "Image"}, {"ExtraImages", "Image"}, {"Headerbar", "Image"},
+        {"MenuItem", "Image"}, {"MenuBackground", "Image"}, {"Scrollbar", "Image"}, {"HorzScroll", "Image"},
+        {"VertScroll", "Image"}, {"HorzScrollThumb", "Image"}, {"VertScrollThumb", "Image"},
+        {"Trackbar.ThumbHorz", "Image"}, {"Trackbar.ThumbVert", "Image"}, {"Trackbar.ThumbLeft", "Image"},
+        {"Trackbar.ThumbRight", "Image"}, {"Trackbar.ThumbUp", "Image"}, {"Trackbar.ThumbDown", "Image"},
+        {"UpDown.Horz", "Image"}, {"UpDown.Horz", "GlyphImage"}, {"UpDown.Vert", "Image"},
+        {"UpDown.Vert", "GlyphImage"}, {"Track", "Image"}, {"TRACKVERT", "Image"}, {"MDICONTROLS", "Image"},
+    };
+    for (const auto& [section, key] : slots)
+        EXPECT_FALSE(Image(section, key).Empty()) << section << "/" << key;
+    EXPECT_EQ(Image("Scrollbar", "Image").Width() % 23, 0);
+    EXPECT_EQ(Image("Buttons", "Bitmap").Width() % 5, 0);
+    EXPECT_EQ(Image("MDICONTROLS", "Image").Width() % 12, 0);
+}
+
+TEST_F(ShippedSkin, FramePiecesFitTogether)
+{
+    const int caption = Image("Personality", "Top").Height() / ini_.ReadInteger("Personality", "TopFrame", 1);
+    for (const char* side : {"Left", "Right"}) {
+        TBitmap piece = Image("Personality", side);
+        const int frames = ini_.ReadInteger("Personality", std::string(side) + "Frame", 1);
+        EXPECT_EQ(piece.Width() % frames, 0);
+        EXPECT_EQ(ini_.ReadInteger("Personality", std::string(side) + "TopHeight", 0), caption);
+        EXPECT_EQ(ini_.ReadInteger("Personality", std::string(side) + "Trans", 0), 1);
+        // The outer corner is cut away with the transparent colour.
+        const int outer = std::string(side) == "Left" ? 0 : piece.Width() / frames - 1;
+        EXPECT_EQ(piece.Pixel(outer, 0), RGB(255, 0, 255)) << side;
+        EXPECT_EQ(piece.Pixel(outer, piece.Height() - 1), RGB(255, 0, 255)) << side;
+    }
+    EXPECT_EQ(Image("Personality", "Bottom").Height() / ini_.ReadInteger("Personality", "BottomFrame", 1),
+              ini_.ReadInteger("Personality", "LeftBotHeight", 0));
+}
+
+TEST_F(ShippedSkin, CaptionButtonsForCloseMaximizeAndMinimize)
+{
+    std::vector<std::string> sections;
+    ini_.ReadSections(sections);
+    std::vector<int> actions;
+    for (const std::string& s : sections) {
+        if (!LowerAscii(s).starts_with("button.") || LowerAscii(s) == "button.radio" || LowerAscii(s) == "button.checkbox")
+            continue;
+        actions.push_back(ini_.ReadInteger(s, "Action", -100));
+        if (!ini_.ReadString(s, "ButtonImage", "").empty()) {
+            TBitmap image = Image(s, "ButtonImage");
+            EXPECT_EQ(image.Width() % ini_.ReadInteger(s, "frame", 0), 0) << s;
+        }
+    }
+    for (int action : {0, 1, 2, 3})
+        EXPECT_NE(std::find(actions.begin(), actions.end(), action), actions.end()) << action;
+}
+
+TEST_F(ShippedSkin, EveryColourSlotIsGiven)
+{
+    for (const char* key : {"WindowText", "TitleTextActive", "TitleTextNoActive", "ButtonFace", "ButtonText",
+                            "ButtonHilight", "Buttonlight", "ButtonShadow", "ButtonDkShadow", "HilightText",
+                            "Hilight", "Menubar", "MenuBarText", "MenuText", "Menu", "Scrollbar"}) {
+        std::string value = ini_.ReadString("Colours", key, "");
+        EXPECT_EQ(std::count(value.begin(), value.end(), ','), 2) << key << " = " << value;
+    }
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(ini_.ReadString("Customcolors", "Color" + std::to_string(i), "").empty());
+    EXPECT_EQ(ini_.ReadString("TitlebarSkin", "SkinName", ""), "Orlent Slate");
+}
+
+} // namespace

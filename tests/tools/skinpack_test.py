@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""End-to-end checks of skinpack: list, extract and pack, exit codes and
+messages, on the shipped default.skn and on crafted folders.
+
+usage: skinpack_test.py [RUNNER ...] SKINPACK
+RUNNER is prepended to every call (the Wine wrapper for the Windows build).
+Environment: ORLENT_SOURCE_DIR, ORLENT_BINARY_DIR, ORLENT_HOST_SKINPACK (a
+packer that runs on this machine, used to build crafted skins).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+command = sys.argv[1:]
+windows = command[-1].endswith(".exe")
+source_dir = os.environ["ORLENT_SOURCE_DIR"]
+binary_dir = os.environ["ORLENT_BINARY_DIR"]
+host_packer = os.environ.get("ORLENT_HOST_SKINPACK") or command[-1]
+assets = os.path.join(source_dir, "assets", "skin")
+default_skn = os.path.join(binary_dir, "tools", "default.skn")
+VERSIONS = ["20000", "30000", "40000", "50000", "60000", "70000"]
+failures = 0
+checks = 0
+
+
+def native_path(path):
+    """Paths as the tool under test sees them: Wine maps / to drive Z:."""
+    return "Z:" + path.replace("/", "\\") if windows else path
+
+
+def run(args, tool=None):
+    argv = (tool if tool else command) + args
+    proc = subprocess.run(argv, capture_output=True, timeout=120)
+    return proc.returncode, proc.stdout.replace(b"\r\n", b"\n").decode("latin-1"), \
+        proc.stderr.replace(b"\r\n", b"\n").decode("latin-1")
+
+
+def expect(label, got, want):
+    global failures, checks
+    checks += 1
+    if got != want:
+        failures += 1
+        print(f"FAIL {label}: got {got!r}, want {want!r}")
+
+
+def folder_listing(folder):
+    """The list output a packed folder gives: sorted names, lowercased."""
+    names = sorted(n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n)))
+    return "".join(f"{os.path.getsize(os.path.join(folder, n))}\t{n.lower()}\n" for n in names)
+
+
+def same_files(a, b):
+    names_a = sorted(os.listdir(a))
+    if names_a != sorted(os.listdir(b)):
+        return False
+    return all(open(os.path.join(a, n), "rb").read() == open(os.path.join(b, n), "rb").read() for n in names_a)
+
+
+work = tempfile.mkdtemp(dir=binary_dir, prefix="skinpack-")
+try:
+    # The shipped skin lists and extracts to exactly the repository's assets.
+    rc, out, err = run(["list", native_path(default_skn)])
+    expect("list default.skn", (rc, out, err), (0, folder_listing(assets), ""))
+    extracted = os.path.join(work, "extracted")
+    rc, out, err = run(["extract", native_path(default_skn), native_path(extracted)])
+    expect("extract default.skn", (rc, out, err, same_files(assets, extracted)), (0, "", "", True))
+
+    # The committed assets are what the generator script makes.
+    regenerated = os.path.join(work, "regenerated")
+    subprocess.run([sys.executable, os.path.join(source_dir, "tools", "make_skin_assets.py"), regenerated], check=True)
+    expect("assets match their generator", same_files(assets, regenerated), True)
+
+    # Every format version round-trips through pack, list and extract.
+    for version in VERSIONS:
+        packed = os.path.join(work, f"v{version}.skn")
+        rc, out, err = run(["pack", native_path(assets), native_path(packed), "--version", version])
+        expect(f"pack {version}", (rc, out, err), (0, "", ""))
+        rc, out, _ = run(["list", native_path(packed)])
+        expect(f"list {version}", (rc, out), (0, folder_listing(assets)))
+        again = os.path.join(work, f"x{version}")
+        rc, _, _ = run(["extract", native_path(packed), native_path(again)])
+        expect(f"extract {version}", (rc, same_files(assets, again)), (0, True))
+
+    # Larger, repetitive and random entries, including an empty one.
+    data_dir = os.path.join(work, "data")
+    os.mkdir(data_dir)
+    seed = 12345
+    noise = bytearray()
+    for _ in range(300000):
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        noise.append(seed >> 16 & 0xFF)
+    contents = {"noise.bin": bytes(noise), "runs.bin": b"ab" * 200000 + b"c" * 70000,
+                "empty.txt": b"", "text.ini": b"[Colours]\r\nButtonFace=1,2,3\r\n" * 5000}
+    for name, data in contents.items():
+        with open(os.path.join(data_dir, name), "wb") as f:
+            f.write(data)
+    packed = os.path.join(work, "data.skn")
+    rc, _, _ = run(["pack", native_path(data_dir), native_path(packed)])
+    back = os.path.join(work, "data-back")
+    rc2, _, _ = run(["extract", native_path(packed), native_path(back)])
+    expect("data round trip", (rc, rc2, same_files(data_dir, back)), (0, 0, True))
+
+    # Names that would leave the folder or that Windows would turn into
+    # something else are reported and skipped; the first of equal names wins.
+    crafted = os.path.join(work, "crafted")
+    os.mkdir(crafted)
+    files = {"..\\evil.bmp": b"1", "c:evil.bmp": b"2", "nul.txt": b"3", "trailing.": b"4",
+             "Dup.bmp": b"first", "dup.bmp": b"second", "good.bmp": b"ok"}
+    for name, data in files.items():
+        with open(os.path.join(crafted, name), "wb") as f:
+            f.write(data)
+    crafted_skn = os.path.join(work, "crafted.skn")
+    rc, _, err = run(["pack", crafted, crafted_skn], tool=[host_packer])
+    expect("pack crafted", (rc, err), (0, ""))
+    target = os.path.join(work, "target")
+    rc, out, err = run(["extract", native_path(crafted_skn), native_path(target)])
+    got = {n: open(os.path.join(target, n), "rb").read() for n in sorted(os.listdir(target))}
+    expect("extract crafted", (rc, got), (0, {"dup.bmp": b"first", "good.bmp": b"ok"}))
+    for name in ("..\\evil.bmp", "c:evil.bmp", "nul.txt", "trailing."):
+        expect(f"reported {name}", f'unsafe entry name "{name}"' in err, True)
+    expect("outside untouched", os.path.exists(os.path.join(work, "evil.bmp")), False)
+
+    # Files that do not load: exit 1 with a message, nothing on stdout.
+    bad = {"empty": b"", "short": b"\x05\x00", "huge-claim": b"\xff\xff\xff\xff\x01\x02\x03",
+           "zero-length": b"\x00\x00\x00\x00", "noise": bytes(noise[:5000])}
+    for label, data in bad.items():
+        path = os.path.join(work, label + ".skn")
+        with open(path, "wb") as f:
+            f.write(data)
+        rc, out, err = run(["list", native_path(path)])
+        expect(f"list {label}", (rc, out, "not a skin file" in err), (1, "", True))
+    rc, out, err = run(["list", native_path(os.path.join(work, "missing.skn"))])
+    expect("list missing", (rc, out, "cannot open" in err), (1, "", True))
+
+    # Usage errors exit with 2.
+    for args in ([], ["list"], ["frob", "x"], ["pack", "a", "b", "--version", "12345"], ["pack", "a"]):
+        rc, out, err = run(args)
+        expect("usage " + " ".join(args), (rc, out, "usage:" in err), (2, "", True))
+finally:
+    shutil.rmtree(work, ignore_errors=True)
+
+print(f"{checks - failures} passed, {failures} failed")
+sys.exit(1 if failures else 0)

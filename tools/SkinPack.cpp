@@ -1,0 +1,161 @@
+// skinpack: lists, extracts and builds skin files.
+//   skinpack list FILE
+//   skinpack extract FILE DIR
+//   skinpack pack DIR OUT [--version V]
+#include "skin/SkinRead.h"
+#include "skin/SkinWrite.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace orlent;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr std::uint32_t kDefaultVersion = 70000;
+
+const char* const kUsage =
+    "usage: skinpack list FILE\n"
+    "       skinpack extract FILE DIR\n"
+    "       skinpack pack DIR OUT [--version 20000|30000|40000|50000|60000|70000]\n"
+    "list prints <size><TAB><name> per entry; extract writes the entries into DIR;\n"
+    "pack stores every file of DIR (names in sorted order) into a new skin file.\n";
+
+struct UsageError {
+    std::string why;
+};
+struct Failure {
+    std::string why;
+};
+
+TBytes ReadFile(const std::string& path)
+{
+    std::ifstream in(fs::path(path), std::ios::binary);
+    if (!in)
+        throw Failure{path + ": cannot open"};
+    TBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw Failure{path + ": cannot read"};
+    return bytes;
+}
+
+void WriteFile(const fs::path& path, const TBytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw Failure{path.string() + ": cannot write"};
+}
+
+TSkinReader LoadOrFail(const std::string& path)
+{
+    TSkinReader reader;
+    if (!reader.LoadSkin(ReadFile(path)))
+        throw Failure{path + ": not a skin file (corrupt, truncated or of an unknown format version)"};
+    return reader;
+}
+
+int List(const std::string& file)
+{
+    TSkinReader reader = LoadOrFail(file);
+    for (int i = 0; i < reader.Count(); ++i)
+        std::cout << reader.Size(i) << '\t' << reader.Names()[static_cast<std::size_t>(i)] << '\n';
+    return 0;
+}
+
+int Extract(const std::string& file, const std::string& dir)
+{
+    TSkinReader reader = LoadOrFail(file);
+    fs::path target(dir);
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    if (!fs::is_directory(target))
+        throw Failure{dir + ": cannot create the folder"};
+    std::set<std::string> written;
+    TBytes data;
+    for (const std::string& name : reader.Names()) {
+        if (!IsSafeEntryName(name)) {
+            std::cerr << "skinpack: skipped unsafe entry name \"" << name << "\"\n";
+            continue;
+        }
+        if (!written.insert(name).second) {
+            std::cerr << "skinpack: skipped later entry of the same name \"" << name << "\"\n";
+            continue;
+        }
+        reader.GetEntry(name, data);
+        WriteFile(target / fs::path(name), data);
+    }
+    return 0;
+}
+
+std::uint32_t ParseVersion(const std::string& text)
+{
+    for (std::uint32_t version : kSkinVersions)
+        if (text == std::to_string(version))
+            return version;
+    throw UsageError{"unknown format version " + text};
+}
+
+int Pack(const std::string& dir, const std::string& out, std::uint32_t version)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& item : fs::directory_iterator(fs::path(dir), ec))
+        if (item.is_regular_file())
+            names.push_back(item.path().filename().string());
+    if (ec)
+        throw Failure{dir + ": cannot list the folder"};
+    std::sort(names.begin(), names.end());
+    std::vector<TSkinEntry> entries;
+    for (const std::string& name : names)
+        entries.push_back({name, ReadFile((fs::path(dir) / name).string())});
+    try {
+        WriteFile(fs::path(out), PackSkin(entries, version));
+    } catch (const ESkinPackError& e) {
+        throw Failure{e.what()};
+    }
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        throw UsageError{"no command"};
+    const std::string& command = args[0];
+    if (command == "list" && args.size() == 2)
+        return List(args[1]);
+    if (command == "extract" && args.size() == 3)
+        return Extract(args[1], args[2]);
+    if (command == "pack" && (args.size() == 3 || (args.size() == 5 && args[3] == "--version")))
+        return Pack(args[1], args[2], args.size() == 5 ? ParseVersion(args[4]) : kDefaultVersion);
+    throw UsageError{"bad arguments"};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return Run(args);
+    } catch (const UsageError& e) {
+        std::cerr << "skinpack: " << e.why << '\n' << kUsage;
+        return kExitUsage;
+    } catch (const Failure& e) {
+        std::cerr << "skinpack: " << e.why << '\n';
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        std::cerr << "skinpack: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}
