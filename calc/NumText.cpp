@@ -50,6 +50,17 @@ long double PowerOfTen(int k)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Both conversions start alike: blanks (spaces only), then one optional sign.
+// Returns whether the sign was "-".
+bool SkipBlanksAndSign(std::string_view text, size_t& i)
+{
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return text[i++] == '-';
+    return false;
+}
+
 int HexValue(char c)
 {
     if (IsDigit(c))
@@ -221,11 +232,7 @@ long double ParseFloatText(std::string_view text)
     const char separator = DecimalSeparator();
     const size_t n = text.size();
     size_t i = 0;
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool negative = SkipBlanksAndSign(text, i);
 
     long double mantissa = 0.0L;
     int fractionDigits = 0;
@@ -274,11 +281,7 @@ int32_t ParseIntText(std::string_view text)
 {
     const size_t n = text.size();
     size_t i = 0;
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool negative = SkipBlanksAndSign(text, i);
 
     const bool hex = i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X' ||
                                (text[i] == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X')));
