@@ -862,6 +862,21 @@ std::optional<std::uint32_t> SetValue(const TStoredValue& value, std::span<const
     return set;
 }
 
+// The name is used as given, so a relative one is looked up in the working
+// directory. A folder of that name may open but fails to read: no skin file.
+bool ReadWholeFile(const std::string& name, TBytes& bytes)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return !file.bad();
+}
+
 } // namespace
 
 TSkinDataCore::TSkinDataCore() : Skin3rd(SkinBuiltin3rd()) {}
@@ -918,12 +933,8 @@ void TSkinDataCore::SetSkinFile(const std::string& value)
 {
     mNotLoaded = true;
     mSkinFile = value;
-    std::ifstream file(value, std::ios::binary);
-    if (value.empty() || !file)
-        return;
-    TBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // A folder of that name opens but reads nothing: no skin file either.
-    if (file.bad())
+    TBytes bytes;
+    if (value.empty() || !ReadWholeFile(value, bytes))
         return;
     mSkinBytes = std::move(bytes);
     LoadSkinData();
