@@ -910,6 +910,8 @@ bool TSkinDataCore::SetStoredProperty(std::string_view name, const TStoredValue&
         Skin3rd = SplitSkinLines(*text);
     } else if (name == "SkinFile" && text) {
         SetSkinFile(std::string(*text));
+    } else if ((name == "Left" || name == "Top") && number) {
+        // The designer's position of the component; nothing at run time.
     } else if ((name == "SkinStore" || name == "Version") && text) {
         // Stored for the designer; writing either changes nothing at run time.
     } else if (name == "SkinFormtype" && text) {
