@@ -181,7 +181,15 @@ void DrawNinePart(TBitmap& dest, const TRect& rect, const TDataSkinObject& objec
     const TBitmap& src = object.Image;
     const int fw = FrameWidth(src, object.Frame);
     const TRect f{(frame - 1) * fw, 0, frame * fw, src.Height()};
-    const TRect m = object.Margins();
+    // Margins come from the skin as given; kept inside the frame and the
+    // target so no edge runs past the other or overflows.
+    const auto fit = [](int margin, int limit) { return std::clamp(margin, 0, std::max(limit, 0)); };
+    const int limitX = std::min(f.Width(), rect.Width()), limitY = std::min(f.Height(), rect.Height());
+    TRect m = object.Margins();
+    m.Left = fit(m.Left, limitX);
+    m.Right = fit(m.Right, limitX - m.Left);
+    m.Top = fit(m.Top, limitY);
+    m.Bottom = fit(m.Bottom, limitY - m.Top);
     const int srcX[4] = {f.Left, f.Left + m.Left, f.Right - m.Right, f.Right};
     const int srcY[4] = {f.Top, f.Top + m.Top, f.Bottom - m.Bottom, f.Bottom};
     const int dstX[4] = {rect.Left, rect.Left + m.Left, rect.Right - m.Right, rect.Right};
