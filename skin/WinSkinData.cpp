@@ -88,6 +88,47 @@ TBitmap SkinBuiltinTrack(bool vertical)
     return image;
 }
 
+namespace {
+
+constexpr int kGlyphSide = 16;
+constexpr TColor kGlyphInk = 0;
+
+// A window outline with a caption bar two pixels high.
+void DrawGlyphWindow(TBitmap& strip, int x0, int left, int top, int right, int bottom)
+{
+    for (int x = left; x <= right; ++x)
+        for (int y : {top, top + 1, bottom})
+            strip.SetPixel(x0 + x, y, kGlyphInk);
+    for (int y = top; y <= bottom; ++y)
+        for (int x : {left, right})
+            strip.SetPixel(x0 + x, y, kGlyphInk);
+}
+
+} // namespace
+
+TBitmap SkinMenuGlyphs()
+{
+    enum { giRestore, giMaximize, giMinimize, giClose };
+    TBitmap strip(kSkinMenuGlyphs * kGlyphSide, kGlyphSide);
+    strip.Fill(clWhite);
+    const int restore = giRestore * kGlyphSide;
+    DrawGlyphWindow(strip, restore, 5, 2, 13, 9);
+    for (int y = 5; y <= 12; ++y) // the front window hides the back one
+        for (int x = 2; x <= 10; ++x)
+            strip.SetPixel(restore + x, y, clWhite);
+    DrawGlyphWindow(strip, restore, 2, 5, 10, 12);
+    DrawGlyphWindow(strip, giMaximize * kGlyphSide, 3, 3, 12, 12);
+    for (int y = 11; y <= 12; ++y)
+        for (int x = 4; x <= 10; ++x)
+            strip.SetPixel(giMinimize * kGlyphSide + x, y, kGlyphInk);
+    for (int i = 0; i < 8; ++i)
+        for (int dx : {0, 1}) {
+            strip.SetPixel(giClose * kGlyphSide + 4 + i + dx - (i == 7 ? dx : 0), 4 + i, kGlyphInk);
+            strip.SetPixel(giClose * kGlyphSide + 11 - i + dx - (i == 0 ? dx : 0), 4 + i, kGlyphInk);
+        }
+    return strip;
+}
+
 void TSkinModel::LoadSkinImage(const TSkinReader& reader, TBitmap& bitmap, std::string_view value)
 {
     bitmap = TBitmap();
@@ -887,7 +928,7 @@ bool ReadWholeFile(const std::string& name, TBytes& bytes)
 
 } // namespace
 
-TSkinDataCore::TSkinDataCore() : Skin3rd(SkinBuiltin3rd()) {}
+TSkinDataCore::TSkinDataCore() : Skin3rd(SkinBuiltin3rd()), mMenuGlyphs(SkinMenuGlyphs()) {}
 
 TSkinDataCore::~TSkinDataCore()
 {

@@ -146,6 +146,12 @@ std::string SkinImageEntryName(std::string_view value);
 // The built-in images "TRACK" and "TRACKVERT".
 TBitmap SkinBuiltinTrack(bool vertical);
 
+// The 16 x 16 glyphs of the system menu, white being transparent, left to
+// right: restore (two windows), maximize (one window), minimize (a bar),
+// close (a cross).
+inline constexpr int kSkinMenuGlyphs = 4;
+TBitmap SkinMenuGlyphs();
+
 using TSkinObjectPtr = std::unique_ptr<TDataSkinObject>;
 using TSkinBorderPtr = std::unique_ptr<TDataSkinBorder>;
 
@@ -320,6 +326,7 @@ public:
     bool Painting = true;
 
     TSkinModel Model;
+    const TBitmap& MenuGlyphs() const { return mMenuGlyphs; }
 
     // Where the container reader's older-file message goes.
     std::function<void(const std::string&)> OnSkinMessage;
@@ -338,6 +345,7 @@ private:
     std::string mSkinFile;
     TBytes mSkinBytes;
     std::uintptr_t mLastFiltered = 0;
+    TBitmap mMenuGlyphs;
 };
 
 } // namespace orlent

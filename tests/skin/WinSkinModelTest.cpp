@@ -374,6 +374,34 @@ TEST_F(SkinModel, ComboCompositeOnSmallFixture)
             EXPECT_EQ(arrow.Image.Pixel(17 * k + x, y), combo.Image.Pixel(50 * (k + 1) - 19 + x, 2 + y));
 }
 
+TEST_F(SkinModel, ComboCompositeWithMarginsBeyondEveryFrame)
+{
+    Load(TSkinFixture("[SunkEdge]\nImage=s.bmp\nLeftWidth=2147483647\nRightWidth=-2147483647\nTopHeight=30\n"
+                      "BottomHeight=30\n[ComboButton]\nImage=c.bmp\nLeftWidth=-1\nRightWidth=2147483647\n"
+                      "[ExtraImages]\nImage=x.bmp\n")
+             .Image("s.bmp", BandedImage(8, 2, 4))
+             .Image("c.bmp", BandedImage(4, 1, 4))
+             .Image("x.bmp", BandedImage(500, 90, 5)));
+    EXPECT_EQ(M().ComboButton->Image.Width(), 200);
+    EXPECT_EQ(M().ComboxArrow->Image.Width(), 68);
+}
+
+TEST(SkinMenuGlyphStrip, FourGlyphsOnWhite)
+{
+    TBitmap glyphs = SkinMenuGlyphs();
+    ASSERT_EQ(glyphs.Width(), 64);
+    ASSERT_EQ(glyphs.Height(), 16);
+    EXPECT_EQ(glyphs.Pixel(0, 0), clWhite);
+    EXPECT_EQ(glyphs.Pixel(16 + 3, 3), 0);      // maximize: the window's corner
+    EXPECT_EQ(glyphs.Pixel(16 + 7, 7), clWhite); // and its inside
+    EXPECT_EQ(glyphs.Pixel(32 + 7, 12), 0);      // minimize: the bar
+    EXPECT_EQ(glyphs.Pixel(32 + 7, 7), clWhite);
+    EXPECT_EQ(glyphs.Pixel(48 + 4, 4), 0);       // close: both strokes
+    EXPECT_EQ(glyphs.Pixel(48 + 11, 4), 0);
+    EXPECT_EQ(glyphs.Pixel(0 + 13, 4), 0);       // restore: the back window shows
+    EXPECT_EQ(glyphs.Pixel(0 + 6, 8), clWhite);  // but not inside the front one
+}
+
 TEST_F(SkinModel, TitleColourAndToolbarGradient)
 {
     TBitmap top(30, 12);
