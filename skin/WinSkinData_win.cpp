@@ -82,6 +82,108 @@ void TSkinData::TakeApplicationIcon()
     mIcon = std::move(image);
 }
 
+namespace {
+
+constexpr int kHintMaxWidth = 500;
+constexpr int kHintPadding = 2;
+constexpr const wchar_t* kHintClass = L"TSkinHintWindow";
+
+HFONT HintFont()
+{
+    static UniqueFont font = [] {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        return UniqueFont(CreateFontIndirectW(&metrics.lfStatusFont));
+    }();
+    return font.get();
+}
+
+LRESULT CALLBACK HintWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        RECT area;
+        GetClientRect(wnd, &area);
+        FillRect(dc, &area, GetSysColorBrush(COLOR_INFOBK));
+        InflateRect(&area, -kHintPadding, -kHintPadding);
+        const int length = GetWindowTextLengthW(wnd);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        GetWindowTextW(wnd, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(length));
+        SelectGuard font(dc, HintFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+        DrawTextW(dc, text.c_str(), length, &area, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    if (msg == WM_NCHITTEST)
+        return HTTRANSPARENT;
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+HWND CreateHintWindow()
+{
+    static const ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_SAVEBITS;
+        wc.lpfnWndProc = HintWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kHintClass;
+        return RegisterClassExW(&wc);
+    }();
+    if (!atom)
+        return nullptr;
+    return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kHintClass, L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// The hint's rectangle at the origin: the text wrapped at the maximum
+// width, with padding and border.
+RECT CalcHintRect(const std::wstring& text)
+{
+    RECT r{0, 0, kHintMaxWidth, 0};
+    WindowDC screen(nullptr);
+    SelectGuard font(screen.get(), HintFont());
+    DrawTextW(screen.get(), text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    const int frame = 2 * (kHintPadding + GetSystemMetrics(SM_CXBORDER));
+    r.right += frame;
+    r.bottom += frame;
+    return r;
+}
+
+} // namespace
+
+void TSkinData::ShowButtonHint(const RECT& rect, const std::wstring& text)
+{
+    if (!SkinSetHas(Options, xoCaptionButtonHint) || mHintShown)
+        return;
+    if (!mHint)
+        mHint.reset(CreateHintWindow());
+    if (!mHint)
+        return;
+    RECT r = CalcHintRect(text);
+    OffsetRect(&r, rect.left, rect.top);
+    SetWindowTextW(mHint.get(), text.c_str());
+    SetWindowPos(mHint.get(), HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(mHint.get(), nullptr, TRUE);
+    mHintShown = true;
+}
+
+void TSkinData::HideButtonHint()
+{
+    if (!mHintShown)
+        return;
+    ShowWindow(mHint.get(), SW_HIDE);
+    mHintShown = false;
+}
+
 void RegisterSkinDataClass()
 {
     RegisterComponentClass("TSkinData", [](TComponent* owner) {

@@ -8,6 +8,10 @@
 
 #include "framework/Controls_win.h"
 
+#include <memory>
+#include <string>
+#include <type_traits>
+
 namespace orlent {
 
 class TSkinData : public TComponent, public TSkinDataCore {
@@ -25,6 +29,13 @@ public:
     int MaximizedWidth() const { return mMaxWidth; }
     int MaximizedHeight() const { return mMaxHeight; }
 
+    // Caption-button hints (with xoCaptionButtonHint): shown below-right of
+    // rect's top-left corner, one at a time.
+    void ShowButtonHint(const RECT& rect, const std::wstring& text);
+    void HideButtonHint();
+    HWND HintWindow() const { return mHint.get(); }
+    bool HintShown() const { return mHintShown; }
+
 protected:
     void ModelLoaded() override;
     bool ScrollBarInfoAvailable() const override;
@@ -32,6 +43,12 @@ protected:
     void TakeApplicationIcon() override;
 
 private:
+    struct WindowDeleter {
+        void operator()(HWND wnd) const { DestroyWindow(wnd); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter> mHint;
+    std::wstring mHintText;
+    bool mHintShown = false;
     UniqueBrush mBrush;
     UniqueFont mCaptionFont;
     TBitmap mIcon;

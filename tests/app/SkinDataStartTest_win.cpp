@@ -91,6 +91,31 @@ TEST_F(SkinDataStart, ShippedSkinLoads)
     EXPECT_FALSE(data->Model.Top->Image.Empty());
 }
 
+TEST_F(SkinDataStart, CaptionButtonHintShownOnceAndHidden)
+{
+    TSkinData data(nullptr);
+    data.ShowButtonHint(RECT{100, 120, 120, 140}, L"Close");
+    ASSERT_TRUE(data.HintShown());
+    HWND hint = data.HintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hint));
+    RECT at;
+    GetWindowRect(hint, &at);
+    EXPECT_EQ(at.left, 100);
+    EXPECT_EQ(at.top, 120);
+    EXPECT_GT(at.right - at.left, 10);
+    EXPECT_LE(at.right - at.left, 500 + 10);
+    data.ShowButtonHint(RECT{300, 300, 320, 320}, L"Other"); // one at a time
+    GetWindowRect(hint, &at);
+    EXPECT_EQ(at.left, 100);
+    data.HideButtonHint();
+    EXPECT_FALSE(data.HintShown());
+    EXPECT_FALSE(IsWindowVisible(hint));
+    data.Options = 0; // without the option nothing is shown
+    data.ShowButtonHint(RECT{100, 120, 120, 140}, L"Close");
+    EXPECT_FALSE(data.HintShown());
+}
+
 TEST_F(SkinDataStart, WithoutSkinFileActiveEndsOff)
 {
     test::BoxWatcher boxes;
