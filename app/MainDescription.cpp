@@ -1,6 +1,10 @@
 // The main window as designed: every property in the order the designer
 // stored it. Positions and sizes are design units for 101 pixels per inch.
+// The skin headers come before <windows.h>, whose colour macros would hide
+// their functions of the same names.
+#include "skin/WinSkinData.h"
 #include "app/Main.h"
+
 
 namespace orlent {
 
@@ -39,6 +43,23 @@ TComponentDesc Button(std::string_view name, int left, int top, std::string_view
     return TComponentDesc{"TButton", name,
                           {P("Left", left), P("Top", top), P("Width", 57), P("Height", 25), P("Caption", caption),
                            P("TabOrder", tabOrder), P("OnClick", click)}};
+}
+
+// The skin data component: the shipped skin file by name, nothing embedded
+// (a stored stream count of 0).
+TComponentDesc SkinData()
+{
+    return TComponentDesc{
+        "TSkinData", "SkinData1",
+        {P("Active", true), P("DisableTag", 99),
+         P("SkinControls", "[xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcCheckBox, xcRadioButton, "
+                           "xcProgress, xcScrollbar, xcEdit, xcButton, xcBitBtn, xcSpeedButton, xcSpin, xcPanel, "
+                           "xcGroupBox, xcStatusBar, xcTab, xcTrackBar, xcSystemMenu]"sv),
+         P("Options", "[xoPreview, xoToolbarBK, xoCaptionButtonHint]"sv),
+         P("Skin3rd.Strings", std::string_view(SkinBuiltin3rdText())), P("SkinFile", "default.skn"sv),
+         P("SkinStore", "(none)"sv), P("SkinFormtype", "sfMainform"sv), P("Version", "5.40.07.15"sv),
+         P("MenuUpdate", true), P("MenuMerge", false), P("Left", 24), P("Top", 24),
+         P("SkinStream", "\0\0\0\0"sv)}};
 }
 
 TFormDesc BuildMainFormDescription()
@@ -91,6 +112,7 @@ TFormDesc BuildMainFormDescription()
                       P("Font.Style", "[fsUnderline]"sv), P("ParentFont", false), P("OnClick", "Label11Click"sv)})
         link.props.push_back(prop);
     c.push_back(link);
+    c.push_back(SkinData());
     c.push_back(Label("Label12", 240, 326, 153, 13, "Kervan Trader", true));
     c.push_back(Label("Label13", 88, 220, 41, 13, "连续", true));
     return form;

@@ -1,3 +1,6 @@
+// The skin headers come before <windows.h>, whose colour macros would hide
+// their functions of the same names.
+#include "skin/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "app/KeyFilters.h"
@@ -47,6 +50,7 @@ HICON CreateOrlentIcon()
 
 TMainForm::TMainForm() : TForm(nullptr)
 {
+    RegisterSkinDataClass();
     ReadDescription(MainFormDescription());
     auto label = [&](const char* name) { return Find<TLabel>(name); };
     auto edit = [&](const char* name) { return Find<TEdit>(name); };

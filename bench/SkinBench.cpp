@@ -1,7 +1,8 @@
 // Skin loading speed: LZHUF decompression throughput on a 16 MiB payload
 // shaped like skin images and text, and the time to load the shipped
-// default.skn into its entries.
+// default.skn into its entries and into the skin model that painters use.
 #include "skin/SkinRead.h"
+#include "skin/WinSkinData.h"
 #include "skin/SkinWrite.h"
 #include "tests/skin/SkinTestUtil.h"
 
@@ -52,6 +53,21 @@ void BM_LoadDefaultSkin(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadDefaultSkin)->Unit(benchmark::kMicrosecond);
+
+// The whole start-up load: container, description and every model slot,
+// including the derived combo, arrow and toolbar images.
+void BM_LoadDefaultSkinModel(benchmark::State& state)
+{
+    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    TSkinDataCore data;
+    data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    for (auto _ : state) {
+        if (!data.LoadSkinData())
+            state.SkipWithError("default.skn does not load; build the default_skin target");
+        benchmark::DoNotOptimize(data.Model.Toolbar.get());
+    }
+}
+BENCHMARK(BM_LoadDefaultSkinModel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

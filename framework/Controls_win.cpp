@@ -16,9 +16,15 @@ constexpr const wchar_t* kObjectProp = L"OrlentControl";
 // object could attach itself; they go to the object being created.
 thread_local TWinControl* tCreating = nullptr;
 
+// The standard controls are known from the start, so a class registered
+// before the first form is read does not hide them.
 std::map<std::string, TComponentFactory, std::less<>>& ComponentClasses()
 {
-    static std::map<std::string, TComponentFactory, std::less<>> classes;
+    static std::map<std::string, TComponentFactory, std::less<>> classes{
+        {"TButton", [](TComponent* o) -> TComponent* { return new TButton(o); }},
+        {"TEdit", [](TComponent* o) -> TComponent* { return new TEdit(o); }},
+        {"TLabel", [](TComponent* o) -> TComponent* { return new TLabel(o); }},
+    };
     return classes;
 }
 
@@ -160,11 +166,6 @@ void RegisterComponentClass(std::string_view className, TComponentFactory factor
 TComponent* CreateComponentOfClass(std::string_view className, TComponent* owner)
 {
     auto& classes = ComponentClasses();
-    if (classes.empty()) {
-        classes.emplace("TButton", [](TComponent* o) { return new TButton(o); });
-        classes.emplace("TEdit", [](TComponent* o) { return new TEdit(o); });
-        classes.emplace("TLabel", [](TComponent* o) { return new TLabel(o); });
-    }
     auto it = classes.find(className);
     if (it == classes.end())
         throw EClassNotFound("Class " + std::string(className) + " not found");

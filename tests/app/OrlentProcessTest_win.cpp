@@ -126,5 +126,38 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     CloseHandle(pi.hProcess);
 }
 
+// Started from a folder without "default.skn" the program runs unskinned:
+// the window comes up with its ordinary frame and closes cleanly.
+TEST(OrlentProcessTest, StartsWithoutSkinFile)
+{
+    const char* build = std::getenv("ORLENT_BINARY_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::wstring exe = WindowsPathOf(build) + L"\\app\\orlent.exe";
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"orlent-noskin";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DeleteFileW((folder + L"\\default.skn").c_str());
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+    HWND main = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"TMainForm"); });
+    EXPECT_NE(main, nullptr);
+    EXPECT_EQ(FindProcessWindow(pi.dwProcessId, L"TMessageForm"), nullptr) << "no message box";
+    if (main)
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 99;
+    GetExitCodeProcess(pi.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    if (exitCode == STILL_ACTIVE)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    RemoveDirectoryW(folder.c_str());
+}
+
 } // namespace
 } // namespace orlent

@@ -1,0 +1,23 @@
+#pragma once
+// What the skin model needs of the platform besides colours: system metrics.
+// The Windows build asks the system; native builds answer with the classic
+// desktop's values, and tests may set any of them.
+
+namespace orlent {
+
+// System metric numbers used by the skin engine.
+inline constexpr int kSmCxHScroll = 21;
+inline constexpr int kSmCxSmIcon = 49;
+inline constexpr int kSmCySmIcon = 50;
+inline constexpr int kSmCxMaximized = 61;
+inline constexpr int kSmCyMaximized = 62;
+
+int SkinSystemMetric(int index);
+// Replaces a metric's answer for this process (tests); ClearSkinSystemMetrics undoes all.
+void SetSkinSystemMetric(int index, int value);
+void ClearSkinSystemMetrics();
+
+// The platform's own answer (SkinPlatform_win / SkinPlatform_posix).
+int PlatformSystemMetric(int index);
+
+} // namespace orlent

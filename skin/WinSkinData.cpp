@@ -1,0 +1,1148 @@
+#include "skin/WinSkinData.h"
+
+#include "skin/SkinPlatform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+namespace orlent {
+
+// ---------------------------------------------------------------------------
+// Values of the description
+
+TColor SkinColourFromString(std::string_view text, TColor def)
+{
+    text = TrimSkinText(text);
+    if (text.empty())
+        return def;
+    int channels[3] = {0, 0, 0};
+    int stored = 0;
+    std::uint64_t pending = 0;
+    bool havePending = false;
+    bool tooLarge = false;
+    auto store = [&] {
+        // A number beyond 32 bits is no colour number: it is skipped.
+        if (!tooLarge && stored < 3)
+            channels[stored] = static_cast<int>(pending & 0xFF);
+        if (!tooLarge)
+            ++stored;
+        pending = 0;
+        havePending = tooLarge = false;
+    };
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            pending = pending * 10 + static_cast<std::uint64_t>(ch - '0');
+            if (pending > std::numeric_limits<std::uint32_t>::max()) {
+                tooLarge = true;
+                pending = 0;
+            }
+            havePending = true;
+        } else if (havePending) {
+            store();
+        }
+    }
+    // Trailing digits count only as the blue of a red,green,blue triple.
+    if (havePending && stored == 2)
+        store();
+    return RGB(channels[0], channels[1], channels[2]);
+}
+
+std::string SkinImageEntryName(std::string_view value)
+{
+    static constexpr std::string_view kBmp = ".bmp";
+    if (value.size() < kBmp.size() || value.substr(value.size() - kBmp.size()) != kBmp)
+        return {};
+    std::size_t cut = value.find_last_of("\\:");
+    return std::string(cut == std::string_view::npos ? value : value.substr(cut + 1));
+}
+
+TBitmap SkinBuiltinTrack(bool vertical)
+{
+    static constexpr const char* kTrack[] = {"LLDDDDDDDDDDDDWW", "LLWWWWWWWWWWWWWW", "DLWWWWWWWWWWWWWW",
+                                             "LLWWWWWWWWWWWWWW"};
+    static constexpr const char* kTrackVert[] = {"LLDL", "LLLL", "DWWW", "DWWW", "DWWW", "DWWW",
+                                                 "DWWW", "DWWW", "DWWW", "DWWW", "DWWW", "DWWW",
+                                                 "DWWW", "DWWW", "WWWW", "WWWW"};
+    auto colourOf = [](char letter) {
+        switch (letter) {
+        case 'L':
+            return RGB(0xC0, 0xC0, 0xC0);
+        case 'D':
+            return RGB(0x80, 0x80, 0x80);
+        default:
+            return RGB(0xFF, 0xFF, 0xFF);
+        }
+    };
+    std::span<const char* const> rows = vertical ? std::span<const char* const>(kTrackVert)
+                                                 : std::span<const char* const>(kTrack);
+    const int width = static_cast<int>(std::strlen(rows[0]));
+    TBitmap image(width, static_cast<int>(rows.size()));
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, colourOf(rows[static_cast<std::size_t>(y)][x]));
+    return image;
+}
+
+namespace {
+
+constexpr int kGlyphSide = 16;
+constexpr TColor kGlyphInk = 0;
+
+// A window outline with a caption bar two pixels high.
+void DrawGlyphWindow(TBitmap& strip, int x0, int left, int top, int right, int bottom)
+{
+    for (int x = left; x <= right; ++x)
+        for (int y : {top, top + 1, bottom})
+            strip.SetPixel(x0 + x, y, kGlyphInk);
+    for (int y = top; y <= bottom; ++y)
+        for (int x : {left, right})
+            strip.SetPixel(x0 + x, y, kGlyphInk);
+}
+
+} // namespace
+
+TBitmap SkinMenuGlyphs()
+{
+    enum { giRestore, giMaximize, giMinimize, giClose };
+    TBitmap strip(kSkinMenuGlyphs * kGlyphSide, kGlyphSide);
+    strip.Fill(clWhite);
+    const int restore = giRestore * kGlyphSide;
+    DrawGlyphWindow(strip, restore, 5, 2, 13, 9);
+    for (int y = 5; y <= 12; ++y) // the front window hides the back one
+        for (int x = 2; x <= 10; ++x)
+            strip.SetPixel(restore + x, y, clWhite);
+    DrawGlyphWindow(strip, restore, 2, 5, 10, 12);
+    DrawGlyphWindow(strip, giMaximize * kGlyphSide, 3, 3, 12, 12);
+    for (int y = 11; y <= 12; ++y)
+        for (int x = 4; x <= 10; ++x)
+            strip.SetPixel(giMinimize * kGlyphSide + x, y, kGlyphInk);
+    for (int i = 0; i < 8; ++i)
+        for (int dx : {0, 1}) {
+            strip.SetPixel(giClose * kGlyphSide + 4 + i + dx - (i == 7 ? dx : 0), 4 + i, kGlyphInk);
+            strip.SetPixel(giClose * kGlyphSide + 11 - i + dx - (i == 0 ? dx : 0), 4 + i, kGlyphInk);
+        }
+    return strip;
+}
+
+void TSkinModel::LoadSkinImage(const TSkinReader& reader, TBitmap& bitmap, std::string_view value)
+{
+    bitmap = TBitmap();
+    std::string entry = SkinImageEntryName(value);
+    if (entry.empty())
+        return;
+    TBytes bytes;
+    reader.GetEntry(entry, bytes);
+    if (bytes.empty() || !bitmap.LoadFromBmp(bytes))
+        bitmap = TBitmap();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+constexpr int kFrameTitle = 2;
+constexpr int kFrameButtons = 5;
+constexpr int kMarginCapTabPane = 4;
+constexpr int kDefaultThumbFrames = 3;
+constexpr int kTrackMargin = 3;
+constexpr TColor kDefaultCustomColour = 0xFFFFFF;
+constexpr int kMdiFrames = 4;
+constexpr int kMdiPlacement = 100;
+constexpr int kMdiImageFrames = 12;
+constexpr int kComboCellWidth = 50;
+constexpr int kComboCellHeight = 21;
+constexpr int kArrowSide = 17;
+constexpr int kToolbarWidth = 10;
+constexpr int kToolbarHeight = 40;
+constexpr TColor kToolbarGrey = 0x808080;
+constexpr int kBlendPerMille = 150;
+
+struct TColourKey {
+    TSkinColourSlot slot;
+    const char* key;
+    int sysColour;
+};
+
+// In the order they are read: Menubar defaults to the ButtonFace just read.
+constexpr TColourKey kColourKeys[] = {
+    {scWindowText, "WindowText", 8},       {scButtonFace, "ButtonFace", 15},
+    {scScrollbar, "Scrollbar", 0},         {scHilightText, "HilightText", 14},
+    {scHilight, "Hilight", 13},            {scMenubar, "Menubar", -1},
+    {scMenu, "Menu", 4},                   {scMenuText, "MenuText", 7},
+    {scButtonText, "ButtonText", 18},      {scButtonHilight, "ButtonHilight", 20},
+    {scButtonlight, "Buttonlight", 20},    {scButtonShadow, "ButtonShadow", 16},
+    {scButtonDkShadow, "ButtonDkShadow", 21}, {scMenuBarText, "MenuBarText", 7},
+    {scTitleTextActive, "TitleTextActive", 9}, {scTitleTextNoActive, "TitleTextNoActive", 19},
+};
+
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+int FrameWidth(const TBitmap& image, int frames) { return frames > 0 ? image.Width() / frames : image.Width(); }
+
+// Draws src's area (sx, sy, sw, sh) stretched into dest's rectangle, pixel by
+// pixel; magenta is skipped when transparent.
+void StretchCopy(TBitmap& dest, const TRect& to, const TBitmap& src, const TRect& from, bool transparent)
+{
+    if (to.Width() <= 0 || to.Height() <= 0 || from.Width() <= 0 || from.Height() <= 0)
+        return;
+    for (int y = to.Top; y < to.Bottom; ++y) {
+        if (y < 0 || y >= dest.Height())
+            continue;
+        const int sy = from.Top + (y - to.Top) * from.Height() / to.Height();
+        for (int x = to.Left; x < to.Right; ++x) {
+            if (x < 0 || x >= dest.Width())
+                continue;
+            const int sx = from.Left + (x - to.Left) * from.Width() / to.Width();
+            if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height())
+                continue;
+            const TColor c = src.Pixel(sx, sy);
+            if (!transparent || c != clMagenta)
+                dest.SetPixel(x, y, c);
+        }
+    }
+}
+
+// Nine-part drawing of frame `frame` (from 1) of an object into rect: the
+// corners keep their size, the edges and the middle are stretched.
+void DrawNinePart(TBitmap& dest, const TRect& rect, const TDataSkinObject& object, int frame, bool transparent)
+{
+    const TBitmap& src = object.Image;
+    const int fw = FrameWidth(src, object.Frame);
+    const TRect f{(frame - 1) * fw, 0, frame * fw, src.Height()};
+    // Margins come from the skin as given; kept inside the frame and the
+    // target so no edge runs past the other or overflows.
+    const auto fit = [](int margin, int limit) { return std::clamp(margin, 0, std::max(limit, 0)); };
+    const int limitX = std::min(f.Width(), rect.Width()), limitY = std::min(f.Height(), rect.Height());
+    TRect m = object.Margins();
+    m.Left = fit(m.Left, limitX);
+    m.Right = fit(m.Right, limitX - m.Left);
+    m.Top = fit(m.Top, limitY);
+    m.Bottom = fit(m.Bottom, limitY - m.Top);
+    const int srcX[4] = {f.Left, f.Left + m.Left, f.Right - m.Right, f.Right};
+    const int srcY[4] = {f.Top, f.Top + m.Top, f.Bottom - m.Bottom, f.Bottom};
+    const int dstX[4] = {rect.Left, rect.Left + m.Left, rect.Right - m.Right, rect.Right};
+    const int dstY[4] = {rect.Top, rect.Top + m.Top, rect.Bottom - m.Bottom, rect.Bottom};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            StretchCopy(dest, TRect{dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]}, src,
+                        TRect{srcX[col], srcY[row], srcX[col + 1], srcY[row + 1]}, transparent);
+}
+
+void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& from)
+{
+    StretchCopy(dest, TRect{dx, dy, dx + from.Width(), dy + from.Height()}, src, from, false);
+}
+
+} // namespace
+
+// One skin load: the open description and container, and the model filled.
+struct TSkinModel::TLoad {
+    TSkinModel& m;
+    const TQuickIni& ini;
+    const TSkinReader& reader;
+
+    int Int(const std::string& section, const std::string& key, int def) const
+    {
+        return ini.ReadInteger(section, key, def);
+    }
+    std::string Str(const std::string& section, const std::string& key) const
+    {
+        return ini.ReadString(section, key, "");
+    }
+    TColor Colour(const std::string& section, const std::string& key, TColor def) const
+    {
+        return SkinColourFromString(Str(section, key), def);
+    }
+    void Image(TBitmap& bitmap, const std::string& section, const std::string& key) const
+    {
+        LoadSkinImage(reader, bitmap, Str(section, key));
+    }
+
+    void Margins(TDataSkinObject& o, const std::string& k) const
+    {
+        o.LeftWidth = Int(k, "LeftWidth", 0);
+        o.RightWidth = Int(k, "RightWidth", 0);
+        o.TopHeight = Int(k, "TopHeight", 0);
+        o.BottomHeight = Int(k, "BottomHeight", 0);
+    }
+
+    void Colours(TDataSkinObject& o, const std::string& k) const
+    {
+        o.NormalColour = Int(k, "NormalColour", clSkinNone);
+        o.MouseOverColour = Int(k, "MouseOverColour", clSkinNone);
+        o.PressedColour = Int(k, "PressedColour", clSkinNone);
+        const TColor text = m.Colours[scButtonText];
+        o.NormalColour2 = Colour(k, "NormalColour2", text);
+        o.MouseOverColour2 = Colour(k, "MouseOverColour2", text);
+        o.PressedColour2 = Colour(k, "PressedColour2", text);
+    }
+
+    // Generic body shared by G, D and X; frame is read only by G.
+    void Common(TDataSkinObject& o, const std::string& k, bool readFrame) const
+    {
+        Image(o.Image, k, "Image");
+        o.Style = Int(k, "Style", 0);
+        Margins(o, k);
+        if (readFrame)
+            o.Frame = Int(k, "Frame", 0);
+        o.Trans = Int(k, "Trans", 0);
+        o.Tile = Int(k, "Tile", 0);
+        Colours(o, k);
+        if (o.Tile > 1)
+            o.Tile = 0;
+    }
+
+    template <typename T> std::unique_ptr<T> Create(const std::string& k, const std::string& imageKey) const
+    {
+        if (Str(k, imageKey).empty())
+            return nullptr;
+        return std::make_unique<T>(k);
+    }
+
+    TSkinObjectPtr Generic(const std::string& k) const
+    {
+        auto o = Create<TDataSkinObject>(k, "Image");
+        if (o)
+            Common(*o, k, true);
+        return o;
+    }
+
+    TSkinBorderPtr TwoImages(const std::string& k, const std::string& secondKey) const
+    {
+        auto o = Create<TDataSkinBorder>(k, "Image");
+        if (!o)
+            return o;
+        Common(*o, k, false);
+        if (!Str(k, secondKey).empty())
+            Image(o->Image2, k, secondKey);
+        return o;
+    }
+
+    TSkinBorderPtr LoadProgress() const
+    {
+        const std::string k = "Progress";
+        auto o = Create<TDataSkinBorder>(k, "Bitmap");
+        if (!o)
+            return o;
+        Image(o->Image, k, "Bitmap");
+        o->Style = Int(k, "Style", 0);
+        Margins(*o, k);
+        o->Trans = Int(k, "Trans", 0);
+        o->Tile = std::min(Int(k, "Tile", 0), 1);
+        return o;
+    }
+
+    std::unique_ptr<TDataSkinBoxLabel> LoadGroupBox() const
+    {
+        const std::string k = "GroupBox";
+        auto o = Create<TDataSkinBoxLabel>(k, "Image");
+        if (!o)
+            return o;
+        Common(*o, k, false);
+        o->BackgroundAlignment = Int(k, "BackgroundAlignment", 0);
+        o->BackgroundLeftShift = Int(k, "BackgroundLeftShift", 0);
+        o->BackgroundRightShift = Int(k, "BackgroundRightShift", 0);
+        return o;
+    }
+
+    TSkinObjectPtr LoadMenuBar() const
+    {
+        const std::string k = "Personality";
+        if (Str(k, "menuBar").empty())
+            return nullptr;
+        auto o = std::make_unique<TDataSkinObject>(k);
+        Image(o->Image, k, "menuBar");
+        o->TopHeight = o->BottomHeight = 0;
+        o->Tile = std::min(Int(k, "TileMenu", 1), 1);
+        o->LeftWidth = Int(k, "TileLeftMenu", 1);
+        o->RightWidth = Int(k, "TileRightMenu", 1);
+        return o;
+    }
+
+    void Border(TDataSkinBorder& o, const std::string& s, bool vertical) const
+    {
+        const std::string k = "Personality";
+        o = TDataSkinBorder(k);
+        const int first = Int(k, s + "TopHeight", 0);
+        const int second = Int(k, s + "BotHeight", 0);
+        // Along a horizontal piece the two keys give its end margins.
+        if (vertical) {
+            o.TopHeight = first;
+            o.BottomHeight = second;
+        } else {
+            o.LeftWidth = first;
+            o.RightWidth = second;
+        }
+        o.Frame = Int(k, s + "Frame", 1);
+        o.Tile = std::min(Int(k, s + "Stretch", 1), 1);
+        o.Trans = Int(k, s + "Trans", 1);
+        Image(o.Image, k, s);
+    }
+
+    void ColourTable() const
+    {
+        const std::string k = "Colours";
+        m.Colours.fill(0);
+        m.ColourGiven.fill(false);
+        for (const TColourKey& c : kColourKeys) {
+            const std::string value = Str(k, c.key);
+            const TColor def = c.sysColour < 0 ? m.Colours[scButtonFace] : SkinSysColour(c.sysColour);
+            m.ColourGiven[c.slot] = !value.empty();
+            m.Colours[c.slot] = SkinColourFromString(value, def);
+        }
+    }
+
+    void CustomColours(const std::vector<std::string>& sections) const
+    {
+        m.CustomColourList.clear();
+        for (const std::string& s : sections) {
+            const std::string upper = UpperAscii(s);
+            if (StartsWith(upper, "COLOUR") && upper != "COLOURS")
+                m.CustomColourList.push_back(Colour(s, "color", SkinSysColour(8)));
+        }
+        for (int i = 0; i < kCustomColours; ++i)
+            m.CustomColours[static_cast<std::size_t>(i)] =
+                Colour("Customcolors", "Color" + std::to_string(i), kDefaultCustomColour);
+    }
+
+    static bool IsCaptionButtonSection(const std::string& upper)
+    {
+        return StartsWith(upper, "BUTTON") && upper != "BUTTONS" && upper != "BUTTON.RADIO" &&
+               upper != "BUTTON.CHECKBOX" && upper != "BUTTON";
+    }
+
+    void CaptionButtons(const std::vector<std::string>& sections) const
+    {
+        m.SysButtons.clear();
+        bool remembered = false;
+        int rememberedX = 0, rememberedY = 0;
+        for (const std::string& k : sections) {
+            if (!IsCaptionButtonSection(UpperAscii(k)))
+                continue;
+            if (Int(k, "Action", 0) == -1 && Int(k, "Visibility", -1) != 0)
+                continue;
+            auto b = std::make_unique<TDataSkinSysButton>(UpperAscii(k));
+            b->Action = Int(k, "Action", 0);
+            b->Align = Int(k, "Align", 0);
+            b->Xcoord = Int(k, "Xcoord", 0);
+            b->Ycoord = Int(k, "Ycoord", 0);
+            b->Visibility = Int(k, "Visibility", 0);
+            b->Visibility1 = Int(k, "Visibility1", b->Action == -1 ? -1 : 0);
+            if (b->Action == 1 && b->Visibility == 2) {
+                remembered = true;
+                rememberedX = b->Xcoord;
+                rememberedY = b->Ycoord;
+            } else if (b->Action == 4 && remembered) {
+                // Without an earlier maximize button the button keeps its own place.
+                b->Xcoord = rememberedX;
+                b->Ycoord = rememberedY;
+            }
+            b->CombineOp = Int(k, "CombineOp", -1);
+            b->Frame = Int(k, "frame", 0);
+            Image(b->Image, k, "ButtonImage");
+            if (b->Frame == 0)
+                GuessButtonFrames(*b);
+            m.SysButtons.push_back(std::move(b));
+        }
+        MdiButtons();
+    }
+
+    static void GuessButtonFrames(TDataSkinSysButton& b)
+    {
+        static constexpr double kThreeFrameRatio = 3.8;
+        b.Frame = 6;
+        if (!b.Image.Empty())
+            b.Frame = static_cast<double>(b.Image.Width()) / b.Image.Height() <= kThreeFrameRatio ? 3 : 6;
+        if (b.Action < 0)
+            b.Frame = 6;
+        // The icon and system-menu buttons show the window's icon instead.
+        if (b.Action == 3 || b.Action == 11)
+            b.Image = TBitmap();
+    }
+
+    void MdiButtons() const
+    {
+        TBitmap strip;
+        Image(strip, "MDICONTROLS", "Image");
+        const int w = strip.Width() / kMdiImageFrames;
+        for (int k = 0; k < 3; ++k) {
+            auto b = std::make_unique<TDataSkinSysButton>();
+            b->Action = kMdiButtonActions[k];
+            b->Align = b->Visibility = b->Visibility1 = kMdiPlacement;
+            b->Frame = kMdiFrames;
+            b->NormalColour = b->MouseOverColour = b->PressedColour = 0;
+            b->NormalColour2 = b->MouseOverColour2 = b->PressedColour2 = 0;
+            if (!strip.Empty() && w > 0) {
+                b->Image = TBitmap(kMdiFrames * w, strip.Height(), strip.PixelFormat());
+                CopyArea(b->Image, 0, 0, strip, TRect{kMdiFrames * w * k, 0, kMdiFrames * w * (k + 1), strip.Height()});
+                b->Xcoord = (w + 4) * (3 - k);
+            }
+            m.SysButtons.push_back(std::move(b));
+        }
+    }
+
+    void LoadButtons() const
+    {
+        const std::string k = "Buttons";
+        TDataSkinButton& o = *m.Buttons;
+        o = TDataSkinButton(k);
+        Margins(o, k);
+        o.Trans = Int(k, "Trans", 0);
+        Image(o.Image, k, "Bitmap");
+        o.Tile = Int(k, "Tile", 0);
+        if (o.Tile > 1)
+            o.Tile = 0;
+        Image(o.CheckImage, k, "CheckButton");
+        Image(o.RadioImage, k, "RadioButton");
+        o.NormalColour = Int(k, "NormalColour", clSkinNone);
+        o.MouseOverColour = Int(k, "MouseOverColour", clSkinNone);
+        o.PressedColour = Int(k, "PressedColour", clSkinNone);
+        o.RadioButtonFrame = Int(k, "RadioButtonFrame", 0);
+        o.CheckButtonFrame = Int(k, "CheckButtonFrame", 0);
+        o.HasNormalColour2 = !Str(k, "NormalColour2").empty();
+        o.HasMouseOverColour2 = !Str(k, "MouseOverColour2").empty();
+        o.HasPressedColour2 = !Str(k, "PressedColour2").empty();
+        const TColor text = m.Colours[scButtonText];
+        o.NormalColour2 = Colour(k, "NormalColour2", text);
+        o.MouseOverColour2 = Colour(k, "MouseOverColour2", text);
+        o.PressedColour2 = Colour(k, "PressedColour2", text);
+    }
+
+    void LoadTitle() const
+    {
+        const std::string k = "Personality";
+        TDataSkinTitle& t = *m.Title;
+        t = TDataSkinTitle(k);
+        Image(t.Image, k, "TextBack");
+        t.LeftWidth = Int(k, "TextShift", 0);
+        t.TopHeight = Int(k, "TextShiftVert", 0);
+        t.RightWidth = Int(k, "TextRightClip", 0);
+        t.BottomHeight = 0;
+        t.TextAlignment = Int(k, "TextAlignment", 0);
+        t.Textbackground = Int(k, "Textbackground", 0);
+        t.FontHeight = Int("Fonts", "FontHeight", 14);
+        t.TXTBackleft = Int(k, "TXTBackleft", 0);
+        t.TXTBackRight = Int(k, "TXTBackRight", 0);
+        t.ActiveText = TitleColour(k, "ActiveText");
+        t.InActiveText = TitleColour(k, "InActiveText");
+    }
+
+    TColor TitleColour(const std::string& k, const std::string& prefix) const
+    {
+        const int r = Int(k, prefix + "R", -1), g = Int(k, prefix + "G", -1), b = Int(k, prefix + "B", -1);
+        return r >= 0 && g >= 0 && b >= 0 ? RGB(r, g, b) : clTitleNone;
+    }
+
+    TSkinObjectPtr TrackOrBuiltin(const std::string& k, bool vertical) const
+    {
+        TSkinObjectPtr o = Generic(k);
+        if (o)
+            return o;
+        o = std::make_unique<TDataSkinObject>(k);
+        o->Image = SkinBuiltinTrack(vertical);
+        o->LeftWidth = o->TopHeight = o->RightWidth = o->BottomHeight = kTrackMargin;
+        o->Tile = 0;
+        o->Frame = 1;
+        return o;
+    }
+
+    static void SetFrame(TDataSkinObject* o, int frames)
+    {
+        if (o)
+            o->Frame = frames;
+    }
+
+    static int GuessToggleFrames(int frames, const TBitmap& image)
+    {
+        static constexpr int kSmallGlyph = 13, kLargeGlyph = 16, kMinFrames = 4;
+        if (frames != 0)
+            return frames;
+        const int unit = image.Height() < kLargeGlyph ? kSmallGlyph : kLargeGlyph;
+        return std::max(image.Width() / unit, kMinFrames);
+    }
+
+    void FixedFrames() const
+    {
+        m.Title->Frame = kFrameTitle;
+        m.Buttons->Frame = kFrameButtons;
+        if (m.Progress)
+            m.Progress->Frame = m.Progress->Style != 0 ? 1 : 2;
+        SetFrame(m.MenuBar.get(), 2);
+        SetFrame(m.GroupBoxEdge.get(), 2);
+        SetFrame(m.GroupBox.get(), 1);
+        SetFrame(m.Tabs.get(), 5);
+        SetFrame(m.StatusBarEdges.get(), 3);
+        SetFrame(m.TabPane.get(), 1);
+        SetFrame(m.ToolBars.get(), 5);
+        SetFrame(m.ComboButton.get(), 4);
+        SetFrame(m.SunkEdge.get(), 4);
+        SetFrame(m.ExtraImages.get(), 5);
+        if (m.Headerbar && m.Headerbar->Frame == 0)
+            m.Headerbar->Frame = 5;
+        SetFrame(m.MenuItem.get(), 5);
+        SetFrame(m.MenuBackground.get(), 1);
+        SetFrame(m.Scrollbar.get(), 23);
+        SetFrame(m.HorzScroll.get(), 4);
+        SetFrame(m.VertScroll.get(), 4);
+        SetFrame(m.HorzScrollThumb.get(), Int("HorzScrollThumb", "FrameCount", kDefaultThumbFrames));
+        SetFrame(m.VertScrollThumb.get(), Int("VertScrollThumb", "FrameCount", kDefaultThumbFrames));
+        for (auto* thumb : {m.TrackbarThumbHorz.get(), m.TrackbarThumbVert.get(), m.TrackbarThumbLeft.get(),
+                            m.TrackbarThumbRight.get(), m.TrackbarThumbUp.get(), m.TrackbarThumbDown.get()})
+            SetFrame(thumb, 5);
+        SetFrame(m.UpDownHorz.get(), 8);
+        SetFrame(m.UpDownVert.get(), 8);
+        TDataSkinButton& b = *m.Buttons;
+        b.RadioButtonFrame = GuessToggleFrames(b.RadioButtonFrame, b.RadioImage);
+        b.CheckButtonFrame = GuessToggleFrames(b.CheckButtonFrame, b.CheckImage);
+    }
+
+    // The combo box as one strip: sunk edge, button at the right, glyph on it,
+    // the text area cut out in magenta.
+    void ComboComposite() const
+    {
+        if (!m.SunkEdge || !m.ComboButton)
+            return;
+        TDataSkinObject& sunk = *m.SunkEdge;
+        TDataSkinBorder& button = *m.ComboButton;
+        const int b = SkinSystemMetric(kSmCxHScroll) + 2;
+        const int n = std::max(sunk.Frame, 1);
+        TBitmap strip(kComboCellWidth * n, kComboCellHeight);
+        strip.Fill(clMagenta);
+        const TRect right{kComboCellWidth - b, 0, kComboCellWidth, kComboCellHeight};
+        for (int i = 1; i <= n; ++i) {
+            TBitmap cell(kComboCellWidth, kComboCellHeight);
+            cell.Fill(clMagenta);
+            DrawNinePart(cell, TRect{0, 0, kComboCellWidth, kComboCellHeight}, sunk, i, sunk.Trans == 1);
+            DrawNinePart(cell, right, button, i, true);
+            if (m.ExtraImages)
+                DrawCentred(cell, right, *m.ExtraImages, i);
+            for (int y = 2; y < kComboCellHeight - 3; ++y)
+                for (int x = 2; x < kComboCellWidth - 1 - b; ++x)
+                    cell.SetPixel(x, y, clMagenta);
+            CopyArea(strip, kComboCellWidth * (i - 1), 0, cell, TRect{0, 0, kComboCellWidth, kComboCellHeight});
+        }
+        button.Style = 2;
+        button.LeftWidth = 2;
+        button.TopHeight = sunk.TopHeight;
+        button.RightWidth = b + 2;
+        button.BottomHeight = sunk.BottomHeight;
+        button.Image = strip;
+        MirrorBitmap(strip);
+        sunk.Image = std::move(strip);
+        sunk.LeftWidth = b + 2;
+        sunk.RightWidth = 2;
+    }
+
+    static void DrawCentred(TBitmap& cell, const TRect& area, const TDataSkinObject& o, int frame)
+    {
+        const int fw = FrameWidth(o.Image, o.Frame);
+        const int fh = o.Image.Height();
+        const int x = area.Left + (area.Width() - fw) / 2;
+        const int y = area.Top + (area.Height() - fh) / 2;
+        StretchCopy(cell, TRect{x, y, x + fw, y + fh}, o.Image, TRect{(frame - 1) * fw, 0, frame * fw, fh}, true);
+    }
+
+    void ComboArrow() const
+    {
+        if (!m.ComboxArrow)
+            m.ComboxArrow = std::make_unique<TDataSkinObject>("ComboxArrow");
+        TDataSkinObject& arrow = *m.ComboxArrow;
+        if (!m.SunkEdge && m.ComboButton) {
+            arrow.Image = m.ComboButton->Image;
+            ReplaceMagenta(arrow.Image, m.Colours[scButtonFace]);
+            arrow.Frame = m.ComboButton->Frame;
+        } else if (m.SunkEdge && m.ComboButton && m.ComboButton->Style == 2) {
+            const int n = std::max(m.SunkEdge->Frame, 1);
+            const TBitmap& composite = m.ComboButton->Image;
+            const int w = composite.Width() / n;
+            TBitmap image(kArrowSide * n, kArrowSide);
+            for (int k = 0; k < n; ++k)
+                CopyArea(image, kArrowSide * k, 0, composite,
+                         TRect{(k + 1) * w - 19, 2, (k + 1) * w - 2, 2 + kArrowSide});
+            arrow.Image = std::move(image);
+            arrow.Frame = n;
+        }
+    }
+
+    void ToolbarGradient() const
+    {
+        if (!m.Toolbar)
+            m.Toolbar = std::make_unique<TDataSkinObject>("Toolbar");
+        const TColor t = TitleColour();
+        const TColor top = Blend(m.Colours[scButtonFace], clWhite, kBlendPerMille);
+        TColor bottom = Blend(kToolbarGrey, t, kBlendPerMille);
+        const int s = SaturationScore(t);
+        if (s > 110)
+            bottom = Blend(t, clWhite, (225 - s) * 25 / 140 + 50);
+        TBitmap image(kToolbarWidth, kToolbarHeight);
+        GradientFill(image, TRect{0, 0, kToolbarWidth, kToolbarHeight}, top, true, bottom);
+        m.Toolbar->Image = std::move(image);
+        m.Toolbar->Frame = 1;
+    }
+
+    // A pixel a third into the first frame of the top border.
+    TColor TitleColour() const
+    {
+        const TDataSkinBorder& top = *m.Top;
+        if (top.Image.Empty())
+            return m.Colours[scButtonFace];
+        // A frame count below 1 would divide by zero: the image counts as one frame.
+        const int frames = std::max(top.Frame, 1);
+        return top.Image.Pixel(top.Image.Width() / 3, (top.Image.Height() / frames) / 3);
+    }
+
+    void Run() const
+    {
+        std::vector<std::string> sections;
+        ini.ReadSections(sections);
+        m.SkinName = ini.ReadString("TitlebarSkin", "SkinName", "");
+        Border(*m.Left, "Left", true);
+        Border(*m.Right, "Right", true);
+        Border(*m.Top, "Top", false);
+        Border(*m.Bottom, "Bottom", false);
+        ColourTable();
+        CustomColours(sections);
+        CaptionButtons(sections);
+        LoadButtons();
+        LoadTitle();
+        m.Progress = LoadProgress();
+        m.ProgressChunk = Generic("Progress.Chunk");
+        m.MenuBar = LoadMenuBar();
+        m.GroupBoxEdge = Generic("GroupBoxEdge");
+        m.GroupBox = LoadGroupBox();
+        m.Tabs = TwoImages("Tabs", "Border");
+        m.StatusBarEdges = Generic("StatusBarEdges");
+        m.TabPane = Generic("Tab.Pane");
+        if (m.TabPane)
+            for (int* margin : {&m.TabPane->LeftWidth, &m.TabPane->TopHeight, &m.TabPane->RightWidth,
+                                &m.TabPane->BottomHeight})
+                *margin = std::min(*margin, kMarginCapTabPane);
+        m.ToolBars = Generic("ToolBars");
+        m.ComboButton = TwoImages("ComboButton", "****");
+        m.SunkEdge = Generic("SunkEdge");
+        if (m.ComboButton && !m.ComboButton->Image.Empty()) {
+            m.ComboButton->Image2 = m.ComboButton->Image;
+            m.ComboButton->Image2.SetPixelFormat(TPixelFormat::pf24bit);
+            MirrorBitmap(m.ComboButton->Image2);
+        }
+        m.ExtraImages = Generic("ExtraImages");
+        m.Headerbar = Generic("Headerbar");
+        m.MenuItem = Generic("MenuItem");
+        m.MenuBackground = Generic("MenuBackground");
+        m.Scrollbar = Generic("Scrollbar");
+        m.HorzScroll = Generic("HorzScroll");
+        m.VertScroll = Generic("VertScroll");
+        m.HorzScrollThumb = Generic("HorzScrollThumb");
+        m.VertScrollThumb = Generic("VertScrollThumb");
+        m.TrackbarThumbHorz = Generic("Trackbar.ThumbHorz");
+        m.TrackbarThumbVert = Generic("Trackbar.ThumbVert");
+        m.TrackbarThumbLeft = Generic("Trackbar.ThumbLeft");
+        m.TrackbarThumbRight = Generic("Trackbar.ThumbRight");
+        m.TrackbarThumbUp = Generic("Trackbar.ThumbUp");
+        m.TrackbarThumbDown = Generic("Trackbar.ThumbDown");
+        m.UpDownHorz = TwoImages("UpDown.Horz", "GlyphImage");
+        m.UpDownVert = TwoImages("UpDown.Vert", "GlyphImage");
+        m.Track = TrackOrBuiltin("Track", false);
+        m.TrackVert = TrackOrBuiltin("TRACKVERT", true);
+        FixedFrames();
+        ComboComposite();
+        ComboArrow();
+        ToolbarGradient();
+        m.Colours[scTitle] = TitleColour();
+    }
+};
+
+TSkinModel::TSkinModel()
+    : Title(std::make_unique<TDataSkinTitle>("Personality")),
+      Buttons(std::make_unique<TDataSkinButton>("Buttons")),
+      Left(std::make_unique<TDataSkinBorder>("Personality")),
+      Right(std::make_unique<TDataSkinBorder>("Personality")),
+      Top(std::make_unique<TDataSkinBorder>("Personality")),
+      Bottom(std::make_unique<TDataSkinBorder>("Personality"))
+{
+}
+
+void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader)
+{
+    TLoad{*this, ini, reader}.Run();
+}
+
+// ---------------------------------------------------------------------------
+// Class names mapped to painter kinds
+
+const std::vector<std::string>& SkinBuiltin3rd()
+{
+    static const std::vector<std::string> kLines = {
+        "TCategoryButtons=scrollbar", "TPngSpeedbutton=pngspeedbutton", "TPngBitBtn=pngbitbtn",
+        "TVirtualStringTree=scrollbar", "TVirtualDrawTree=scrollbar", "TTBXDockablePanel=Panel",
+        "TAdvPanelGroup=scrollbar", "TComboboxex=combobox", "TRxSpeedButton=speedbutton", "THTMLViewer=scrollbar",
+        "TDBCtrlGrid=scrollbar", "TfrSpeedButton=speedbutton", "TfrTBButton=speedbutton", "TControlBar=Panel",
+        "TTBDock=Panel", "TTBToolbar=Panel", "TImageEnMView=scrollbar", "TImageEnView=scrollbar",
+        "TAdvMemo=scrollbar", "TDBAdvMemo=scrollbar",
+        "TcxDBLookupComboBox=combobox", "TcxDBComboBox=combobox", "TcxDBDateEdit=combobox",
+        "TcxDBImageComboBox=combobox", "TcxDBCalcEdit=combobox", "TcxDBBlobEdit=combobox",
+        "TcxDBPopupEdit=combobox", "TcxDBFontNameComboBox=combobox", "TcxDBShellComboBox=combobox",
+        "TRxLookupEdit=combobox", "TRxDBLookupCombo=combobox",
+        "TRzGroup=panel", "TRzButton=button", "TRzBitbtn=bitbtn", "TRzMenuButton=menubtn",
+        "TRzCheckGroup=CheckGroup", "TRzRadioGroup=Radiogroup", "TRzDBRadioGroup=Radiogroup",
+        "TRzButtonEdit=Edit", "TRzDBRadioButton=Radiobutton", "TRzDateTimeEdit=combobox",
+        "TRzColorEdit=combobox", "TRzDateTimePicker=combobox", "TRzDBDateTimeEdit=combobox",
+        "TRzDbColorEdit=combobox", "TRzDBDateTimePicker=combobox",
+        "TLMDCalculator=panel", "TLMDGROUPBOX=Panel", "TLMDSIMPLEPANEL=Panel", "TLMDDBCalendar=Panel",
+        "TLMDButtonPanel=Panel", "TLMDLMDCalculator=Panel", "TLMDHeaderPanel=Panel", "TLMDTechnicalLine=Panel",
+        "TLMDLMDClock=Panel", "TLMDTrackbar=panel",
+        "TLMDListCombobox=combobox", "TLMDCheckListCombobox=combobox", "TLMDHeaderListCombobox=combobox",
+        "TLMDImageCombobox=combobox", "TLMDColorCombobox=combobox", "TLMDFontCombobox=combobox",
+        "TLMDFontSizeCombobox=combobox", "TLMDFontSizeCombobox=combobox", "TLMDPrinterCombobox=combobox",
+        "TLMDDriveCombobox=combobox", "TLMDCalculatorComboBox=combobox", "TLMDTrackBarComboBox=combobox",
+        "TLMDCalendarComboBox=combobox", "TLMDTreeComboBox=combobox",
+        "TLMDButton=bitbtn", "TLMDCheckGroup=CheckGroup", "TLMDDBCheckGroup=CheckGroup",
+        "TLMDRADIOGROUP=radiogroup", "TLMDDBRADIOGROUP=radiogroup", "TLMDCalculatorEdit=edit",
+        "TLMDEDIT=Edit", "TLMDMASKEDIT=Edit", "TLMDBROWSEEDIT=Edit", "TLMDEXTSPINEDIT=Edit",
+        "TLMDCALENDAREDIT=Edit", "TLMDFILEOPENEDIT=Edit", "TLMDFILESAVEEDIT=Edit", "TLMDCOLOREDIT=Edit",
+        "TLMDDBEDIT=Edit", "TLMDDBMASKEDIT=Edit", "TLMDDBEXTSPINEDIT=Edit", "TLMDDBSPINEDIT=Edit",
+        "TLMDDBEDITDBLookup=Edit", "TLMDEDITDBLookup=Edit", "TLMDRadiobutton=Radiobutton",
+        "TLMDGroupBox=Groupbox", "TDBCheckboxEh=Checkbox", "TDBCheckboxEh=Checkbox", "TLMDCHECKBOX=Checkbox",
+        "TLMDDBCHECKBOX=Checkbox",
+        "TDBLookupCombobox=Combobox", "TWWDBCombobox=Combobox", "TWWDBLookupCombo=Combobox",
+        "TWWDBCombobox=Combobox", "TWWKeyCombo=Combobox", "TWWTempKeyCombo=combobox",
+        "TWWDBDateTimePicker=Combobox", "TWWRADIOGROUP=radiogroup", "TWWDBEDIT=Edit",
+        "TcxButton=bitbtn", "TcxDBRadioGroup=radiogroup", "TcxRadioGroup=radiogroup", "TcxGroupbox=groupbox",
+        "TOVCPICTUREFIELD=Edit", "TOVCDBPICTUREFIELD=Edit", "TOVCSLIDEREDIT=Edit", "TOVCDBSLIDEREDIT=Edit",
+        "TOVCSIMPLEFIELD=Edit", "TOVCDBSIMPLEFIELD=Edit", "TO32DBFLEXEDIT=Edit", "TOVCNUMERICFIELD=Edit",
+        "TOVCDBNUMERICFIELD=Edit",
+    };
+    return kLines;
+}
+
+const std::string& SkinBuiltin3rdText()
+{
+    static const std::string kText = [] {
+        std::string text;
+        for (const std::string& line : SkinBuiltin3rd())
+            text += line + "\r\n";
+        return text;
+    }();
+    return kText;
+}
+
+// ---------------------------------------------------------------------------
+// The process-wide skin manager, as far as the skin data sees it
+
+namespace {
+
+TSkinManagerFactory& ManagerFactory()
+{
+    static TSkinManagerFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TSkinManagerLink>& ManagerInstance()
+{
+    static std::unique_ptr<TSkinManagerLink> manager;
+    return manager;
+}
+
+} // namespace
+
+void SetSkinManagerFactory(TSkinManagerFactory factory) { ManagerFactory() = std::move(factory); }
+
+TSkinManagerLink* SkinManager() { return ManagerInstance().get(); }
+
+TSkinManagerLink* CreateSkinManagerOnce()
+{
+    if (!ManagerInstance() && ManagerFactory())
+        ManagerInstance() = ManagerFactory()();
+    return ManagerInstance().get();
+}
+
+void DestroySkinManager() { ManagerInstance().reset(); }
+
+// ---------------------------------------------------------------------------
+// TSkinDataCore
+
+namespace {
+
+constexpr std::size_t kStreamCountBytes = 4;
+
+constexpr const char* kControlTypeNames[] = {
+    "xcMainMenu", "xcPopupMenu", "xcMenuItem", "xcToolbar", "xcControlbar", "xcCombo", "xcCheckBox",
+    "xcRadioButton", "xcProgress", "xcScrollbar", "xcEdit", "xcButton", "xcBitBtn", "xcSpeedButton",
+    "xcSpin", "xcPanel", "xcGroupBox", "xcStatusBar", "xcTab", "xcTrackBar", "xcSystemMenu", "xcFastReport"};
+constexpr const char* kOptionNames[] = {
+    "xoMDIScrollbar", "xoMenuMerge", "xoTransparent", "xoPreview", "xoParentBackGround", "xoNoFocusRect",
+    "xoToolbarBK", "xoToolbarButton", "xoMDIChildBorder", "xoMenuBG", "xoCaptionButtonHint", "xoFormScrollbar"};
+constexpr const char* kFormTypeNames[] = {"sfMainform", "sfOnlyThisForm", "sfDialog", "sfDLL"};
+
+std::optional<std::uint32_t> SetValue(const TStoredValue& value, std::span<const char* const> names)
+{
+    if (const auto* mask = std::get_if<long long>(&value))
+        return static_cast<std::uint32_t>(*mask) & ((1u << names.size()) - 1);
+    const auto* text = std::get_if<std::string_view>(&value);
+    if (!text)
+        return std::nullopt;
+    std::string_view rest = TrimSkinText(*text);
+    if (rest.size() < 2 || rest.front() != '[' || rest.back() != ']')
+        return std::nullopt;
+    rest = rest.substr(1, rest.size() - 2);
+    std::uint32_t set = 0;
+    while (!TrimSkinText(rest).empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view member = TrimSkinText(rest.substr(0, comma));
+        auto it = std::find(names.begin(), names.end(), member);
+        if (it == names.end())
+            return std::nullopt;
+        set |= 1u << static_cast<unsigned>(it - names.begin());
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    return set;
+}
+
+// The name is used as given, so a relative one is looked up in the working
+// directory. A folder of that name may open but fails to read: no skin file.
+bool ReadWholeFile(const std::string& name, TBytes& bytes)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return !file.bad();
+}
+
+} // namespace
+
+TSkinDataCore::TSkinDataCore() : Skin3rd(SkinBuiltin3rd()), mMenuGlyphs(SkinMenuGlyphs()) {}
+
+TSkinDataCore::~TSkinDataCore()
+{
+    if (TSkinManagerLink* manager = SkinManager())
+        manager->Unregister(this);
+}
+
+bool TSkinDataCore::SetStoredProperty(std::string_view name, const TStoredValue& value)
+{
+    const auto* text = std::get_if<std::string_view>(&value);
+    const auto* flag = std::get_if<bool>(&value);
+    const auto* number = std::get_if<long long>(&value);
+    if (name == "Active" && flag) {
+        SetActive(*flag);
+    } else if (name == "DisableTag" && number) {
+        DisableTag = static_cast<int>(*number);
+    } else if (name == "SkinControls") {
+        auto set = SetValue(value, kControlTypeNames);
+        if (!set)
+            return false;
+        SkinControls = *set;
+    } else if (name == "Options") {
+        auto set = SetValue(value, kOptionNames);
+        if (!set)
+            return false;
+        Options = static_cast<TSkinOptions>(*set);
+    } else if (name == "Skin3rd.Strings" && text) {
+        Skin3rd = SplitSkinLines(*text);
+    } else if (name == "SkinFile" && text) {
+        SetSkinFile(std::string(*text));
+    } else if ((name == "Left" || name == "Top") && number) {
+        // The designer's position of the component; nothing at run time.
+    } else if ((name == "SkinStore" || name == "Version") && text) {
+        // Stored for the designer; writing either changes nothing at run time.
+    } else if (name == "SkinFormtype" && text) {
+        auto it = std::find(std::begin(kFormTypeNames), std::end(kFormTypeNames), *text);
+        if (it == std::end(kFormTypeNames))
+            return false;
+        SkinFormtype = static_cast<TSkinFormType>(it - std::begin(kFormTypeNames));
+    } else if (name == "MenuUpdate" && flag) {
+        MenuUpdate = *flag;
+    } else if (name == "MenuMerge" && flag) {
+        MenuMerge = *flag;
+    } else if (name == "SkinStream" && text) {
+        ReadSkinStream(TByteSpan(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TSkinDataCore::SetSkinFile(const std::string& value)
+{
+    mNotLoaded = true;
+    mSkinFile = value;
+    TBytes bytes;
+    if (value.empty() || !ReadWholeFile(value, bytes))
+        return;
+    mSkinBytes = std::move(bytes);
+    LoadSkinData();
+    ApplySkin();
+}
+
+void TSkinDataCore::ReadSkinStream(TByteSpan stored)
+{
+    if (stored.size() < kStreamCountBytes)
+        return;
+    std::uint32_t raw = 0;
+    for (std::size_t i = 0; i < kStreamCountBytes; ++i)
+        raw |= static_cast<std::uint32_t>(stored[i]) << (8 * i);
+    const auto count = static_cast<std::int32_t>(raw);
+    // A count beyond the stored bytes is a damaged form: nothing is taken.
+    if (count <= 0 || static_cast<std::size_t>(count) > stored.size() - kStreamCountBytes)
+        return;
+    mSkinBytes.assign(stored.begin() + kStreamCountBytes, stored.begin() + kStreamCountBytes + count);
+    LoadSkinData();
+}
+
+TBytes TSkinDataCore::WriteSkinStream() const
+{
+    TBytes out;
+    const auto count = static_cast<std::uint32_t>(mSkinBytes.size());
+    for (std::size_t i = 0; i < kStreamCountBytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    out.insert(out.end(), mSkinBytes.begin(), mSkinBytes.end());
+    return out;
+}
+
+bool TSkinDataCore::LoadSkinData()
+{
+    mNotLoaded = true;
+    TSkinReader reader;
+    reader.OnMessage = OnSkinMessage;
+    if (!reader.LoadSkin(mSkinBytes))
+        return false;
+    TBytes entry;
+    std::string entryName;
+    reader.FindEntry(".ini", entry, entryName);
+    TQuickIni ini;
+    ini.LoadFromStream(&entry, 0);
+    LoadSkinModel(ini, reader);
+    return true;
+}
+
+void TSkinDataCore::LoadSkinModel(const TQuickIni& ini, const TSkinReader& reader)
+{
+    Model.Load(ini, reader);
+    ModelLoaded();
+    mNotLoaded = false;
+}
+
+void TSkinDataCore::LoadedCore()
+{
+    mReading = false;
+    if (!ScrollBarInfoAvailable())
+        SkinControls &= ~SkinSetBit(xcScrollbar);
+    TSkinManagerLink* manager = CreateSkinManagerOnce();
+    if (manager)
+        manager->Register(this);
+    CreateCaptionFont();
+    if (SkinFormtype != sfMainform) {
+        if (manager) {
+            manager->SetSkinning(true);
+            manager->AdvanceStarted();
+            if (mActive)
+                manager->SkinOwnerForm(this);
+        }
+        return;
+    }
+    if (manager)
+        manager->InstallHook();
+    if (mActive) {
+        if (mNotLoaded) {
+            mActive = false;
+        } else if (manager) {
+            manager->SetCurrent(this);
+            manager->Command(scmActivate, kSkinCommandDelay);
+        }
+    }
+    // With skinned frames the menu bar carries its own items; without, only
+    // the system menu is left to take over.
+    if (SkinSetHas(SkinControls, xcMainMenu))
+        SkinControls &= ~SkinSetBit(xcMenuItem);
+    else
+        SkinControls &= ~SkinSetBit(xcSystemMenu);
+    TakeApplicationIcon();
+}
+
+void TSkinDataCore::SetActive(bool value)
+{
+    if (value == mActive)
+        return;
+    mActive = value;
+    TSkinManagerLink* manager = SkinManager();
+    if (mReading || !manager)
+        return;
+    switch (SkinFormtype) {
+    case sfMainform:
+        if (value && mNotLoaded)
+            return;
+        manager->SetCurrent(this);
+        manager->Command(value ? scmActivate : scmDeactivate, kSkinCommandDelay);
+        if (value)
+            manager->MarkStarted();
+        break;
+    case sfOnlyThisForm:
+        manager->SetCurrent(this);
+        if (value && mNotLoaded)
+            return;
+        manager->Command(value ? scmActivate : scmDeactivate, kSkinCommandDelay);
+        break;
+    case sfDialog:
+    case sfDLL:
+        break;
+    }
+}
+
+void TSkinDataCore::ApplySkin()
+{
+    if (mReading)
+        return;
+    TSkinManagerLink* manager = SkinManager();
+    if (!manager) {
+        // Until a manager can exist there is nothing to apply the skin to.
+        if (!ManagerFactory())
+            return;
+        LoadedCore();
+        manager = SkinManager();
+        if (!manager)
+            return;
+    }
+    manager->SetCurrent(this);
+    manager->ReskinAll();
+    if (manager->Started())
+        manager->Command(scmSkinChanged, kSkinCommandDelay);
+}
+
+void TSkinDataCore::FilterWindow(std::uintptr_t handle, const std::string& className, bool& doSkin)
+{
+    mLastFiltered = handle;
+    if (OnFormSkin) {
+        OnFormSkin(this, className, doSkin);
+        return;
+    }
+    if (className == "SysMonthCal32")
+        doSkin = false;
+    else if (SkinSetHas(SkinControls, xcFastReport) && StartsWith(className, "Tfr"))
+        doSkin = false;
+}
+
+void TSkinDataCore::NotifySkinChanged()
+{
+    if (OnSkinChanged)
+        OnSkinChanged(this);
+}
+
+} // namespace orlent

@@ -1,0 +1,144 @@
+// The main window's skin data at start-up: "default.skn" is looked up in the
+// working directory while the window is read; without a usable skin the
+// component ends with Active off and the window keeps its ordinary frame.
+#include "skin/SkinWrite.h"
+#include "skin/WinSkinData_win.h"
+#include "app/Main.h"
+
+#include "WinTestSupport_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace orlent {
+namespace {
+
+class SkinDataStart : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sApplication = new TApplication;
+        sApplication->Initialize();
+        sApplication->SetTitle(L"Orlent");
+    }
+    static void TearDownTestSuite()
+    {
+        delete sApplication;
+        sApplication = nullptr;
+    }
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / "orlent-skin-start";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    void PutSkin(const TBytes& bytes)
+    {
+        std::ofstream out(folder_ / "default.skn", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static TSkinData* SkinDataOf(const TMainForm& form) { return dynamic_cast<TSkinData*>(form.SkinData1); }
+
+    static TApplication* sApplication;
+    std::filesystem::path previous_, folder_;
+};
+
+TApplication* SkinDataStart::sApplication = nullptr;
+
+TEST_F(SkinDataStart, LoadsDefaultSknFromTheWorkingDirectory)
+{
+    const std::string ini = "[TitlebarSkin]\nSkinName=Fixture\n[Colours]\nButtonFace=1,2,3\n";
+    PutSkin(PackSkin({{"skin.ini", TBytes(ini.begin(), ini.end())}}, 70000));
+    auto form = CreateMainForm();
+    TSkinData* data = SkinDataOf(*form);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Name, "SkinData1");
+    EXPECT_TRUE(data->Active());
+    EXPECT_FALSE(data->NotLoaded());
+    EXPECT_FALSE(data->Reading());
+    EXPECT_EQ(data->Model.SkinName, "Fixture");
+    EXPECT_EQ(data->SkinFile(), "default.skn");
+    EXPECT_EQ(data->Skin3rd, SkinBuiltin3rd());
+    EXPECT_EQ(data->DisableTag, 99);
+    EXPECT_EQ(data->SkinFormtype, sfMainform);
+    EXPECT_FALSE(SkinSetHas(data->SkinControls, xcMenuItem));
+    EXPECT_NE(data->BackgroundBrush(), nullptr);
+    EXPECT_NE(data->CaptionFont(), nullptr);
+    EXPECT_GT(data->MaximizedWidth(), 0);
+}
+
+TEST_F(SkinDataStart, ShippedSkinLoads)
+{
+    const char* build = std::getenv("ORLENT_BINARY_DIR");
+    ASSERT_NE(build, nullptr);
+    std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
+                               folder_ / "default.skn");
+    auto form = CreateMainForm();
+    TSkinData* data = SkinDataOf(*form);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->Active());
+    EXPECT_EQ(data->Model.SkinName, "Orlent Slate");
+    EXPECT_FALSE(data->Model.Top->Image.Empty());
+}
+
+TEST_F(SkinDataStart, CaptionButtonHintShownOnceAndHidden)
+{
+    TSkinData data(nullptr);
+    data.ShowButtonHint(RECT{100, 120, 120, 140}, L"Close");
+    ASSERT_TRUE(data.HintShown());
+    HWND hint = data.HintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hint));
+    RECT at;
+    GetWindowRect(hint, &at);
+    EXPECT_EQ(at.left, 100);
+    EXPECT_EQ(at.top, 120);
+    EXPECT_GT(at.right - at.left, 10);
+    EXPECT_LE(at.right - at.left, 500 + 10);
+    data.ShowButtonHint(RECT{300, 300, 320, 320}, L"Other"); // one at a time
+    GetWindowRect(hint, &at);
+    EXPECT_EQ(at.left, 100);
+    data.HideButtonHint();
+    EXPECT_FALSE(data.HintShown());
+    EXPECT_FALSE(IsWindowVisible(hint));
+    data.Options = 0; // without the option nothing is shown
+    data.ShowButtonHint(RECT{100, 120, 120, 140}, L"Close");
+    EXPECT_FALSE(data.HintShown());
+}
+
+TEST_F(SkinDataStart, WithoutSkinFileActiveEndsOff)
+{
+    test::BoxWatcher boxes;
+    auto form = CreateMainForm();
+    TSkinData* data = SkinDataOf(*form);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->Active());
+    EXPECT_TRUE(data->NotLoaded());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(SkinDataStart, DamagedSkinFileIsReportedAndActiveEndsOff)
+{
+    PutSkin(TBytes{0, 0, 0, 0}); // decompresses to nothing: an older skin file
+    test::BoxWatcher boxes;
+    auto form = CreateMainForm();
+    TSkinData* data = SkinDataOf(*form);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->Active());
+    EXPECT_TRUE(data->NotLoaded());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"This is Older Skin File\rPlease update to new version !");
+}
+
+} // namespace
+} // namespace orlent
