@@ -362,7 +362,9 @@ void TIdCustomHTTP::ConnectToHost()
     if (!ResponseKeepAlive() && IOHandler())
         Disconnect();
     if (IOHandler()) {
-        CheckForGracefulDisconnect(false);
+        // Only a look at whether the peer closed the kept connection: no
+        // wait, or every request on a kept-alive connection would pay for one.
+        ReadFromStack(false, 0, false);
         // Bytes left from the previous response cannot belong to the next
         // one: the connection is out of step and is not reused.
         if (InputBuffer().Size() > 0)

@@ -54,10 +54,26 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return haveUrl;
 }
 
-bool WriteAll(const std::string& bytes)
-{
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-}
+// Standard output as the content stream: the body leaves as it arrives, so
+// memory does not grow with its size. The client only rewinds its content
+// stream after a followed redirect, whose body never reaches this stream.
+class TStdoutStream : public TIdStream {
+public:
+    void Write(const char* data, size_t count) override
+    {
+        if (std::fwrite(data, 1, count, stdout) != count)
+            throw EIdException("cannot write the body to standard output");
+        mWritten += static_cast<std::int64_t>(count);
+    }
+    size_t Read(char*, size_t) override { return 0; }
+    std::int64_t Position() const override { return mWritten; }
+    void SetPosition(std::int64_t) override {}
+    std::int64_t Size() const override { return mWritten; }
+    void SetSize(std::int64_t) override {}
+
+private:
+    std::int64_t mWritten = 0;
+};
 
 } // namespace
 
@@ -76,12 +92,10 @@ int main(int argc, char** argv)
         TIdHTTP http;
         http.ReadTimeout = options.timeout;
         http.HandleRedirects = options.follow;
-        TIdStringStream body;
+        TStdoutStream body;
         http.Get(options.url, body);
-        if (!WriteAll(body.DataString())) {
-            std::fputs("orlent-http-get: cannot write the body\n", stderr);
-            return kExitFailure;
-        }
+        if (std::fflush(stdout) != 0)
+            throw EIdException("cannot write the body to standard output");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s: %s\n", e.ClassName(), e.what());
         return kExitFailure;
