@@ -364,7 +364,12 @@ void TIdCustomHTTP::ConnectToHost()
     if (IOHandler()) {
         // Only a look at whether the peer closed the kept connection: no
         // wait, or every request on a kept-alive connection would pay for one.
-        ReadFromStack(false, 0, false);
+        // A connection the peer reset is as good as closed: a new one is made.
+        try {
+            ReadFromStack(false, 0, false);
+        } catch (const EIdSocketError&) {
+            Disconnect();
+        }
         // Bytes left from the previous response cannot belong to the next
         // one: the connection is out of step and is not reused.
         if (InputBuffer().Size() > 0)
