@@ -216,11 +216,12 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         for (bool again = true; again;) {
             ++mRedirectCount;
             PrepareRequest();
-            ConnectToHost();
-            SendRequest();
-            do
+            SendAndReadStatusLine();
+            RetrieveHeaders();
+            while (mProtocol.Response.ResponseCode() == StatusContinue) {
+                ReadStatusLine();
                 RetrieveHeaders();
-            while (mProtocol.Response.ResponseCode() == StatusContinue);
+            }
             switch (ProcessResponse()) {
             case wnGoToURL:
                 if (content) {
@@ -356,7 +357,28 @@ void TIdCustomHTTP::SetConnectionField()
         request.ProxyConnection = KeepAliveValue;
 }
 
-void TIdCustomHTTP::ConnectToHost()
+// A kept connection may have been closed by the server just before the
+// request went out; that request never reached it, so it is sent once more
+// on a new connection (unless it carries a body, which may be half sent).
+void TIdCustomHTTP::SendAndReadStatusLine()
+{
+    const bool reused = ConnectToHost();
+    try {
+        SendRequest();
+        ReadStatusLine();
+        return;
+    } catch (const EIdException& e) {
+        const bool stale = dynamic_cast<const EIdConnClosedGracefully*>(&e) || dynamic_cast<const EIdSocketError*>(&e);
+        if (!reused || !stale || mProtocol.Request.Source || InputBuffer().Size() > 0)
+            throw;
+    }
+    Disconnect();
+    ConnectToHost();
+    SendRequest();
+    ReadStatusLine();
+}
+
+bool TIdCustomHTTP::ConnectToHost()
 {
     ChooseConnection();
     if (!ResponseKeepAlive() && IOHandler())
@@ -375,8 +397,10 @@ void TIdCustomHTTP::ConnectToHost()
         if (InputBuffer().Size() > 0)
             Disconnect();
     }
-    if (!Connected())
-        Connect(ReadTimeout);
+    if (Connected())
+        return true;
+    Connect(ReadTimeout);
+    return false;
 }
 
 void TIdCustomHTTP::SendRequest()
@@ -492,16 +516,27 @@ void TIdCustomHTTP::ReadBodyBytes(std::int64_t count, bool untilClose)
 
 // ---- the response ----
 
-void TIdCustomHTTP::RetrieveHeaders()
+void TIdCustomHTTP::ReadStatusLine()
 {
-    TIdHTTPResponse& response = mProtocol.Response;
-    size_t budget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
-    // The whole header block must come within one read time-out: a peer
-    // that trickles a byte at a time cannot hold the caller any longer.
+    mHeaderBudget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
+    // The status line and header block must come within one read time-out
+    // in total: a peer that trickles a byte at a time cannot hold the
+    // caller any longer.
     mHasDeadline = ReadTimeout > 0;
     mDeadline = Clock::now() + std::chrono::milliseconds(ReadTimeout);
     try {
-        response.ResponseText = ReadResponseLine(budget);
+        mProtocol.Response.ResponseText = ReadResponseLine(mHeaderBudget);
+    } catch (...) {
+        mHasDeadline = false;
+        throw;
+    }
+}
+
+void TIdCustomHTTP::RetrieveHeaders()
+{
+    TIdHTTPResponse& response = mProtocol.Response;
+    size_t& budget = mHeaderBudget;
+    try {
         TIdHeaderList& raw = response.RawHeaders();
         raw.Clear();
         for (;;) {

@@ -169,10 +169,12 @@ private:
     void ChooseDirectConnection();
     void ChooseProxyConnection();
     void SetConnectionField();
-    void ConnectToHost();
+    bool ConnectToHost();
     void SendRequest();
+    void SendAndReadStatusLine();
 
     // response side
+    void ReadStatusLine();
     void RetrieveHeaders();
     void ProcessCookies();
     TIdHTTPWhatsNext ProcessResponse();
@@ -199,6 +201,7 @@ private:
     int mAuthRetryCount = 0;
     int mAuthProxyRetryCount = 0;
     std::string mCallerURL;
+    size_t mHeaderBudget = 0;
     bool mHasDeadline = false;
     Clock::time_point mDeadline;
 };

@@ -354,6 +354,22 @@ TEST(IdHTTPTest, KeepAliveReusesTheConnectionAndCloseEndsIt)
     EXPECT_EQ(closing.Connections(), 2);
 }
 
+TEST(IdHTTPTest, KeptConnectionClosedByTheServerIsReplaced)
+{
+    // The server closes after each answer without saying so, a moment after
+    // the client has already sent its next request on the same connection.
+    RawHttpServer server([](ServerPeer& peer, int index, const std::string&) {
+        peer.Send(Ok("answer " + std::to_string(index)));
+        peer.Pause(200);
+        return false;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    EXPECT_EQ(http.Get(server.Url("/1")), "answer 0");
+    EXPECT_EQ(http.Get(server.Url("/2")), "answer 1");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
 TEST(IdHTTPTest, ConnectionOutOfStepIsNotReused)
 {
     // The peer sends more than it announced: the rest cannot start the next response.
