@@ -755,8 +755,9 @@ void TIdCustomHTTP::ReadResult()
     mHasDeadline = BodyTimeout > 0;
     mDeadline = Clock::now() + std::chrono::milliseconds(BodyTimeout);
     try {
-        int32_t length = 0;
-        const bool hasLength = TryStrToInt32(Trim(response.RawHeaders().Values("Content-Length")), length);
+        // Read here in 64 bits: a body beyond 2 GiB keeps its exact framing.
+        std::int64_t length = 0;
+        const bool hasLength = TryStrToInt64(Trim(response.RawHeaders().Values("Content-Length")), length);
         if (hasLength && length > 0)
             ReadBodyBytes(length, false);
         else if (response.RawHeaders().Values("Transfer-Encoding").find(ChunkedValue) != std::string::npos)

@@ -180,6 +180,8 @@ TEST(IdHTTPTest, BodyFramingsAndStatuses)
          "Connection Closed Gracefully."},
         {"length beyond what came", "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nonly this", "",
          "EIdConnClosedGracefully", "Connection Closed Gracefully."},
+        {"length beyond 32 bits", "HTTP/1.1 200 OK\r\nContent-Length: 9000000000\r\n\r\nonly this", "",
+         "EIdConnClosedGracefully", "Connection Closed Gracefully."},
         {"chunk beyond what came", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\nabc", "",
          "EIdConnClosedGracefully", "Connection Closed Gracefully."},
         {"chunk size too large", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFFFFFF\r\nabc",
