@@ -12,6 +12,7 @@ constexpr const char* ProtocolHTTPS = "https";
 constexpr const char* PortHTTP = "80";
 constexpr const char* PortHTTPS = "443";
 constexpr const char* KeepAliveValue = "keep-alive";
+constexpr const char* CloseValue = "close";
 constexpr const char* ChunkedValue = "chunked";
 constexpr int HttpsPortNumber = 443;
 constexpr int MaxPortNumber = 65535;
@@ -20,7 +21,9 @@ constexpr int StatusNoContent = 204;
 constexpr int StatusNotModified = 304;
 constexpr int StatusUnauthorized = 401;
 constexpr int StatusProxyAuthRequired = 407;
-constexpr int RedirectBodyTimeout = 4000;
+// Bodies of responses passed over (a followed redirect, a challenge being
+// answered) and of error responses get shorter waits than the caller's.
+constexpr int DiscardBodyTimeout = 4000;
 constexpr int ErrorBodyTimeout = 2000;
 // An authentication scheme that keeps asking is given up after this many rounds.
 constexpr int MaxAuthSteps = 16;
@@ -599,8 +602,8 @@ bool TIdCustomHTTP::ResponseKeepAlive()
     const std::string connection = Trim(response.Connection);
     const std::string proxyConnection = Trim(response.ProxyConnection);
     if (ProtocolVersion == pv1_0)
-        return SameText(connection, "KEEP-ALIVE") || SameText(proxyConnection, "KEEP-ALIVE");
-    return !SameText(connection, "CLOSE") && !SameText(proxyConnection, "CLOSE");
+        return SameText(connection, KeepAliveValue) || SameText(proxyConnection, KeepAliveValue);
+    return !SameText(connection, CloseValue) && !SameText(proxyConnection, CloseValue);
 }
 
 TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
@@ -613,7 +616,7 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
         if (failed)
             RaiseProtocolException();
         if (IOHandler() && Connected())
-            ReadBodyQuietly(RedirectBodyTimeout);
+            ReadBodyQuietly(DiscardBodyTimeout);
         return next;
     }
     bool authRetry = false;
@@ -635,7 +638,7 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
     if (!IOHandler() || !Connected())
         return code / 100 == 2 ? wnDontKnow : wnGoToURL;
     if (authRetry) {
-        ReadBodyQuietly(RedirectBodyTimeout);
+        ReadBodyQuietly(DiscardBodyTimeout);
         return wnAuthRequest;
     }
     if (code != StatusNoContent)

@@ -1,4 +1,5 @@
 #include "RawHttpServer.h"
+#include "ScriptedIOHandler.h"
 
 #include "net/IdHTTP.h"
 
@@ -198,6 +199,33 @@ TEST(IdHTTPTest, BodyFramingsAndStatuses)
         EXPECT_EQ(out.body, c.body) << c.name;
         EXPECT_EQ(out.message, c.message) << c.name;
         EXPECT_EQ(out.errorBody, c.errorBody) << c.name;
+    }
+}
+
+// The same framings in memory, with every byte in a receive of its own:
+// no line, chunk size or body may depend on where the receives are cut.
+TEST(IdHTTPTest, ReceiveBoundariesDoNotMatter)
+{
+    struct Case {
+        std::string reply, body;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
+         "abcde"},
+        {"HTTP/1.0 200 OK\r\n\r\nuntil\r\nclose", "until\r\nclose"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedIOHandler handler;
+        for (char byte : c.reply)
+            handler.chunks.emplace_back(1, byte);
+        TIdHTTP http;
+        http.SetIOHandler(&handler);
+        http.ReadTimeout = kShortTimeoutMs;
+        EXPECT_EQ(http.Get("http://memory.invalid/doc?x=1"), c.body) << c.reply;
+        ASSERT_FALSE(handler.sent.empty());
+        EXPECT_EQ(handler.sent[0].substr(0, handler.sent[0].find("\r\n")), "GET /doc?x=1 HTTP/1.1");
+        EXPECT_EQ(handler.sent.size(), 1u) << "the request leaves in one write";
+        http.SetIOHandler(nullptr);
     }
 }
 
