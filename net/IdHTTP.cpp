@@ -44,6 +44,11 @@ const char* MethodWord(TIdHTTPMethod method)
     return "";
 }
 
+bool IsAuthChallenge(int code)
+{
+    return code == StatusUnauthorized || code == StatusProxyAuthRequired;
+}
+
 bool NeedsVersion11(TIdHTTPMethod method)
 {
     return method == hmOptions || method == hmTrace || method == hmPut || method == hmDelete;
@@ -231,8 +236,13 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
                     content->SetPosition(start);
                     content->SetSize(start);
                 }
-                mAuthRetryCount = 0;
-                mAuthProxyRetryCount = 0;
+                // Only a real redirect starts the count of attempts afresh: a
+                // challenge answered on a closed connection also comes here,
+                // and resetting then would let a server ask for ever.
+                if (!IsAuthChallenge(mProtocol.Response.ResponseCode())) {
+                    mAuthRetryCount = 0;
+                    mAuthProxyRetryCount = 0;
+                }
                 break;
             case wnAuthRequest:
                 --mRedirectCount;
@@ -621,7 +631,7 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
     }
     bool authRetry = false;
     if (code / 100 != 2) {
-        if (code == StatusUnauthorized || code == StatusProxyAuthRequired) {
+        if (IsAuthChallenge(code)) {
             const bool proxy = code == StatusProxyAuthRequired;
             const int made = proxy ? mAuthProxyRetryCount : mAuthRetryCount;
             if (made >= AuthRetries || !Authorize(proxy)) {

@@ -463,6 +463,21 @@ TEST(IdHTTPTest, AuthenticationGivesUpAfterAuthRetries)
     EXPECT_EQ(server.Requests().size(), 4u); // the first request and AuthRetries (3) more
 }
 
+TEST(IdHTTPTest, ChallengesOnClosedConnectionsStillCountTowardsAuthRetries)
+{
+    // Each challenge ends with the server's close inside the header block.
+    RawHttpServer server(RawHttpServer::Replies(
+        {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"}, false));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.OnAuthorization = [](TIdCustomHTTP&, TIdAuthentication& auth, bool& handled) {
+        auth.SetUsername("wrong");
+        handled = true;
+    };
+    EXPECT_EQ(RunGet(http, server.Url("/")).replyCode, 401);
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
 TEST(IdHTTPTest, ProxyGetsTheAbsoluteTarget)
 {
     RawHttpServer proxy(RawHttpServer::Replies({Ok("via proxy")}));
