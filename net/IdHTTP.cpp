@@ -738,7 +738,9 @@ void TIdCustomHTTP::ReadBodyQuietly(int timeout)
     try {
         ReadResult();
     } catch (const std::exception&) {
-        // The body of a response that is passed over does not matter.
+        // The body of a response that is passed over does not matter, but
+        // the rest of it may still come: the connection is not reused.
+        Disconnect();
     }
 }
 
