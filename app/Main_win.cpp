@@ -6,6 +6,7 @@
 #include "app/KeyFilters.h"
 #include "app/MakerSite.h"
 #include "app/OrlentIcon.h"
+#include "app/UsageReport.h"
 #include "calc/NumText.h"
 #include "framework/Dialogs_win.h"
 #include "framework/WinText_win.h"
@@ -180,7 +181,11 @@ void TMainForm::Label11Click()
     ShellExecuteW(Handle(), L"Open", Utf8ToWide(MakerUrl()).c_str(), L"", L"", SW_SHOWNORMAL);
 }
 
-void TMainForm::FormShow() {}
+void TMainForm::FormShow()
+{
+    // The answer is of no use here; only sending the report matters.
+    GetUrlText(UsageReportUrl(MakerUrl()));
+}
 
 std::unique_ptr<TMainForm> CreateMainForm() { return std::make_unique<TMainForm>(); }
 

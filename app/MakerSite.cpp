@@ -1,12 +1,23 @@
 #include "app/MakerSite.h"
 
+#include <cstdlib>
+
 #ifndef ORLENT_MAKER_URL
 #define ORLENT_MAKER_URL "http://www.orlent.invalid"
 #endif
 
 namespace orlent {
 
-std::string_view MakerUrl() { return ORLENT_MAKER_URL; }
+std::string_view MakerUrl()
+{
+#ifdef ORLENT_MAKER_URL_VARIABLE
+    // Only the loopback test copy of the program is built with this: its
+    // tests point the report at a server on an ephemeral port.
+    if (const char* url = std::getenv(ORLENT_MAKER_URL_VARIABLE))
+        return url;
+#endif
+    return ORLENT_MAKER_URL;
+}
 
 std::string MakerHost(std::string_view url)
 {

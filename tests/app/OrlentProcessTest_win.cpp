@@ -2,10 +2,13 @@
 // clicked from outside, closed, and its exit code read.
 #include "WinTestSupport_win.h"
 
+#include "tests/net/RawHttpServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace orlent {
@@ -157,6 +160,100 @@ TEST(OrlentProcessTest, StartsWithoutSkinFile)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     RemoveDirectoryW(folder.c_str());
+}
+
+// The loopback test copy of the program, whose usage report goes to the
+// address in ORLENT_TEST_MAKER_URL.
+class UsageReportProcessTest : public ::testing::Test {
+protected:
+    struct Run {
+        long long visibleAfterMs = -1;
+        bool boxShown = false;
+        DWORD exitCode = 99;
+    };
+
+    static Run StartAndClose(const std::string& makerUrl)
+    {
+        Run run;
+        const char* build = std::getenv("ORLENT_BINARY_DIR");
+        if (!build) {
+            ADD_FAILURE() << "ORLENT_BINARY_DIR not set";
+            return run;
+        }
+        const std::wstring folder = WindowsPathOf(build) + L"\\app";
+        std::wstring command = L"\"" + folder + L"\\orlent_loopback_test.exe\"";
+        SetEnvironmentVariableW(kUrlVariable, std::wstring(makerUrl.begin(), makerUrl.end()).c_str());
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        const auto start = std::chrono::steady_clock::now();
+        const BOOL started =
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi);
+        SetEnvironmentVariableW(kUrlVariable, nullptr);
+        if (!started) {
+            ADD_FAILURE() << "cannot start the loopback test copy";
+            return run;
+        }
+        HWND main = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"TMainForm"); }, 20s);
+        if (main) {
+            run.visibleAfterMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::this_thread::sleep_for(500ms); // a message box would come now
+            run.boxShown = FindProcessWindow(pi.dwProcessId, L"#32770") != nullptr;
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        }
+        if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(pi.hProcess, 1);
+        GetExitCodeProcess(pi.hProcess, &run.exitCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return run;
+    }
+
+    static constexpr const wchar_t* kUrlVariable = L"ORLENT_TEST_MAKER_URL";
+};
+
+TEST_F(UsageReportProcessTest, SendsExactlyTheReportThenShowsTheWindow)
+{
+    test::RawHttpServer server(test::RawHttpServer::Replies({"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nthanks"}));
+    const Run run = StartAndClose("http://127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_GE(run.visibleAfterMs, 0);
+    EXPECT_FALSE(run.boxShown);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], "GET /accesslog.php?a=-2&m=00000000&p=pxq&t=100&v=2.1 HTTP/1.1\r\n"
+                                    "Content-Type: text/html\r\n"
+                                    "Host: " + server.HostHeader() + "\r\n"
+                                    "Accept: text/html, */*\r\n"
+                                    "User-Agent: Mozilla/3.0 (compatible; Orlent)\r\n"
+                                    "\r\n");
+}
+
+TEST_F(UsageReportProcessTest, SilentServerHoldsTheWindowForTheReadTimeout)
+{
+    test::RawHttpServer server([](test::ServerPeer& peer, int, const std::string&) {
+        peer.StaySilent(15000);
+        return false;
+    });
+    const Run run = StartAndClose("http://127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_GE(run.visibleAfterMs, 4500);
+    EXPECT_LT(run.visibleAfterMs, 12000);
+    EXPECT_FALSE(run.boxShown);
+    EXPECT_EQ(run.exitCode, 0u);
+}
+
+TEST_F(UsageReportProcessTest, RefusedPortShowsTheWindowAtOnce)
+{
+    int port;
+    {
+        test::RawHttpServer gone(test::RawHttpServer::Replies({""}));
+        port = gone.Port();
+    }
+    const Run run = StartAndClose("http://127.0.0.1:" + std::to_string(port));
+    EXPECT_GE(run.visibleAfterMs, 0);
+    EXPECT_LT(run.visibleAfterMs, 4000);
+    EXPECT_FALSE(run.boxShown);
+    EXPECT_EQ(run.exitCode, 0u);
 }
 
 } // namespace

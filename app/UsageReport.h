@@ -1,0 +1,22 @@
+#pragma once
+// The usage report sent when the main window is shown: one GET to the
+// maker's web server with fixed values, whose answer and failures are both
+// dropped. It blocks the caller at most for the client's time-outs.
+
+#include <string>
+#include <string_view>
+
+namespace orlent {
+
+// Path and first query part, then the rest of the query (product, type, version).
+inline constexpr const char* UsageReportPath = "/accesslog.php?a=-2&m=00000000";
+inline constexpr const char* UsageReportQueryTail = "&p=pxq&t=100&v=2.1";
+// Limit (ms) for connecting, for every wait for data, and for reading the body.
+inline constexpr int UsageReportTimeout = 5000;
+
+// The report address for the maker's site (scheme, host, optional port).
+std::string UsageReportUrl(std::string_view makerUrl);
+// The body of a GET of url, or "" after any failure; never raises.
+std::string GetUrlText(const std::string& url);
+
+} // namespace orlent

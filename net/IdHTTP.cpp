@@ -1,0 +1,806 @@
+#include "net/IdHTTP.h"
+
+#include "net/IdTextUtils.h"
+
+#include <algorithm>
+
+namespace orlent {
+namespace {
+
+constexpr const char* ProtocolHTTP = "http";
+constexpr const char* ProtocolHTTPS = "https";
+constexpr const char* PortHTTP = "80";
+constexpr const char* PortHTTPS = "443";
+constexpr const char* KeepAliveValue = "keep-alive";
+constexpr const char* CloseValue = "close";
+constexpr const char* ChunkedValue = "chunked";
+constexpr int HttpsPortNumber = 443;
+constexpr int MaxPortNumber = 65535;
+constexpr int StatusContinue = 100;
+constexpr int StatusNoContent = 204;
+constexpr int StatusNotModified = 304;
+constexpr int StatusUnauthorized = 401;
+constexpr int StatusProxyAuthRequired = 407;
+// Bodies of responses passed over (a followed redirect, a challenge being
+// answered) and of error responses get shorter waits than the caller's.
+constexpr int DiscardBodyTimeout = 4000;
+constexpr int ErrorBodyTimeout = 2000;
+// An authentication scheme that keeps asking is given up after this many rounds.
+constexpr int MaxAuthSteps = 16;
+constexpr size_t BodyBlockSize = 32768;
+
+const char* MethodWord(TIdHTTPMethod method)
+{
+    switch (method) {
+    case hmHead: return "HEAD ";
+    case hmGet: return "GET ";
+    case hmPost: return "POST ";
+    case hmOptions: return "OPTIONS ";
+    case hmTrace: return "TRACE ";
+    case hmPut: return "PUT ";
+    case hmConnect: return "CONNECT ";
+    case hmDelete: break;
+    }
+    return "";
+}
+
+bool IsAuthChallenge(int code)
+{
+    return code == StatusUnauthorized || code == StatusProxyAuthRequired;
+}
+
+bool NeedsVersion11(TIdHTTPMethod method)
+{
+    return method == hmOptions || method == hmTrace || method == hmPut || method == hmDelete;
+}
+
+// A control byte in a URL would end the request line early and let the
+// rest of the text pose as header lines.
+void CheckURLText(std::string_view url)
+{
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7F)
+            throw EIdURIException(RSHTTPControlCharInURL);
+}
+
+// "http://host?x=1": the query starts right after the authority; a "/" is
+// put before it so the host stays the host and the target is "/?x=1".
+std::string WithPathBeforeQuery(std::string_view url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return std::string(url);
+    const size_t authority = scheme + 3;
+    const size_t end = url.find_first_of("/?#", authority);
+    if (end == std::string_view::npos || url[end] == '/')
+        return std::string(url);
+    return std::string(url.substr(0, end)) + "/" + std::string(url.substr(end));
+}
+
+// The port number of a URL text: the runtime's conversion error when it is
+// not a number, and no number outside the port range reaches the socket.
+int StrictPort(const std::string& text)
+{
+    int32_t port = 0;
+    if (!TryStrToInt32(text, port))
+        throw EConvertError(FormatMessageText(SInvalidInteger, text));
+    if (port < 0 || port > MaxPortNumber)
+        throw EIdURIException(RSHTTPInvalidPort);
+    return port;
+}
+
+// The chunk size ends at a blank or at the ";" of a chunk extension.
+std::int64_t ParseChunkSize(std::string_view line)
+{
+    const std::string text = Trim(line.substr(0, line.find_first_of(" \t;")));
+    if (text.empty() || text.size() > 15) // 15 hex digits always fit in 63 bits
+        throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
+    std::int64_t size = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
+        size = size * 16 + digit;
+    }
+    return size;
+}
+
+// Restores a value when the scope ends, also by an exception.
+template <typename T>
+class TValueGuard {
+public:
+    TValueGuard(T& target, T value) : mTarget(target), mSaved(target) { mTarget = value; }
+    ~TValueGuard() { mTarget = mSaved; }
+    TValueGuard(const TValueGuard&) = delete;
+    TValueGuard& operator=(const TValueGuard&) = delete;
+
+private:
+    T& mTarget;
+    T mSaved;
+};
+
+} // namespace
+
+// ---- response ----
+
+int TIdHTTPResponse::ResponseCode() const
+{
+    std::string rest = ResponseText;
+    const size_t blank = rest.find(' ');
+    if (blank == std::string::npos)
+        return -1;
+    rest = Trim(rest.substr(blank + 1));
+    int32_t code = -1;
+    return TryStrToInt32(rest.substr(0, rest.find(' ')), code) ? code : -1;
+}
+
+void TIdHTTPResponse::UpdateResponseVersion()
+{
+    const std::string version = ResponseText.size() >= 8 ? ResponseText.substr(5, 3) : std::string();
+    if (SameText(version, "1.0"))
+        ResponseVersion = pv1_0;
+    else if (SameText(version, "1.1"))
+        ResponseVersion = pv1_1;
+}
+
+// ---- client ----
+
+TIdCustomHTTP::TIdCustomHTTP()
+{
+    SetPort(DefaultPort);
+}
+
+TIdCustomHTTP::~TIdCustomHTTP()
+{
+    try {
+        if (IOHandler())
+            Disconnect();
+    } catch (...) {
+        // Closing a socket that is already gone must not escape a destructor.
+    }
+}
+
+void TIdCustomHTTP::SetHost(const std::string& host)
+{
+    Host = host;
+    mURI.Host = host;
+}
+
+void TIdCustomHTTP::SetPort(int port)
+{
+    Port = port;
+    mURI.Port = std::to_string(port);
+}
+
+void TIdCustomHTTP::SetCookieManager(TIdCookieManager* manager)
+{
+    mOwnedCookieManager.reset();
+    mCookieManager = manager;
+}
+
+void TIdCustomHTTP::Get(const std::string& url, TIdStream& stream) { DoRequest(hmGet, url, nullptr, &stream); }
+
+std::string TIdCustomHTTP::Get(const std::string& url)
+{
+    TIdStringStream stream;
+    Get(url, stream);
+    return stream.DataString();
+}
+
+void TIdCustomHTTP::Head(const std::string& url) { DoRequest(hmHead, url, nullptr, nullptr); }
+
+void TIdCustomHTTP::Post(const std::string& url, TIdStream& source, TIdStream& response)
+{
+    DoRequest(hmPost, url, &source, &response);
+}
+
+void TIdCustomHTTP::Options(const std::string& url) { DoRequest(hmOptions, url, nullptr, nullptr); }
+
+void TIdCustomHTTP::Trace(const std::string& url, TIdStream& response) { DoRequest(hmTrace, url, nullptr, &response); }
+
+void TIdCustomHTTP::Put(const std::string& url, TIdStream& source, TIdStream& response)
+{
+    DoRequest(hmPut, url, &source, &response);
+}
+
+void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdStream* source, TIdStream* content)
+{
+    const std::int64_t start = content ? content->Position() : 0;
+    mAuthRetryCount = 0;
+    mAuthProxyRetryCount = 0;
+    mCallerURL = url;
+    TIdHTTPRequest& request = mProtocol.Request;
+    request.URL = url;
+    request.Method = method;
+    request.Source = source;
+    mProtocol.Response.ContentStream = content;
+    try {
+        for (bool again = true; again;) {
+            ++mRedirectCount;
+            PrepareRequest();
+            SendAndReadStatusLine();
+            RetrieveHeaders();
+            while (mProtocol.Response.ResponseCode() == StatusContinue) {
+                ReadStatusLine();
+                RetrieveHeaders();
+            }
+            switch (ProcessResponse()) {
+            case wnGoToURL:
+                if (content) {
+                    content->SetPosition(start);
+                    content->SetSize(start);
+                }
+                // Only a real redirect starts the count of attempts afresh: a
+                // challenge answered on a closed connection also comes here,
+                // and resetting then would let a server ask for ever.
+                if (!IsAuthChallenge(mProtocol.Response.ResponseCode())) {
+                    mAuthRetryCount = 0;
+                    mAuthProxyRetryCount = 0;
+                }
+                break;
+            case wnAuthRequest:
+                --mRedirectCount;
+                request.URL = mCallerURL;
+                break;
+            case wnJustExit: again = false; break;
+            case wnDontKnow: throw EIdException(RSHTTPUnknownResponseCode);
+            }
+        }
+    } catch (...) {
+        mRedirectCount = 0;
+        if (!ResponseKeepAlive())
+            Disconnect();
+        throw;
+    }
+    if (!ResponseKeepAlive())
+        Disconnect();
+    mRedirectCount = 0;
+}
+
+// ---- preparing the request ----
+
+void TIdCustomHTTP::PrepareRequest()
+{
+    TIdHTTPRequest& request = mProtocol.Request;
+    CheckURLText(request.URL);
+    const TIdURI parsed(WithPathBeforeQuery(request.URL));
+    if (!parsed.Username.empty()) {
+        request.Username = parsed.Username;
+        request.Password = parsed.Password;
+    }
+    mURI.Username = request.Username;
+    mURI.Password = request.Password;
+    mURI.Path = TIdURI::URLMerge(mURI.Path, parsed.Path);
+    mURI.Document = parsed.Document;
+    mURI.Params = parsed.Params;
+    if (!parsed.Host.empty())
+        mURI.Host = parsed.Host;
+    mURI.Protocol = parsed.Protocol.empty() ? std::string(ProtocolHTTP) : parsed.Protocol;
+    ApplyRememberedPort(parsed);
+
+    request.URL = mURI.Path + mURI.Document + mURI.Params;
+    if (request.Method == hmOptions && parsed.Document == "*")
+        request.URL = "*";
+    if (request.URL.empty())
+        request.URL = "/"; // a request target is never empty
+    if (NeedsVersion11(request.Method) && ProtocolVersion != pv1_1)
+        throw EIdException(RSHTTPMethodRequiresVersion);
+    const bool hasSource = request.Method == hmPost || request.Method == hmPut;
+    request.SetContentLength(hasSource && request.Source ? static_cast<int32_t>(request.Source->Size()) : -1);
+    SetRequestHost();
+}
+
+void TIdCustomHTTP::ApplyRememberedPort(const TIdURI& parsed)
+{
+    if (!parsed.Port.empty()) {
+        mURI.Port = parsed.Port;
+        return;
+    }
+    int32_t port = 0;
+    if (!TryStrToInt32(mURI.Port, port))
+        port = 0;
+    if (port != 0 && port != DefaultPort && port != HttpsPortNumber)
+        return;
+    if (SameText(mURI.Protocol, ProtocolHTTP))
+        mURI.Port = PortHTTP;
+    else if (SameText(mURI.Protocol, ProtocolHTTPS))
+        mURI.Port = PortHTTPS;
+    else
+        throw EIdUnknownProtocol("");
+}
+
+void TIdCustomHTTP::SetRequestHost()
+{
+    TIdHTTPRequest& request = mProtocol.Request;
+    request.Host = mURI.Port == PortHTTP ? mURI.Host : mURI.Host + ":" + mURI.Port;
+}
+
+// ---- the connection ----
+
+void TIdCustomHTTP::ChooseConnection()
+{
+    if (ProxyParams.ProxyServer().empty())
+        ChooseDirectConnection();
+    else
+        ChooseProxyConnection();
+    SetConnectionField();
+}
+
+void TIdCustomHTTP::ChooseDirectConnection()
+{
+    const int port = StrictPort(mURI.Port);
+    if (!SameText(Host, mURI.Host) || Port != port) {
+        if (IOHandler())
+            Disconnect();
+        Host = mURI.Host;
+        Port = port;
+    }
+    // No encrypting handler exists in this program: secure targets fail here.
+    if (SameText(mURI.Protocol, ProtocolHTTPS))
+        throw EIdIOHandlerPropInvalid(RSIOHandlerPropInvalid);
+    mProtocol.Request.UseProxy = ctNormal;
+}
+
+void TIdCustomHTTP::ChooseProxyConnection()
+{
+    if (IOHandler() && (!SameText(Host, ProxyParams.ProxyServer()) || Port != ProxyParams.ProxyPort()))
+        Disconnect();
+    Host = ProxyParams.ProxyServer();
+    Port = ProxyParams.ProxyPort();
+    if (SameText(mURI.Protocol, ProtocolHTTPS))
+        throw EIdIOHandlerPropInvalid(RSIOHandlerPropInvalid);
+    mProtocol.Request.UseProxy = ctProxy;
+    mProtocol.Request.URL = mURI.GetURI();
+}
+
+void TIdCustomHTTP::SetConnectionField()
+{
+    TIdHTTPRequest& request = mProtocol.Request;
+    if (ProtocolVersion != pv1_0 || !request.Connection.empty())
+        return;
+    if (request.UseProxy == ctNormal)
+        request.Connection = KeepAliveValue;
+    else if (request.UseProxy == ctProxy)
+        request.ProxyConnection = KeepAliveValue;
+}
+
+// A kept connection may have been closed by the server just before the
+// request went out; that request never reached it, so it is sent once more
+// on a new connection (unless it carries a body, which may be half sent).
+void TIdCustomHTTP::SendAndReadStatusLine()
+{
+    const bool reused = ConnectToHost();
+    try {
+        SendRequest();
+        ReadStatusLine();
+        return;
+    } catch (const EIdException& e) {
+        const bool stale = dynamic_cast<const EIdConnClosedGracefully*>(&e) || dynamic_cast<const EIdSocketError*>(&e);
+        if (!reused || !stale || mProtocol.Request.Source || InputBuffer().Size() > 0)
+            throw;
+    }
+    Disconnect();
+    ConnectToHost();
+    SendRequest();
+    ReadStatusLine();
+}
+
+bool TIdCustomHTTP::ConnectToHost()
+{
+    ChooseConnection();
+    if (!ResponseKeepAlive() && IOHandler())
+        Disconnect();
+    if (IOHandler()) {
+        // Only a look at whether the peer closed the kept connection: no
+        // wait, or every request on a kept-alive connection would pay for one.
+        // A connection the peer reset is as good as closed: a new one is made.
+        try {
+            ReadFromStack(false, 0, false);
+        } catch (const EIdSocketError&) {
+            Disconnect();
+        }
+        // Bytes left from the previous response cannot belong to the next
+        // one: the connection is out of step and is not reused.
+        if (InputBuffer().Size() > 0)
+            Disconnect();
+    }
+    if (Connected())
+        return true;
+    Connect(ReadTimeout);
+    return false;
+}
+
+void TIdCustomHTTP::SendRequest()
+{
+    TIdHTTPRequest& request = mProtocol.Request;
+    request.SetHeaders();
+    ProxyParams.SetHeaders(request.RawHeaders());
+    if (mCookieManager) {
+        const std::string cookies = mCookieManager->GenerateCookieList(mURI, false);
+        if (!cookies.empty())
+            request.RawHeaders().SetValue("Cookie", cookies);
+    }
+    OpenWriteBuffer();
+    try {
+        WriteLn(std::string(MethodWord(request.Method)) + request.URL +
+                (ProtocolVersion == pv1_0 ? " HTTP/1.0" : " HTTP/1.1"));
+        for (const std::string& line : request.RawHeaders().Lines())
+            if (!line.empty())
+                WriteLn(line);
+        WriteLn();
+        CloseWriteBuffer();
+    } catch (...) {
+        CancelWriteBuffer();
+        throw;
+    }
+    if (request.Source && (request.Method == hmPost || request.Method == hmPut))
+        WriteStream(*request.Source);
+}
+
+// ---- reading under the limits ----
+
+int TIdCustomHTTP::NextWait() const
+{
+    const int perWait = ReadTimeout > 0 ? ReadTimeout : IdTimeoutInfinite;
+    if (!mHasDeadline)
+        return perWait;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(mDeadline - Clock::now()).count();
+    if (left <= 0)
+        throw EIdReadTimeout(RSReadTimeout);
+    return perWait == IdTimeoutInfinite ? static_cast<int>(left) : std::min(perWait, static_cast<int>(left));
+}
+
+void TIdCustomHTTP::ReceiveMore()
+{
+    if (ReadFromStack(true, NextWait(), true) <= 0)
+        throw EIdConnClosedGracefully(RSConnectionClosedGracefully);
+}
+
+// For a body that runs until the peer closes: false once it has.
+bool TIdCustomHTTP::ReceiveUntilClose()
+{
+    if (ClosedGracefully() || !Connected())
+        return false;
+    try {
+        return ReadFromStack(true, NextWait(), true) > 0;
+    } catch (const EIdConnClosedGracefully&) {
+        return false;
+    }
+}
+
+// One line ended by LF (a CR before it is dropped), charged to budget.
+std::string TIdCustomHTTP::ReadResponseLine(size_t& budget)
+{
+    size_t searched = 0;
+    for (;;) {
+        const std::string_view held = InputBuffer().View();
+        const size_t end = held.find('\n', searched);
+        const size_t length = end == std::string_view::npos ? held.size() : end + 1;
+        if (length > budget || (MaxLineLength > 0 && length > static_cast<size_t>(MaxLineLength) + 2))
+            throw EIdHTTPResponseError(RSHTTPHeaderBlockTooLarge);
+        if (end != std::string_view::npos) {
+            budget -= length;
+            std::string line = InputBuffer().Extract(length);
+            line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return line;
+        }
+        searched = held.size();
+        ReceiveMore();
+    }
+}
+
+// count bytes (or all until the peer closes) into the content stream, as
+// they arrive; a count cut short by the peer's close fails.
+void TIdCustomHTTP::ReadBodyBytes(std::int64_t count, bool untilClose)
+{
+    TIdStream* stream = mProtocol.Response.ContentStream;
+    std::int64_t remaining = untilClose ? INT64_MAX : count;
+    BeginWork(wmRead, untilClose ? 0 : count);
+    try {
+        while (remaining > 0) {
+            TIdManagedBuffer& input = InputBuffer();
+            if (input.Size() == 0) {
+                if (untilClose && !ReceiveUntilClose())
+                    break;
+                if (!untilClose)
+                    ReceiveMore();
+                continue;
+            }
+            const size_t n = static_cast<size_t>(std::min<std::int64_t>(remaining, std::min(input.Size(), BodyBlockSize)));
+            stream->Write(input.View().data(), n);
+            input.Remove(n);
+            remaining -= static_cast<std::int64_t>(n);
+            DoWork(wmRead, static_cast<std::int64_t>(n));
+        }
+    } catch (...) {
+        EndWork(wmRead);
+        throw;
+    }
+    EndWork(wmRead);
+}
+
+// ---- the response ----
+
+void TIdCustomHTTP::ReadStatusLine()
+{
+    mHeaderBudget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
+    // The status line and header block must come within one read time-out
+    // in total: a peer that trickles a byte at a time cannot hold the
+    // caller any longer.
+    mHasDeadline = ReadTimeout > 0;
+    mDeadline = Clock::now() + std::chrono::milliseconds(ReadTimeout);
+    try {
+        mProtocol.Response.ResponseText = ReadResponseLine(mHeaderBudget);
+    } catch (...) {
+        mHasDeadline = false;
+        throw;
+    }
+}
+
+void TIdCustomHTTP::RetrieveHeaders()
+{
+    TIdHTTPResponse& response = mProtocol.Response;
+    size_t& budget = mHeaderBudget;
+    try {
+        TIdHeaderList& raw = response.RawHeaders();
+        raw.Clear();
+        for (;;) {
+            std::string line;
+            try {
+                line = ReadResponseLine(budget);
+            } catch (const EIdConnClosedGracefully&) {
+                if (raw.Count() == 0)
+                    throw;
+                Disconnect();
+                break;
+            }
+            if (line.empty())
+                break;
+            raw.Add(line);
+        }
+    } catch (...) {
+        mHasDeadline = false;
+        throw;
+    }
+    mHasDeadline = false;
+    response.ProcessHeaders();
+    ProcessCookies();
+}
+
+void TIdCustomHTTP::ProcessCookies()
+{
+    if (!mCookieManager && AllowCookies) {
+        mOwnedCookieManager = std::make_unique<TIdCookieManager>();
+        mCookieManager = mOwnedCookieManager.get();
+    }
+    if (!mCookieManager)
+        return;
+    const TIdHeaderList& raw = mProtocol.Response.RawHeaders();
+    TIdHeaderList cookies, cookies2;
+    raw.Extract("Set-cookie", &cookies);
+    raw.Extract("Set-cookie2", &cookies2);
+    // A cookie the store cannot take is dropped; it never fails the request.
+    for (const std::string& value : cookies.Lines())
+        try {
+            mCookieManager->AddCookie(value, mURI.Host);
+        } catch (const std::exception&) {
+        }
+    for (const std::string& value : cookies2.Lines())
+        try {
+            mCookieManager->AddCookie2(value, mURI.Host);
+        } catch (const std::exception&) {
+        }
+}
+
+bool TIdCustomHTTP::ResponseKeepAlive()
+{
+    TIdHTTPResponse& response = mProtocol.Response;
+    response.UpdateResponseVersion();
+    if (!IOHandler())
+        return false;
+    CheckForDisconnect(false);
+    if (!Connected())
+        return false;
+    const std::string connection = Trim(response.Connection);
+    const std::string proxyConnection = Trim(response.ProxyConnection);
+    if (ProtocolVersion == pv1_0)
+        return SameText(connection, KeepAliveValue) || SameText(proxyConnection, KeepAliveValue);
+    return !SameText(connection, CloseValue) && !SameText(proxyConnection, CloseValue);
+}
+
+TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
+{
+    TIdHTTPResponse& response = mProtocol.Response;
+    const int code = response.ResponseCode();
+    if ((code / 100 == 3 && code != StatusNotModified) || !response.Location.empty()) {
+        bool failed = false;
+        const TIdHTTPWhatsNext next = ProcessRedirect(failed);
+        if (failed)
+            RaiseProtocolException();
+        if (IOHandler() && Connected())
+            ReadBodyQuietly(DiscardBodyTimeout);
+        return next;
+    }
+    bool authRetry = false;
+    if (code / 100 != 2) {
+        if (IsAuthChallenge(code)) {
+            const bool proxy = code == StatusProxyAuthRequired;
+            const int made = proxy ? mAuthProxyRetryCount : mAuthRetryCount;
+            if (made >= AuthRetries || !Authorize(proxy)) {
+                auto& auth = proxy ? ProxyParams.Authentication : mProtocol.Request.Authentication;
+                if (auth)
+                    auth->Reset();
+                RaiseProtocolException();
+            }
+            authRetry = (HTTPOptions & hoInProcessAuth) != 0;
+        } else {
+            RaiseProtocolException();
+        }
+    }
+    if (!IOHandler() || !Connected())
+        return code / 100 == 2 ? wnDontKnow : wnGoToURL;
+    if (authRetry) {
+        ReadBodyQuietly(DiscardBodyTimeout);
+        return wnAuthRequest;
+    }
+    if (code != StatusNoContent)
+        ReadResult();
+    return wnJustExit;
+}
+
+TIdHTTPWhatsNext TIdCustomHTTP::ProcessRedirect(bool& failed)
+{
+    TIdHTTPRequest& request = mProtocol.Request;
+    std::string target = mProtocol.Response.Location;
+    TIdHTTPMethod method = request.Method;
+    int count = mRedirectCount;
+    if (HandleRedirects && mRedirectCount < RedirectMaximum) {
+        bool handled = true;
+        if (OnRedirect)
+            OnRedirect(*this, target, count, handled, method);
+        failed = !handled;
+        request.URL = target;
+        request.Method = method;
+        return wnGoToURL;
+    }
+    bool handled = HandleRedirects;
+    if (OnRedirect)
+        OnRedirect(*this, target, count, handled, method);
+    failed = !handled;
+    if (handled)
+        mProtocol.Response.Location = target;
+    return wnJustExit;
+}
+
+bool TIdCustomHTTP::Authorize(bool proxy)
+{
+    TIdHTTPResponse& response = mProtocol.Response;
+    TIdHTTPRequest& request = mProtocol.Request;
+    ++(proxy ? mAuthProxyRetryCount : mAuthRetryCount);
+    std::shared_ptr<TIdAuthentication>& auth = proxy ? ProxyParams.Authentication : request.Authentication;
+    const TIdHeaderList& challenges = proxy ? response.ProxyAuthenticate : response.WWWAuthenticate;
+    if (!auth) {
+        TIdAuthenticationClass authClass = nullptr;
+        for (const std::string& challenge : challenges.Lines()) {
+            authClass = FindAuthClass(challenge.substr(0, challenge.find(' ')));
+            if (authClass)
+                break;
+        }
+        if (!authClass)
+            return false;
+        const TSelectAuthorizationEvent& select = proxy ? OnSelectProxyAuthorization : OnSelectAuthorization;
+        if (select)
+            select(*this, authClass, challenges);
+        if (!authClass)
+            return false;
+        auth = authClass->Create();
+    }
+    const TAuthorizationEvent& ask = proxy ? OnProxyAuthorization : OnAuthorization;
+    if (!ask)
+        return false;
+    std::string& username = proxy ? ProxyParams.ProxyUsername : request.Username;
+    std::string& password = proxy ? ProxyParams.ProxyPassword : request.Password;
+    auth->SetUsername(username);
+    auth->SetPassword(password);
+    auth->SetAuthParams(challenges);
+    for (int step = 0; step < MaxAuthSteps; ++step) {
+        switch (auth->Next()) {
+        case TIdAuthWhatsNext::wnDoRequest: return true;
+        case TIdAuthWhatsNext::wnFail: return false;
+        case TIdAuthWhatsNext::wnAskTheProgram: {
+            bool handled = false;
+            ask(*this, *auth, handled);
+            if (!handled)
+                return false;
+            (proxy ? ProxyParams.BasicAuthentication : request.BasicAuthentication) = true;
+            username = auth->Username();
+            password = auth->Password();
+            break;
+        }
+        }
+    }
+    return false;
+}
+
+void TIdCustomHTTP::ReadBodyQuietly(int timeout)
+{
+    TIdStringStream discard;
+    TValueGuard<TIdStream*> stream(mProtocol.Response.ContentStream, &discard);
+    TValueGuard<int> wait(ReadTimeout, timeout);
+    try {
+        ReadResult();
+    } catch (const std::exception&) {
+        // The body of a response that is passed over does not matter, but
+        // the rest of it may still come: the connection is not reused.
+        Disconnect();
+    }
+}
+
+void TIdCustomHTTP::RaiseProtocolException()
+{
+    TIdStringStream body;
+    {
+        TValueGuard<TIdStream*> stream(mProtocol.Response.ContentStream, &body);
+        TValueGuard<int> wait(ReadTimeout, ErrorBodyTimeout);
+        if (IOHandler() && Connected()) {
+            try {
+                ReadResult();
+            } catch (const EIdConnClosedGracefully&) {
+                // A cut-off error body is still worth showing.
+            }
+        }
+    }
+    const TIdHTTPResponse& response = mProtocol.Response;
+    throw EIdHTTPProtocolException(response.ResponseCode(), response.ResponseText, body.DataString());
+}
+
+void TIdCustomHTTP::ReadResult()
+{
+    TIdHTTPResponse& response = mProtocol.Response;
+    if (!response.ContentStream)
+        return;
+    mHasDeadline = BodyTimeout > 0;
+    mDeadline = Clock::now() + std::chrono::milliseconds(BodyTimeout);
+    try {
+        // Read here in 64 bits: a body beyond 2 GiB keeps its exact framing.
+        std::int64_t length = 0;
+        const bool hasLength = TryStrToInt64(Trim(response.RawHeaders().Values("Content-Length")), length);
+        if (hasLength && length > 0)
+            ReadBodyBytes(length, false);
+        else if (response.RawHeaders().Values("Transfer-Encoding").find(ChunkedValue) != std::string::npos)
+            ReadChunkedBody();
+        else if (!hasLength)
+            ReadBodyBytes(0, true);
+    } catch (...) {
+        mHasDeadline = false;
+        throw;
+    }
+    mHasDeadline = false;
+}
+
+void TIdCustomHTTP::ReadChunkedBody()
+{
+    DoStatus(hsStatusText, RSHTTPChunkStarted);
+    // Chunk-size lines and the closing lines share one budget, so a peer
+    // cannot send endless empty chunks' worth of extension text.
+    for (;;) {
+        size_t budget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
+        const std::int64_t size = ParseChunkSize(ReadResponseLine(budget));
+        if (size <= 0)
+            break;
+        ReadBodyBytes(size, false);
+        ReadResponseLine(budget);
+    }
+    size_t budget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
+    ReadResponseLine(budget);
+}
+
+} // namespace orlent

@@ -1,0 +1,211 @@
+#pragma once
+// The HTTP/1.x client: prepares a request from a URL, sends it on a direct
+// or proxied connection, reads the status line and header block, follows or
+// refuses redirects, retries with credentials, and reads the body in its
+// framing (length, chunks, or until the peer closes).
+//
+// Safety against hostile peers: every wait for data is limited by
+// ReadTimeout; the status line and header block must arrive within
+// ReadTimeout in total and within MaxHeaderBlockSize bytes; a body may be
+// limited in total time with BodyTimeout; memory grows only with the bytes
+// that arrive, never with a length the peer announces.
+
+#include "net/IdBuffer.h"
+#include "net/IdCookieManager.h"
+#include "net/IdHTTPHeaderInfo.h"
+#include "net/IdTCPConnection.h"
+#include "net/IdURI.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orlent {
+
+inline constexpr const char* RSHTTPUnknownResponseCode = "Undefined situation";
+inline constexpr const char* RSHTTPMethodRequiresVersion = "This request method is supported in HTTP 1.1";
+inline constexpr const char* RSIOHandlerPropInvalid = "IOHandler value is not valid";
+inline constexpr const char* RSHTTPChunkStarted = "Chunk Started";
+inline constexpr const char* RSHTTPControlCharInURL = "URL contains a control character";
+inline constexpr const char* RSHTTPInvalidPort = "Invalid port number";
+inline constexpr const char* RSHTTPHeaderBlockTooLarge = "Response header block too large";
+inline constexpr const char* RSHTTPInvalidChunkSize = "Invalid chunk size";
+
+// A reply that carries the server's error code.
+class EIdProtocolReplyError : public EIdException {
+public:
+    EIdProtocolReplyError(int errorCode, const std::string& message) : EIdException(message), mErrorCode(errorCode) {}
+    int ReplyErrorCode() const noexcept { return mErrorCode; }
+    const char* ClassName() const noexcept override { return "EIdProtocolReplyError"; }
+
+private:
+    int mErrorCode;
+};
+
+// A status the client does not accept: the message is the status line, the
+// second text the body of that response.
+class EIdHTTPProtocolException : public EIdProtocolReplyError {
+public:
+    EIdHTTPProtocolException(int errorCode, const std::string& statusLine, std::string errorMessage)
+        : EIdProtocolReplyError(errorCode, statusLine), mErrorMessage(std::move(errorMessage))
+    {
+    }
+    const std::string& ErrorMessage() const noexcept { return mErrorMessage; }
+    const char* ClassName() const noexcept override { return "EIdHTTPProtocolException"; }
+
+private:
+    std::string mErrorMessage;
+};
+
+ORLENT_EXCEPTION_CLASS(EIdUnknownProtocol, EIdException);
+ORLENT_EXCEPTION_CLASS(EIdIOHandlerPropInvalid, EIdException);
+// A response that breaks the framing rules (oversized header block, chunk
+// size that is not a number or does not fit).
+ORLENT_EXCEPTION_CLASS(EIdHTTPResponseError, EIdException);
+
+enum TIdHTTPMethod { hmHead, hmGet, hmPost, hmOptions, hmTrace, hmPut, hmDelete, hmConnect };
+enum TIdHTTPProtocolVersion { pv1_0, pv1_1 };
+enum TIdHTTPOption : unsigned { hoInProcessAuth = 1, hoKeepOrigProtocol = 2, hoForceEncodeParams = 4 };
+using TIdHTTPOptions = unsigned;
+enum TIdHTTPConnectionType { ctNormal, ctSSL, ctProxy, ctSSLProxy };
+enum TIdHTTPWhatsNext { wnGoToURL, wnJustExit, wnDontKnow, wnAuthRequest };
+
+class TIdHTTPRequest : public TIdRequestHeaderInfo {
+public:
+    std::string URL;
+    TIdHTTPMethod Method = hmGet;
+    TIdStream* Source = nullptr;
+    TIdHTTPConnectionType UseProxy = ctNormal;
+};
+
+class TIdHTTPResponse : public TIdResponseHeaderInfo {
+public:
+    std::string ResponseText;
+    // From the status line; -1 when none can be read.
+    int ResponseCode() const;
+    TIdHTTPProtocolVersion ResponseVersion = pv1_1;
+    // Reads the version from the status line; left unchanged when unknown.
+    void UpdateResponseVersion();
+    TIdStream* ContentStream = nullptr;
+};
+
+// One request and its response.
+class TIdHTTPProtocol {
+public:
+    TIdHTTPRequest Request;
+    TIdHTTPResponse Response;
+};
+
+class TIdCustomHTTP : public TIdTCPClient {
+public:
+    static constexpr int DefaultPort = 80;
+    static constexpr int DefaultRedirectMaximum = 15;
+    static constexpr int DefaultAuthRetries = 3;
+    static constexpr int DefaultMaxHeaderBlockSize = 65536;
+
+    using TRedirectEvent = std::function<void(TIdCustomHTTP& sender, std::string& dest, int& numRedirect,
+                                              bool& handled, TIdHTTPMethod& method)>;
+    using TAuthorizationEvent =
+        std::function<void(TIdCustomHTTP& sender, TIdAuthentication& authentication, bool& handled)>;
+    using TSelectAuthorizationEvent =
+        std::function<void(TIdCustomHTTP& sender, TIdAuthenticationClass& authClass, const TIdHeaderList& challenges)>;
+
+    TIdCustomHTTP();
+    ~TIdCustomHTTP() override;
+
+    // Runs the request cycle with method GET; the body goes to stream.
+    void Get(const std::string& url, TIdStream& stream);
+    // The body as text; a failure raises and gives no text.
+    std::string Get(const std::string& url);
+    void Head(const std::string& url);
+    void Post(const std::string& url, TIdStream& source, TIdStream& response);
+    void Options(const std::string& url);
+    void Trace(const std::string& url, TIdStream& response);
+    void Put(const std::string& url, TIdStream& source, TIdStream& response);
+
+    int ResponseCode() const { return mProtocol.Response.ResponseCode(); }
+    const std::string& ResponseText() const { return mProtocol.Response.ResponseText; }
+    TIdHTTPRequest& Request() { return mProtocol.Request; }
+    TIdHTTPResponse& Response() { return mProtocol.Response; }
+    TIdURI& URL() { return mURI; }
+
+    // Setting the target also sets the remembered host and port.
+    void SetHost(const std::string& host);
+    void SetPort(int port);
+
+    TIdCookieManager* CookieManager() const { return mCookieManager; }
+    // The manager stays the caller's.
+    void SetCookieManager(TIdCookieManager* manager);
+
+    TIdHTTPProtocolVersion ProtocolVersion = pv1_1;
+    bool HandleRedirects = false;
+    int RedirectMaximum = DefaultRedirectMaximum;
+    int AuthRetries = DefaultAuthRetries;
+    bool AllowCookies = true;
+    TIdHTTPOptions HTTPOptions = hoForceEncodeParams;
+    TIdProxyConnectionInfo ProxyParams;
+    // Total time (ms) allowed for reading one body; 0: only ReadTimeout per wait.
+    int BodyTimeout = 0;
+    // Bytes allowed for one status line and header block together.
+    int MaxHeaderBlockSize = DefaultMaxHeaderBlockSize;
+
+    TRedirectEvent OnRedirect;
+    TAuthorizationEvent OnAuthorization, OnProxyAuthorization;
+    TSelectAuthorizationEvent OnSelectAuthorization, OnSelectProxyAuthorization;
+
+protected:
+    void DoRequest(TIdHTTPMethod method, const std::string& url, TIdStream* source, TIdStream* content);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // request side
+    void PrepareRequest();
+    void ApplyRememberedPort(const TIdURI& parsed);
+    void SetRequestHost();
+    void ChooseConnection();
+    void ChooseDirectConnection();
+    void ChooseProxyConnection();
+    void SetConnectionField();
+    bool ConnectToHost();
+    void SendRequest();
+    void SendAndReadStatusLine();
+
+    // response side
+    void ReadStatusLine();
+    void RetrieveHeaders();
+    void ProcessCookies();
+    TIdHTTPWhatsNext ProcessResponse();
+    TIdHTTPWhatsNext ProcessRedirect(bool& failed);
+    bool Authorize(bool proxy);
+    [[noreturn]] void RaiseProtocolException();
+    void ReadBodyQuietly(int timeout);
+    void ReadResult();
+    void ReadChunkedBody();
+    bool ResponseKeepAlive();
+
+    // reading under the limits
+    std::string ReadResponseLine(size_t& budget);
+    void ReceiveMore();
+    bool ReceiveUntilClose();
+    int NextWait() const;
+    void ReadBodyBytes(std::int64_t count, bool untilClose);
+
+    TIdURI mURI;
+    TIdHTTPProtocol mProtocol;
+    TIdCookieManager* mCookieManager = nullptr;
+    std::unique_ptr<TIdCookieManager> mOwnedCookieManager;
+    int mRedirectCount = 0;
+    int mAuthRetryCount = 0;
+    int mAuthProxyRetryCount = 0;
+    std::string mCallerURL;
+    size_t mHeaderBudget = 0;
+    bool mHasDeadline = false;
+    Clock::time_point mDeadline;
+};
+
+class TIdHTTP : public TIdCustomHTTP {};
+
+} // namespace orlent

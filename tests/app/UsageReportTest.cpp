@@ -1,0 +1,44 @@
+#include "tests/net/RawHttpServer.h"
+
+#include "app/UsageReport.h"
+
+#include <gtest/gtest.h>
+
+namespace orlent {
+namespace {
+
+using test::RawHttpServer;
+
+TEST(UsageReportTest, AddressJoinsTheFixedParts)
+{
+    EXPECT_EQ(UsageReportUrl("http://www.orlent.invalid"),
+              "http://www.orlent.invalid/accesslog.php?a=-2&m=00000000&p=pxq&t=100&v=2.1");
+}
+
+TEST(UsageReportTest, GetUrlTextGivesTheBodyOrNothing)
+{
+    struct Case {
+        const char* name;
+        std::string reply, text;
+    } cases[] = {
+        {"200", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+        {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", ""},
+        {"302", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", ""},
+        {"closed", "", ""},
+        {"bad chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server(RawHttpServer::Replies({c.reply}, false));
+        EXPECT_EQ(GetUrlText(UsageReportUrl("http://127.0.0.1:" + std::to_string(server.Port()))), c.text) << c.name;
+        EXPECT_EQ(server.Requests().size(), 1u) << c.name;
+    }
+}
+
+TEST(UsageReportTest, GetUrlTextSwallowsUnusableAddresses)
+{
+    for (const char* url : {"http://127.0.0.1:1/x\r\nInjected: 1", "ftp://127.0.0.1/", "https://127.0.0.1/", ""})
+        EXPECT_EQ(GetUrlText(url), "") << url;
+}
+
+} // namespace
+} // namespace orlent

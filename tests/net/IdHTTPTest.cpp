@@ -1,0 +1,499 @@
+#include "RawHttpServer.h"
+#include "ScriptedIOHandler.h"
+
+#include "net/IdHTTP.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace orlent {
+namespace {
+
+using test::RawHttpServer;
+using test::ServerPeer;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kShortTimeoutMs = 500;
+constexpr int kReportTimeoutMs = 5000;
+
+long long ElapsedMs(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::string Ok(const std::string& body, const std::string& extra = {})
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
+}
+
+// What one Get gave: the body, or the class and message of what it raised.
+struct Outcome {
+    std::string body{};
+    std::string errorClass{};
+    std::string message{};
+    std::string errorBody{};
+    int replyCode = 0;
+};
+
+Outcome RunGet(TIdHTTP& http, const std::string& url)
+{
+    Outcome out;
+    try {
+        out.body = http.Get(url);
+    } catch (const EIdHTTPProtocolException& e) {
+        out = {{}, e.ClassName(), e.what(), e.ErrorMessage(), e.ReplyErrorCode()};
+    } catch (const Exception& e) {
+        out = {{}, e.ClassName(), e.what()};
+    }
+    return out;
+}
+
+Outcome GetOnce(const std::string& reply, int readTimeout = kShortTimeoutMs)
+{
+    RawHttpServer server(RawHttpServer::Replies({reply}, false));
+    TIdHTTP http;
+    http.ReadTimeout = readTimeout;
+    return RunGet(http, server.Url("/"));
+}
+
+TEST(IdHTTPTest, ReportRequestIsExactOnTheWire)
+{
+    RawHttpServer server(RawHttpServer::Replies({Ok("fine")}));
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    const std::string path = "/accesslog.php?a=-2&m=00000000&p=pxq&t=100&v=2.1";
+    EXPECT_EQ(http.Get(server.Url(path)), "fine");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], "GET " + path + " HTTP/1.1\r\n"
+                                    "Content-Type: text/html\r\n"
+                                    "Host: " + server.HostHeader() + "\r\n"
+                                    "Accept: text/html, */*\r\n"
+                                    "User-Agent: Mozilla/3.0 (compatible; Orlent)\r\n"
+                                    "\r\n");
+}
+
+TEST(IdHTTPTest, RequestTargetsAndHostValues)
+{
+    RawHttpServer server(RawHttpServer::Replies({Ok("")}));
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    struct Case {
+        std::string url, requestLine;
+    } cases[] = {
+        {base, "GET / HTTP/1.1"},
+        {base + "?x=1", "GET /?x=1 HTTP/1.1"}, // the query never becomes part of the host
+        {base + "/a/b/doc.php?q=a%20b&r=%E4", "GET /a/b/doc.php?q=a%20b&r=%E4 HTTP/1.1"},
+        {base + "/page#frag", "GET /page HTTP/1.1"},
+    };
+    for (const Case& c : cases) {
+        TIdHTTP http;
+        http.ReadTimeout = kShortTimeoutMs;
+        EXPECT_NO_THROW(http.Get(c.url)) << c.url;
+        const std::string request = server.Requests().back();
+        EXPECT_EQ(request.substr(0, request.find("\r\n")), c.requestLine) << c.url;
+        EXPECT_NE(request.find("\r\nHost: " + server.HostHeader() + "\r\n"), std::string::npos) << c.url;
+    }
+}
+
+TEST(IdHTTPTest, Version10AsksForKeepAlive)
+{
+    RawHttpServer server(RawHttpServer::Replies({Ok("x")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.ProtocolVersion = pv1_0;
+    http.Get(server.Url("/"));
+    const std::string request = server.Requests().at(0);
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET / HTTP/1.0");
+    EXPECT_NE(request.find("\r\nConnection: keep-alive\r\n"), std::string::npos);
+}
+
+TEST(IdHTTPTest, RefusedURLsSendNothing)
+{
+    RawHttpServer server(RawHttpServer::Replies({Ok("")}));
+    struct Case {
+        std::string url, errorClass;
+    } cases[] = {
+        {server.Url("/a\r\nX-Injected: 1"), "EIdURIException"},
+        {server.Url("/a\nb"), "EIdURIException"},
+        {server.Url("/a\tb"), "EIdURIException"},
+        {"ftp://127.0.0.1/file", "EIdUnknownProtocol"},
+        {"https://127.0.0.1/secure", "EIdIOHandlerPropInvalid"},
+        {"http://127.0.0.1:8x/", "EConvertError"},
+        {"http://127.0.0.1:70000/", "EIdURIException"},
+    };
+    for (const Case& c : cases) {
+        TIdHTTP http;
+        http.ReadTimeout = kShortTimeoutMs;
+        EXPECT_EQ(RunGet(http, c.url).errorClass, c.errorClass) << c.url;
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(IdHTTPTest, MethodsThatNeedVersion11AreRefusedUnder10)
+{
+    TIdHTTP http;
+    http.ProtocolVersion = pv1_0;
+    try {
+        http.Options("http://127.0.0.1:1/");
+        FAIL() << "no exception";
+    } catch (const EIdException& e) {
+        EXPECT_STREQ(e.what(), "This request method is supported in HTTP 1.1");
+    }
+}
+
+// Responses and what Get makes of them.
+TEST(IdHTTPTest, BodyFramingsAndStatuses)
+{
+    const std::string chunk1a(0x1a, 'c');
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string body{}, errorClass{}, message{}, errorBody{};
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", "hello"},
+        {"zero length", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a\r\n" + chunk1a + "\r\n5\r\nabcde\r\n0\r\n\r\n",
+         chunk1a + "abcde"},
+        {"chunk extension", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;name=v\r\n" + chunk1a +
+                                "\r\n5 ; x\r\nabcde\r\n0\r\n\r\n",
+         chunk1a + "abcde"},
+        {"until close", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nall of it", "all of it"},
+        {"100 then 200", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n", ""},
+        {"folded header", "HTTP/1.1 200 OK\r\nX-Long: a\r\n b\r\nContent-Length: 1\r\n\r\n1", "1"},
+        {"302", "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 3\r\n\r\nmov", "",
+         "EIdHTTPProtocolException", "HTTP/1.1 302 Found", "mov"},
+        {"200 with Location", "HTTP/1.1 200 OK\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", "",
+         "EIdHTTPProtocolException", "HTTP/1.1 200 OK"},
+        {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot here.", "", "EIdHTTPProtocolException",
+         "HTTP/1.1 404 Not Found", "not here."},
+        {"404 cut short", "HTTP/1.1 404 Not Found\r\nContent-Length: 90\r\n\r\nnot", "", "EIdHTTPProtocolException",
+         "HTTP/1.1 404 Not Found", "not"},
+        {"401 without handler", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n",
+         "", "EIdHTTPProtocolException", "HTTP/1.1 401 Unauthorized"},
+        {"other 1xx", "HTTP/1.1 101 Switching\r\n\r\n", "", "EIdHTTPProtocolException", "HTTP/1.1 101 Switching"},
+        {"garbage status", "hello\r\n\r\n", "", "EIdHTTPProtocolException", "hello"},
+        {"closed without answer", "", "", "EIdConnClosedGracefully", "Connection Closed Gracefully."},
+        {"closed in header block", "HTTP/1.1 200 OK\r\nServer: x\r\n", "", "EIdException", "Undefined situation"},
+        {"closed before first header", "HTTP/1.1 200 OK\r\n", "", "EIdConnClosedGracefully",
+         "Connection Closed Gracefully."},
+        {"length beyond what came", "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nonly this", "",
+         "EIdConnClosedGracefully", "Connection Closed Gracefully."},
+        {"length beyond 32 bits", "HTTP/1.1 200 OK\r\nContent-Length: 9000000000\r\n\r\nonly this", "",
+         "EIdConnClosedGracefully", "Connection Closed Gracefully."},
+        {"chunk beyond what came", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\nabc", "",
+         "EIdConnClosedGracefully", "Connection Closed Gracefully."},
+        {"chunk size too large", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFFFFFF\r\nabc",
+         "", "EIdHTTPResponseError", "Invalid chunk size"},
+        {"chunk size not a number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc", "",
+         "EIdHTTPResponseError", "Invalid chunk size"},
+        {"bad cookies", "HTTP/1.1 200 OK\r\nSet-Cookie2: a=1; Port=\"abc\"; Version=1\r\nSet-Cookie: ===\r\n"
+                        "Content-Length: 2\r\n\r\nok",
+         "ok"},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = GetOnce(c.reply);
+        EXPECT_EQ(out.errorClass, c.errorClass) << c.name << ": " << out.message;
+        EXPECT_EQ(out.body, c.body) << c.name;
+        EXPECT_EQ(out.message, c.message) << c.name;
+        EXPECT_EQ(out.errorBody, c.errorBody) << c.name;
+    }
+}
+
+// The same framings in memory, with every byte in a receive of its own:
+// no line, chunk size or body may depend on where the receives are cut.
+TEST(IdHTTPTest, ReceiveBoundariesDoNotMatter)
+{
+    struct Case {
+        std::string reply, body;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
+         "abcde"},
+        {"HTTP/1.0 200 OK\r\n\r\nuntil\r\nclose", "until\r\nclose"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedIOHandler handler;
+        for (char byte : c.reply)
+            handler.chunks.emplace_back(1, byte);
+        TIdHTTP http;
+        http.SetIOHandler(&handler);
+        http.ReadTimeout = kShortTimeoutMs;
+        EXPECT_EQ(http.Get("http://memory.invalid/doc?x=1"), c.body) << c.reply;
+        ASSERT_FALSE(handler.sent.empty());
+        EXPECT_EQ(handler.sent[0].substr(0, handler.sent[0].find("\r\n")), "GET /doc?x=1 HTTP/1.1");
+        EXPECT_EQ(handler.sent.size(), 1u) << "the request leaves in one write";
+        http.SetIOHandler(nullptr);
+    }
+}
+
+TEST(IdHTTPTest, ProtocolExceptionCarriesTheStatusCode)
+{
+    EXPECT_EQ(GetOnce("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n").replyCode, 404);
+    EXPECT_EQ(GetOnce("nonsense\r\n\r\n").replyCode, -1);
+}
+
+// Hostile peers end with an exception within the time-outs, whatever they announce.
+TEST(IdHTTPTest, HostilePeersAreCutOff)
+{
+    const std::string endlessLine(1 << 20, 'A');
+    std::string endlessHeaders = "HTTP/1.1 200 OK\r\n";
+    while (endlessHeaders.size() < (1u << 20))
+        endlessHeaders += "X-Filler: 0123456789012345678901234567890123456789\r\n";
+    struct Case {
+        const char* name;
+        RawHttpServer::Answer answer;
+        std::string errorClass;
+    } cases[] = {
+        {"endless status line", RawHttpServer::Replies({endlessLine}, false), "EIdHTTPResponseError"},
+        {"endless header block", RawHttpServer::Replies({endlessHeaders}, false), "EIdHTTPResponseError"},
+        {"endless chunk-size line",
+         RawHttpServer::Replies({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + endlessLine}, false),
+         "EIdHTTPResponseError"},
+        {"trickling status line",
+         [](ServerPeer& peer, int, const std::string&) {
+             for (int i = 0; i < 40; ++i) {
+                 peer.Send("H");
+                 peer.Pause(50);
+             }
+             return false;
+         },
+         "EIdReadTimeout"},
+        {"silent after headers",
+         [](ServerPeer& peer, int, const std::string&) {
+             peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nabc");
+             peer.StaySilent(3000);
+             return false;
+         },
+         "EIdReadTimeout"},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server(c.answer);
+        TIdHTTP http;
+        http.ReadTimeout = kShortTimeoutMs;
+        const auto start = Clock::now();
+        EXPECT_EQ(RunGet(http, server.Url("/")).errorClass, c.errorClass) << c.name;
+        EXPECT_LT(ElapsedMs(start), 2000) << c.name;
+    }
+}
+
+TEST(IdHTTPTest, TricklingBodyEndsAtTheBodyTimeout)
+{
+    RawHttpServer server([](ServerPeer& peer, int, const std::string&) {
+        peer.Send("HTTP/1.1 200 OK\r\n\r\n");
+        for (int i = 0; i < 40; ++i) {
+            peer.Send("x");
+            peer.Pause(50);
+        }
+        return false;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.BodyTimeout = 600;
+    const auto start = Clock::now();
+    EXPECT_EQ(RunGet(http, server.Url("/")).errorClass, "EIdReadTimeout");
+    EXPECT_LT(ElapsedMs(start), 2000);
+}
+
+TEST(IdHTTPTest, SilentServerFailsWithReadTimeoutAfterFiveSeconds)
+{
+    RawHttpServer server([](ServerPeer& peer, int, const std::string&) {
+        peer.StaySilent(8000);
+        return false;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    const auto start = Clock::now();
+    const Outcome out = RunGet(http, server.Url("/"));
+    EXPECT_EQ(out.errorClass, "EIdReadTimeout");
+    EXPECT_EQ(out.message, "Read Timeout");
+    EXPECT_GE(ElapsedMs(start), 4500);
+    EXPECT_LT(ElapsedMs(start), 7000);
+}
+
+TEST(IdHTTPTest, RefusedPortFailsAtOnce)
+{
+    int port;
+    {
+        RawHttpServer closed(RawHttpServer::Replies({""}, false));
+        port = closed.Port();
+    }
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    const auto start = Clock::now();
+    const Outcome out = RunGet(http, "http://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_FALSE(out.errorClass.empty());
+    EXPECT_LT(ElapsedMs(start), 3000);
+}
+
+TEST(IdHTTPTest, FollowsRedirectsWhenAskedAndStopsAtTheMaximum)
+{
+    RawHttpServer server([](ServerPeer& peer, int, const std::string& request) {
+        if (request.rfind("GET /final", 0) == 0)
+            peer.Send(Ok("arrived"));
+        else if (request.rfind("GET /dir/start", 0) == 0)
+            peer.Send("HTTP/1.1 302 Found\r\nLocation: next\r\nContent-Length: 4\r\n\r\nskip");
+        else if (request.rfind("GET /dir/next", 0) == 0)
+            peer.Send("HTTP/1.1 301 Moved\r\nLocation: /final\r\nContent-Length: 0\r\n\r\n");
+        else
+            peer.Send("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n");
+        return true;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.HandleRedirects = true;
+    std::vector<std::string> seen;
+    http.OnRedirect = [&](TIdCustomHTTP&, std::string& dest, int&, bool&, TIdHTTPMethod&) { seen.push_back(dest); };
+    EXPECT_EQ(http.Get(server.Url("/dir/start")), "arrived");
+    EXPECT_EQ(seen, (std::vector<std::string>{"next", "/final"}));
+    EXPECT_EQ(server.Connections(), 1); // kept alive across the redirects
+
+    const size_t before = server.Requests().size();
+    EXPECT_EQ(http.Get(server.Url("/loop")), "");
+    EXPECT_EQ(server.Requests().size() - before, 15u);
+    EXPECT_EQ(http.Response().Location, "/loop");
+}
+
+TEST(IdHTTPTest, RedirectRefusedByTheEventFails)
+{
+    RawHttpServer server(RawHttpServer::Replies({"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.HandleRedirects = true;
+    http.OnRedirect = [](TIdCustomHTTP&, std::string&, int&, bool& handled, TIdHTTPMethod&) { handled = false; };
+    EXPECT_EQ(RunGet(http, server.Url("/a")).message, "HTTP/1.1 302 Found");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(IdHTTPTest, KeepAliveReusesTheConnectionAndCloseEndsIt)
+{
+    RawHttpServer keep(RawHttpServer::Replies({Ok("one"), Ok("two")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    EXPECT_EQ(http.Get(keep.Url("/1")), "one");
+    EXPECT_TRUE(http.Connected());
+    EXPECT_EQ(http.Get(keep.Url("/2")), "two");
+    EXPECT_EQ(keep.Connections(), 1);
+
+    RawHttpServer closing(RawHttpServer::Replies({Ok("a", "Connection: CLOSE\r\n"), Ok("b", "connection: close\r\n")}));
+    EXPECT_EQ(http.Get(closing.Url("/1")), "a"); // another host:port: a new connection
+    EXPECT_FALSE(http.Connected());
+    EXPECT_EQ(http.Get(closing.Url("/2")), "b");
+    EXPECT_EQ(closing.Connections(), 2);
+}
+
+TEST(IdHTTPTest, KeptConnectionClosedByTheServerIsReplaced)
+{
+    // The server closes after each answer without saying so, a moment after
+    // the client has already sent its next request on the same connection.
+    RawHttpServer server([](ServerPeer& peer, int index, const std::string&) {
+        peer.Send(Ok("answer " + std::to_string(index)));
+        peer.Pause(200);
+        return false;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    EXPECT_EQ(http.Get(server.Url("/1")), "answer 0");
+    EXPECT_EQ(http.Get(server.Url("/2")), "answer 1");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(IdHTTPTest, ConnectionOutOfStepIsNotReused)
+{
+    // The peer sends more than it announced: the rest cannot start the next response.
+    RawHttpServer server(RawHttpServer::Replies({Ok("one") + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale", Ok("two")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    EXPECT_EQ(http.Get(server.Url("/1")), "one");
+    EXPECT_EQ(http.Get(server.Url("/2")), "two");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(IdHTTPTest, CookiesComeBackOnTheNextRequest)
+{
+    RawHttpServer server(RawHttpServer::Replies({Ok("", "Set-Cookie: session=abc; path=/\r\n"), Ok("")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.Get(server.Url("/login"));
+    http.Get(server.Url("/next"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
+    EXPECT_NE(requests[1].find("\r\nCookie: session=abc\r\n"), std::string::npos) << requests[1];
+}
+
+TEST(IdHTTPTest, BasicAuthenticationRetriesWithCredentials)
+{
+    const std::string challenge =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 4\r\n\r\ndeny";
+    RawHttpServer server(RawHttpServer::Replies({challenge, Ok("secret")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.HTTPOptions |= hoInProcessAuth;
+    int asked = 0;
+    http.OnAuthorization = [&](TIdCustomHTTP&, TIdAuthentication& auth, bool& handled) {
+        ++asked;
+        auth.SetUsername("user");
+        auth.SetPassword("pass");
+        handled = true;
+    };
+    EXPECT_EQ(http.Get(server.Url("/private")), "secret");
+    EXPECT_EQ(asked, 1);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /private HTTP/1.1");
+    EXPECT_NE(requests[1].find("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n"), std::string::npos) << requests[1];
+}
+
+TEST(IdHTTPTest, AuthenticationGivesUpAfterAuthRetries)
+{
+    const std::string challenge =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n";
+    RawHttpServer server(RawHttpServer::Replies({challenge}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.HTTPOptions |= hoInProcessAuth;
+    http.OnAuthorization = [](TIdCustomHTTP&, TIdAuthentication& auth, bool& handled) {
+        auth.SetUsername("wrong");
+        handled = true;
+    };
+    EXPECT_EQ(RunGet(http, server.Url("/")).replyCode, 401);
+    EXPECT_EQ(server.Requests().size(), 4u); // the first request and AuthRetries (3) more
+}
+
+TEST(IdHTTPTest, ChallengesOnClosedConnectionsStillCountTowardsAuthRetries)
+{
+    // Each challenge ends with the server's close inside the header block.
+    RawHttpServer server(RawHttpServer::Replies(
+        {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"}, false));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.OnAuthorization = [](TIdCustomHTTP&, TIdAuthentication& auth, bool& handled) {
+        auth.SetUsername("wrong");
+        handled = true;
+    };
+    EXPECT_EQ(RunGet(http, server.Url("/")).replyCode, 401);
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+TEST(IdHTTPTest, ProxyGetsTheAbsoluteTarget)
+{
+    RawHttpServer proxy(RawHttpServer::Replies({Ok("via proxy")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.ProxyParams.SetProxyServer("127.0.0.1");
+    http.ProxyParams.SetProxyPort(proxy.Port());
+    http.ProxyParams.ProxyUsername = "pu";
+    http.ProxyParams.ProxyPassword = "pp";
+    http.ProxyParams.BasicAuthentication = true;
+    EXPECT_EQ(http.Get("http://origin.invalid/x?y=1"), "via proxy");
+    const std::string request = proxy.Requests().at(0);
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET http://origin.invalid:80/x?y=1 HTTP/1.1");
+    EXPECT_NE(request.find("\r\nHost: origin.invalid\r\n"), std::string::npos);
+    EXPECT_NE(request.find("\r\nProxy-Authorization: Basic cHU6cHA=\r\n"), std::string::npos) << request;
+}
+
+} // namespace
+} // namespace orlent

@@ -1,0 +1,85 @@
+#pragma once
+// A scripted HTTP peer on loopback: it records every request head exactly as
+// received and answers with prepared raw bytes, so tests see the client's
+// wire form and can send any response, well-formed or hostile.
+
+#include "LoopbackServer.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orlent::test {
+
+inline constexpr const char* kHeadEnd = "\r\n\r\n";
+
+class RawHttpServer {
+public:
+    // Answers the n-th request (counted over all connections, from 0); the
+    // session may send, pause or stay silent. Returning false closes the
+    // connection, true waits for the next request on it.
+    using Answer = std::function<bool(ServerPeer& peer, int index, const std::string& request)>;
+
+    explicit RawHttpServer(Answer answer)
+        : mAnswer(std::move(answer)), mServer([this](ServerPeer& peer) { Session(peer); })
+    {
+    }
+
+    // Every reply in order; the connection stays open after each one.
+    static Answer Replies(std::vector<std::string> replies, bool keepOpen = true)
+    {
+        return [replies = std::move(replies), keepOpen](ServerPeer& peer, int index, const std::string&) {
+            peer.Send(replies[std::min<size_t>(static_cast<size_t>(index), replies.size() - 1)]);
+            return keepOpen;
+        };
+    }
+
+    int Port() const { return mServer.Port(); }
+    std::string Url(const std::string& pathAndQuery = "/") const
+    {
+        return "http://127.0.0.1:" + std::to_string(Port()) + pathAndQuery;
+    }
+    std::string HostHeader() const { return "127.0.0.1:" + std::to_string(Port()); }
+
+    std::vector<std::string> Requests() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mRequests;
+    }
+    int Connections() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mConnections;
+    }
+
+private:
+    void Session(ServerPeer& peer)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            ++mConnections;
+        }
+        for (;;) {
+            std::string request = peer.ReceiveUntil(kHeadEnd);
+            if (request.empty())
+                return;
+            int index;
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                index = static_cast<int>(mRequests.size());
+                mRequests.push_back(request);
+            }
+            if (!mAnswer(peer, index, request))
+                return;
+        }
+    }
+
+    Answer mAnswer;
+    mutable std::mutex mMutex;
+    std::vector<std::string> mRequests;
+    int mConnections = 0;
+    LoopbackServer mServer; // last: its thread stops before the members above go
+};
+
+} // namespace orlent::test

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""End-to-end checks of orlent-http-get against Python's http.server on loopback.
+
+usage: orlent_http_get_test.py [RUNNER ...] ORLENT_HTTP_GET
+RUNNER is prepended to every call (the Wine wrapper for the Windows build).
+"""
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+command = sys.argv[1:]
+failures = 0
+checks = 0
+BINARY = bytes(range(256)) * 300 + b"\r\n\n\r end"
+
+
+def run(args):
+    proc = subprocess.run(command + args, capture_output=True, timeout=120)
+    return proc.returncode, proc.stdout, proc.stderr.replace(b"\r\n", b"\n")
+
+
+def expect(label, got, want):
+    global failures, checks
+    checks += 1
+    if got != want:
+        failures += 1
+        print(f"FAIL {label}: got {got!r:.300}, want {want!r:.300}")
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    """A few answers the plain file server does not give: chunked, slow."""
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.path == "/chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for piece in (b"first,", b"second,", BINARY):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+        elif self.path == "/slow":
+            time.sleep(2)
+            self.send_response(200)
+            self.send_header("Content-Length", "4")
+            self.end_headers()
+            self.wfile.write(b"late")
+        elif self.path == "/query?a=-2&m=00000000&p=pxq":
+            body = self.headers.get("User-Agent", "").encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        else:
+            self.send_error(404)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass  # a client that gave up (the time-out case) is expected here
+
+
+def serve(handler):
+    server = Server(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}"
+
+
+with tempfile.TemporaryDirectory() as root:
+    os.mkdir(os.path.join(root, "dir"))
+    with open(os.path.join(root, "dir", "data.bin"), "wb") as f:
+        f.write(BINARY)
+    with open(os.path.join(root, "hello.txt"), "wb") as f:
+        f.write(b"hello\r\nworld\n")
+
+    class Files(http.server.SimpleHTTPRequestHandler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=root, **kwargs)
+
+        def log_message(self, *args):
+            pass
+
+    files, files_url = serve(Files)
+    custom, custom_url = serve(Handler)
+
+    cases = [
+        ("file", [files_url + "/hello.txt"], (0, b"hello\r\nworld\n", b"")),
+        ("binary file", [files_url + "/dir/data.bin"], (0, BINARY, b"")),
+        ("404", [files_url + "/missing"],
+         (1, b"", b"EIdHTTPProtocolException: HTTP/1.0 404 File not found\n")),
+        ("redirect not followed", [files_url + "/dir"],
+         (1, b"", b"EIdHTTPProtocolException: HTTP/1.0 301 Moved Permanently\n")),
+        ("chunked", [custom_url + "/chunked"], (0, b"first,second," + BINARY, b"")),
+        ("query and agent", [custom_url + "/query?a=-2&m=00000000&p=pxq"],
+         (0, b"Mozilla/3.0 (compatible; Orlent)", b"")),
+        ("read timeout", ["--timeout", "500", custom_url + "/slow"], (1, b"", b"EIdReadTimeout: Read Timeout\n")),
+        ("slow within timeout", ["--timeout", "5000", custom_url + "/slow"], (0, b"late", b"")),
+    ]
+    for label, args, want in cases:
+        expect(label, run(args), want)
+
+    rc, out, _ = run(["--follow", files_url + "/dir"])
+    expect("redirect followed", (rc, b"data.bin" in out), (0, True))
+
+    port = files.server_address[1]
+    files.shutdown()
+    files.server_close()
+    rc, out, err = run([f"http://127.0.0.1:{port}/"])
+    expect("refused", (rc, out, err.startswith(b"EIdConnectException: ") and b"10061" in err), (1, b"", True))
+    custom.shutdown()
+
+rc, _, err = run([])
+expect("usage", (rc, err.startswith(b"usage: ")), (2, True))
+
+print(f"{checks - failures}/{checks} checks passed")
+sys.exit(1 if failures else 0)

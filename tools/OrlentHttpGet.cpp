@@ -1,0 +1,107 @@
+// orlent-http-get: one GET with the program's own HTTP client.
+//   orlent-http-get [--timeout MS] [--follow] URL
+// The body goes to standard output byte for byte; a failure prints
+// "<exception class>: <message>" on standard error and exits 1.
+#include "net/IdHTTP.h"
+#include "net/IdTextUtils.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+using namespace orlent;
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kDefaultTimeoutMs = 5000;
+
+const char* const kUsage = "usage: orlent-http-get [--timeout MS] [--follow] URL\n"
+                           "Writes the body of the response to standard output. MS limits the\n"
+                           "connection attempt and every wait for data (default 5000).\n";
+
+struct Options {
+    int timeout = kDefaultTimeoutMs;
+    bool follow = false;
+    std::string url;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    bool haveUrl = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--follow") {
+            options.follow = true;
+        } else if (arg == "--timeout" && i + 1 < argc) {
+            int32_t ms = 0;
+            if (!TryStrToInt32(argv[++i], ms) || ms < 0)
+                return false;
+            options.timeout = ms;
+        } else if (!haveUrl && (arg.empty() || arg[0] != '-')) {
+            options.url = arg;
+            haveUrl = true;
+        } else {
+            return false;
+        }
+    }
+    return haveUrl;
+}
+
+// Standard output as the content stream: the body leaves as it arrives, so
+// memory does not grow with its size. The client only rewinds its content
+// stream after a followed redirect, whose body never reaches this stream.
+class TStdoutStream : public TIdStream {
+public:
+    void Write(const char* data, size_t count) override
+    {
+        if (std::fwrite(data, 1, count, stdout) != count)
+            throw EIdException("cannot write the body to standard output");
+        mWritten += static_cast<std::int64_t>(count);
+    }
+    size_t Read(char*, size_t) override { return 0; }
+    std::int64_t Position() const override { return mWritten; }
+    void SetPosition(std::int64_t) override {}
+    std::int64_t Size() const override { return mWritten; }
+    void SetSize(std::int64_t) override {}
+
+private:
+    std::int64_t mWritten = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+    // The body is bytes: no line-end translation on the way out.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    try {
+        TIdHTTP http;
+        http.ReadTimeout = options.timeout;
+        http.HandleRedirects = options.follow;
+        TStdoutStream body;
+        http.Get(options.url, body);
+        if (std::fflush(stdout) != 0)
+            throw EIdException("cannot write the body to standard output");
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s: %s\n", e.ClassName(), e.what());
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return kExitFailure;
+    }
+    return 0;
+}
