@@ -109,7 +109,7 @@ TCaptionLayout DrawCaptionText(TBitmap& target, const TRect& area, std::wstring_
         back.FrameNumber = active ? 1 : 2;
         DrawNineSlice(target, layout.BackRect, back);
     }
-    device.DrawText(target, layout.DrawRect, text, active ? activeColour : inactiveColour, layout.Format);
+    device.PaintText(target, layout.DrawRect, text, active ? activeColour : inactiveColour, layout.Format);
     return layout;
 }
 

@@ -33,7 +33,7 @@ public:
     virtual TTextSize MeasureText(std::wstring_view text) = 0;
     // Draws text inside rect of target in colour with the given format; the
     // background stays as it is.
-    virtual void DrawText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
+    virtual void PaintText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
                           unsigned format) = 0;
 };
 

@@ -45,7 +45,7 @@ void StretchClipped(TBitmap& target, const TRect& dst, const TRect& clip, const 
         columns[static_cast<std::size_t>(x - visible.Left)] = src.Left + StretchSourceIndex(x - dst.Left, dw, src.Width());
     const int toBytes = target.BytesPerPixel(), fromBytes = source.BytesPerPixel();
     for (int y = visible.Top; y < visible.Bottom; ++y) {
-        const std::uint8_t* from = source.ScanLine(src.Top + StretchSourceIndex(y - dst.Top, dh, src.Height()));
+        const std::uint8_t* from = source.ScanLine(src.Top + StretchSourceIndex(y - dst.Top, dh, src.Height(), true));
         std::uint8_t* to = target.ScanLine(y) + static_cast<std::size_t>(visible.Left) * toBytes;
         for (int column : columns) {
             CopyPixel(to, toBytes, from + static_cast<std::size_t>(column) * fromBytes);
@@ -122,13 +122,20 @@ TSliceParts ClipParts(TSliceParts p, const TRect& frame)
 
 } // namespace
 
-int StretchSourceIndex(int at, int dstSize, int srcSize)
+int StretchSourceIndex(int at, int dstSize, int srcSize, bool vertical)
 {
     const long long s = srcSize, d = dstSize, i = at;
     if (d <= 0 || s <= 0)
         return 0;
-    long long index = s > d ? ((2 * i + 2) * s + d) / (2 * d) - 1   // last source pixel of the step
-                            : ((2 * i + 1) * s - 1) / (2 * d);       // pixel centre, halves down
+    long long index;
+    if (s <= d)
+        index = ((2 * i + 1) * s - 1) / (2 * d);
+    else if (vertical)
+        index = (2 * i * s + d) / (2 * d);
+    else if (d == 1)
+        index = s - 2;  // GDI's step never reaches the last column of a one-pixel-wide result
+    else
+        index = ((2 * i + 2) * s + d) / (2 * d) - 1;
     return static_cast<int>(std::clamp<long long>(index, 0, s - 1));
 }
 

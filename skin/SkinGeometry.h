@@ -12,10 +12,11 @@ namespace orlent {
 
 // Source index of destination pixel `at` when `srcSize` pixels are stretched
 // to `dstSize` with the colour-on-colour rule (one source pixel per
-// destination pixel, no mixing), matching GDI's StretchBlt in COLORONCOLOR
-// mode: enlarging samples each pixel centre, rounding exact halves down;
-// shrinking keeps the last source pixel of each destination step.
-int StretchSourceIndex(int at, int dstSize, int srcSize);
+// destination pixel, no mixing), as GDI's StretchBlt does in COLORONCOLOR
+// mode: enlarging samples each pixel centre, rounding exact halves down, on
+// both axes; shrinking keeps the last column of each step but the row
+// nearest to the step's start, so `vertical` picks the axis.
+int StretchSourceIndex(int at, int dstSize, int srcSize, bool vertical = false);
 
 // Copies src (clipped to source) stretched onto dst (clipped to target) with
 // the colour-on-colour rule. An empty source or destination copies nothing.

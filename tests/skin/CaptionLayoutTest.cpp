@@ -31,7 +31,7 @@ public:
         measured = text;
         return size;
     }
-    void DrawText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
+    void PaintText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
                   unsigned format) override
     {
         drawn.push_back({rect, std::wstring(text), colour, format});

@@ -14,32 +14,41 @@ using test::SourceY;
 
 namespace {
 
-// What GDI's StretchBlt gives in colour-on-colour mode for one row (recorded
-// under Wine; the Windows test checks the same sizes against GDI itself).
+// What GDI's StretchBlt gives in colour-on-colour mode along one axis
+// (recorded under Wine; the Windows test checks many more sizes against GDI).
 TEST(StretchSourceIndex, MatchesColourOnColourStretching)
 {
     struct Case {
         int src, dst;
+        bool vertical;
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {10, 25, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 7, 7, 8, 8, 8, 9, 9}},
-        {3, 7, {0, 0, 1, 1, 1, 2, 2}},
-        {7, 3, {1, 4, 6}},
-        {5, 13, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4}},
-        {13, 5, {2, 4, 7, 9, 12}},
-        {4, 9, {0, 0, 1, 1, 1, 2, 2, 3, 3}},
-        {10, 4, {2, 4, 7, 9}},
-        {6, 6, {0, 1, 2, 3, 4, 5}},
-        {2, 5, {0, 0, 0, 1, 1}},
-        {1, 4, {0, 0, 0, 0}},
-        {6, 1, {5}},
+        {10, 25, false, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 7, 7, 8, 8, 8, 9, 9}},
+        {10, 25, true, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 7, 7, 8, 8, 8, 9, 9}},
+        {3, 7, false, {0, 0, 1, 1, 1, 2, 2}},
+        {4, 9, true, {0, 0, 1, 1, 1, 2, 2, 3, 3}},
+        {2, 5, false, {0, 0, 0, 1, 1}},
+        {1, 4, false, {0, 0, 0, 0}},
+        {6, 6, true, {0, 1, 2, 3, 4, 5}},
+        {7, 3, false, {1, 4, 6}},
+        {7, 3, true, {0, 2, 5}},
+        {13, 5, false, {2, 4, 7, 9, 12}},
+        {13, 5, true, {0, 3, 5, 8, 10}},
+        {10, 4, false, {2, 4, 7, 9}},
+        {10, 4, true, {0, 3, 5, 8}},
+        {12, 11, false, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}},
+        {12, 11, true, {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11}},
+        {9, 4, true, {0, 2, 5, 7}},
+        {6, 1, false, {4}},
+        {2, 1, false, {0}},
+        {6, 1, true, {0}},
     };
     for (const Case& c : cases) {
         std::vector<int> got;
         for (int i = 0; i < c.dst; ++i)
-            got.push_back(StretchSourceIndex(i, c.dst, c.src));
-        EXPECT_EQ(got, c.expected) << c.src << " -> " << c.dst;
+            got.push_back(StretchSourceIndex(i, c.dst, c.src, c.vertical));
+        EXPECT_EQ(got, c.expected) << c.src << " -> " << c.dst << (c.vertical ? " rows" : " columns");
     }
 }
 
@@ -74,11 +83,11 @@ TEST_F(SliceFixture, CornersKeepTheirSizeAndEdgesStretchBetweenThem)
     for (int y = 1; y < 9; ++y)
         for (int x = 2; x < 17; ++x) {
             EXPECT_EQ(SourceX(out, x, y), 10 + StretchSourceIndex(x - 2, 15, 3));
-            EXPECT_EQ(SourceY(out, x, y), 1 + StretchSourceIndex(y - 1, 8, 3));
+            EXPECT_EQ(SourceY(out, x, y), 1 + StretchSourceIndex(y - 1, 8, 3, true));
         }
     // Edges stretch along one axis only.
     EXPECT_EQ(SourceX(out, 0, 5), 8);
-    EXPECT_EQ(SourceY(out, 0, 5), 1 + StretchSourceIndex(4, 8, 3));
+    EXPECT_EQ(SourceY(out, 0, 5), 1 + StretchSourceIndex(4, 8, 3, true));
     EXPECT_EQ(SourceY(out, 10, 0), 0);
     EXPECT_EQ(SourceY(out, 10, 10), 5);
 }
@@ -106,8 +115,8 @@ TEST_F(SliceFixture, MarginsThatDoNotFitCollapseInPairs)
     EXPECT_EQ(SourceY(narrow, 0, 5), 5);
     // 2 px is lower than 1 + 2: rows stretch over the whole frame height.
     const TBitmap low = ComposeNineSlice(8, 2, Slice(1));
-    EXPECT_EQ(SourceY(low, 0, 0), StretchSourceIndex(0, 2, 6));
-    EXPECT_EQ(SourceY(low, 0, 1), StretchSourceIndex(1, 2, 6));
+    EXPECT_EQ(SourceY(low, 0, 0), StretchSourceIndex(0, 2, 6, true));
+    EXPECT_EQ(SourceY(low, 0, 1), StretchSourceIndex(1, 2, 6, true));
     EXPECT_EQ(SourceX(low, 7, 1), 7);
 }
 
