@@ -40,6 +40,8 @@ TBitmap ComposeCaptionStrip(const TBitmap& window, const TFrameLook& look, std::
 TCaptionLayout PaintFrame(TBitmap& window, const TFrameLook& look, std::wstring_view caption,
                           TCaptionTextDevice& device, const TFrameHooks& hooks)
 {
+    if (!look.Pieces)
+        return {};
     const int width = window.Width(), height = window.Height();
     const TFrameMetrics& m = look.Metrics;
     if (!look.Minimized) {

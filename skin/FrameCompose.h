@@ -14,7 +14,7 @@ namespace orlent {
 
 // Everything about one window and its skin that the frame picture depends on.
 struct TFrameLook {
-    const TBorderPieces* Pieces = nullptr;
+    const TBorderPieces* Pieces = nullptr;  // without pieces nothing is painted
     TFrameMetrics Metrics;
     bool Active = true;
     bool Minimized = false;

@@ -213,6 +213,14 @@ TEST_F(FrameFixture, MinimizedWindowGetsOnlyItsCaptionOverTheBackground)
     EXPECT_FALSE(menu);
 }
 
+TEST_F(FrameFixture, NothingWithoutPieces)
+{
+    look.Pieces = nullptr;
+    PaintFrame(window, look, L"x", device);
+    EXPECT_EQ(window.Pixel(0, 0), kClient);
+    EXPECT_TRUE(device.drawn.empty());
+}
+
 TEST_F(FrameFixture, WindowSmallerThanItsFrameDrawsWhatFits)
 {
     TBitmap tiny(4, 6);

@@ -157,6 +157,32 @@ TEST(SkinGdi, RegionCoversExactlyTheOpaquePixels)
     EXPECT_EQ(GetRgnBox(empty.get(), &box), NULLREGION);
 }
 
+TEST(SkinGdi, ShippedFrameOutlineBecomesOneRegion)
+{
+    const TBitmap left = test::AssetImage("left.bmp"), right = test::AssetImage("right.bmp");
+    const TBitmap top = test::AssetImage("top.bmp"), bottom = test::AssetImage("bottom.bmp");
+    ASSERT_FALSE(left.Empty());
+    TBorderPieces pieces;
+    pieces.Left = {&left, 2, 1, 1, 30, 6};
+    pieces.Right = {&right, 2, 1, 1, 30, 6};
+    pieces.Top = {&top, 2, 1, 0, 0, 0};
+    pieces.Bottom = {&bottom, 2, 1, 0, 0, 0};
+    const TFrameMetrics m = ComputeFrameMetrics(pieces, 0);
+    const int w = 410 + m.LeftWidth + m.RightWidth, h = 352 + m.CaptionHeight + m.BottomHeight;
+    const TRegionRects rects = BuildFrameRegion(pieces, m, w, h, 0, false);
+    const UniqueRegion region = CreateSkinRegion(rects);
+    RECT box;
+    ASSERT_EQ(GetRgnBox(region.get(), &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, w);
+    EXPECT_EQ(box.bottom, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(PtInRegion(region.get(), x, y) != FALSE, RegionContains(rects, x, y)) << x << "," << y;
+    EXPECT_FALSE(PtInRegion(region.get(), 0, 0));
+    EXPECT_TRUE(PtInRegion(region.get(), w / 2, h / 2));
+}
+
 TEST(SkinGdi, ComposedBitmapReachesTheDeviceInOneCopy)
 {
     const TBitmap picture = CoordImage(17, 9, 4);
