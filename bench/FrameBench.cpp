@@ -1,0 +1,119 @@
+// Frame painting speed: the window outline from a full-screen image with a
+// ragged transparent border, and one whole frame (pieces, caption strip,
+// outline) of the shipped skin around a 410 x 352 client.
+#include "skin/FrameCompose.h"
+#include "skin/SkinRegion.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace orlent;
+
+namespace {
+
+// Magenta margins whose width changes from row to row, so every row ends in
+// a run of its own, and a few magenta holes inside.
+TBitmap RaggedImage(int width, int height)
+{
+    TBitmap image(width, height);
+    image.Fill(RGB(60, 110, 170));
+    for (int y = 0; y < height; ++y) {
+        const int left = 3 + (y * 37) % 29, right = 5 + (y * 53) % 31;
+        for (int x = 0; x < left; ++x)
+            image.SetPixel(x, y, clMagenta);
+        for (int x = width - right; x < width; ++x)
+            image.SetPixel(x, y, clMagenta);
+        if (y % 16 == 0)
+            for (int x = width / 3; x < width / 3 + 40; ++x)
+                image.SetPixel(x, y, clMagenta);
+    }
+    return image;
+}
+
+void BM_RegionFromBitmap1920x1080(benchmark::State& state)
+{
+    const TBitmap image = RaggedImage(1920, 1080);
+    std::size_t rects = 0;
+    for (auto _ : state) {
+        TRegionRects region = RegionFromBitmap(image, 0, 0);
+        rects = RegionRectCount(region);
+        benchmark::DoNotOptimize(region.data());
+    }
+    const double pixels = static_cast<double>(image.Width()) * image.Height();
+    state.counters["MPixel/s"] = benchmark::Counter(pixels * static_cast<double>(state.iterations()) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+    state.counters["rects"] = static_cast<double>(rects);
+}
+BENCHMARK(BM_RegionFromBitmap1920x1080)->Unit(benchmark::kMillisecond);
+
+TBitmap Asset(const char* name)
+{
+    std::ifstream in(std::string(ORLENT_SOURCE_DIR) + "/assets/skin/" + name, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TBitmap image;
+    image.LoadFromBmp(bytes);
+    return image;
+}
+
+// Measures by a fixed advance and draws nothing: the text itself is the
+// window system's work, not the composition's.
+class PlainTextDevice : public TCaptionTextDevice {
+public:
+    TTextSize MeasureText(std::wstring_view text) override { return {static_cast<int>(text.size()) * 7, 14}; }
+    void PaintText(TBitmap&, const TRect&, std::wstring_view, TColor, unsigned) override {}
+};
+
+struct ShippedFrame {
+    TBitmap left = Asset("left.bmp"), right = Asset("right.bmp"), top = Asset("top.bmp"), bottom = Asset("bottom.bmp");
+    TBitmap textBack = Asset("textback.bmp");
+    TBorderPieces pieces;
+    TFrameLook look;
+    int width = 0, height = 0;
+    ShippedFrame()
+    {
+        pieces.Left = {&left, 2, 1, 1, 30, 6};
+        pieces.Right = {&right, 2, 1, 1, 30, 6};
+        pieces.Top = {&top, 2, 1, 0, 0, 0};
+        pieces.Bottom = {&bottom, 2, 1, 0, 0, 0};
+        look.Pieces = &pieces;
+        look.Metrics = ComputeFrameMetrics(pieces, 0);
+        look.Title.TextShift = 8;
+        look.Title.TextRightClip = 100;
+        look.Title.TextBack = &textBack;
+        width = 410 + look.Metrics.LeftWidth + look.Metrics.RightWidth;
+        height = 352 + look.Metrics.CaptionHeight + look.Metrics.BottomHeight;
+    }
+};
+
+void BM_PaintFrame410x352(benchmark::State& state)
+{
+    ShippedFrame frame;
+    if (frame.top.Empty())
+        state.SkipWithError("shipped skin images not found");
+    PlainTextDevice device;
+    TBitmap window(frame.width, frame.height);
+    for (auto _ : state) {
+        PaintFrame(window, frame.look, L"Orlent", device);
+        benchmark::DoNotOptimize(window.ScanLine(0));
+    }
+}
+BENCHMARK(BM_PaintFrame410x352)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameRegion410x352(benchmark::State& state)
+{
+    ShippedFrame frame;
+    if (frame.top.Empty())
+        state.SkipWithError("shipped skin images not found");
+    for (auto _ : state) {
+        TRegionRects region = BuildFrameRegion(frame.pieces, frame.look.Metrics, frame.width, frame.height, 0, true);
+        benchmark::DoNotOptimize(region.data());
+    }
+}
+BENCHMARK(BM_FrameRegion410x352)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#include "skin/SkinGdi_win.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orlent {
+
+namespace {
+
+BITMAPINFO TopDownInfo(int width, int height, int bitCount)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // rows from the top, as TBitmap keeps them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// DIB rows are padded to whole 32-bit words.
+std::size_t DibStride(int width, int bitCount) { return (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4; }
+
+} // namespace
+
+UniqueRegion CreateSkinRegion(const TRegionRects& region)
+{
+    UniqueRegion result(CreateRectRgn(0, 0, 0, 0));
+    for (const TRegionBatch& batch : region) {
+        const std::vector<std::uint8_t> data = RegionDataBuffer(batch);
+        UniqueRegion part(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                                          reinterpret_cast<const RGNDATA*>(data.data())));
+        if (!part || !result)
+            throw EOutOfResources(kOutOfResources);
+        CombineRgn(result.get(), result.get(), part.get(), RGN_OR);
+    }
+    if (!result)
+        throw EOutOfResources(kOutOfResources);
+    return result;
+}
+
+TDibSection::TDibSection(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0))
+{
+    const BITMAPINFO info = TopDownInfo(std::max(width_, 1), std::max(height_, 1), 32);
+    void* bits = nullptr;
+    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap_)
+        throw EOutOfResources(kOutOfResources);
+    bits_ = static_cast<std::uint8_t*>(bits);
+}
+
+TDibSection::TDibSection(const TBitmap& bitmap) : TDibSection(bitmap.Width(), bitmap.Height())
+{
+    TBitmap pixels = bitmap;
+    pixels.SetPixelFormat(TPixelFormat::pf32bit);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(bits_ + DibStride(width_, 32) * static_cast<std::size_t>(y), pixels.ScanLine(y), pixels.RowBytes());
+}
+
+TBitmap TDibSection::ToBitmap() const
+{
+    GdiFlush();
+    TBitmap out(width_, height_, TPixelFormat::pf32bit);
+    for (int y = 0; y < out.Height(); ++y)
+        std::memcpy(out.ScanLine(y), bits_ + DibStride(width_, 32) * static_cast<std::size_t>(y), out.RowBytes());
+    return out;
+}
+
+void PaintBitmap(HDC dc, int x, int y, const TBitmap& bitmap)
+{
+    if (bitmap.Empty())
+        return;
+    TBitmap pixels = bitmap;
+    pixels.SetPixelFormat(TPixelFormat::pf32bit);
+    const BITMAPINFO info = TopDownInfo(pixels.Width(), pixels.Height(), 32);
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(pixels.Width()), static_cast<DWORD>(pixels.Height()), 0, 0, 0,
+                      static_cast<UINT>(pixels.Height()), pixels.ScanLine(0), &info, DIB_RGB_COLORS);
+}
+
+} // namespace orlent

@@ -1,0 +1,51 @@
+#pragma once
+// The Windows edge of the frame geometry: region-data batches become one
+// region, composed bitmaps become device-independent bitmaps and reach a
+// device context in one copy. Nothing here decides anything; the portable
+// units have done that.
+
+// The portable headers come first: windows.h defines RGB and GetRValue as
+// macros that would rewrite their declarations.
+#include "skin/Bitmap.h"
+#include "skin/SkinRegion.h"
+
+#include "framework/SysUtils.h"
+#include "framework/WinHandles_win.h"
+
+#include <cstdint>
+
+namespace orlent {
+
+// The window system refused a region or bitmap.
+ORLENT_EXCEPTION_CLASS(EOutOfResources, Exception);
+inline constexpr const char* kOutOfResources = "Out of system resources";
+
+// One region ORed together from every batch, each handed to ExtCreateRegion
+// as it stands. An empty list gives an empty region. A region handed on to
+// SetWindowRgn belongs to the system: release() it there, never delete it.
+UniqueRegion CreateSkinRegion(const TRegionRects& region);
+
+// A 32-bit top-down DIB section whose pixels have the layout of a 32-bit
+// TBitmap, so composed pictures move in and out with plain row copies.
+class TDibSection {
+public:
+    TDibSection(int width, int height);
+    explicit TDibSection(const TBitmap& bitmap);
+
+    HBITMAP Handle() const { return bitmap_.get(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The pixels as they are now (GDI's pending drawing is flushed first).
+    TBitmap ToBitmap() const;
+
+private:
+    UniqueBitmap bitmap_;
+    std::uint8_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Copies the whole bitmap to (x, y) of dc in one transfer.
+void PaintBitmap(HDC dc, int x, int y, const TBitmap& bitmap);
+
+} // namespace orlent

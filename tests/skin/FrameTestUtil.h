@@ -1,0 +1,62 @@
+#pragma once
+// Small hand-made images for the frame geometry tests: every pixel tells
+// where it came from, so a composed bitmap shows which source pixel each
+// destination pixel took.
+
+#include "skin/Bitmap.h"
+#include "skin/ImgUtil.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace orlent::test {
+
+// Pixel (x, y) of the image is red x, green y, blue tag.
+inline TBitmap CoordImage(int width, int height, int tag = 0, TPixelFormat format = TPixelFormat::pf24bit)
+{
+    TBitmap image(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, RGB(x, y, tag));
+    return image;
+}
+
+inline int SourceX(const TBitmap& b, int x, int y) { return GetRValue(b.Pixel(x, y)); }
+inline int SourceY(const TBitmap& b, int x, int y) { return GetGValue(b.Pixel(x, y)); }
+
+// Rows of letters: 'M' magenta, '.' black, any other letter a grey of its own.
+inline TBitmap PictureImage(std::initializer_list<std::string> rows, TPixelFormat format = TPixelFormat::pf24bit)
+{
+    const int height = static_cast<int>(rows.size());
+    const int width = height ? static_cast<int>(rows.begin()->size()) : 0;
+    TBitmap image(width, height, format);
+    int y = 0;
+    for (const std::string& row : rows) {
+        for (int x = 0; x < width; ++x) {
+            const char c = row[static_cast<std::size_t>(x)];
+            image.SetPixel(x, y, c == 'M' ? clMagenta : c == '.' ? 0 : RGB(c, c, c));
+        }
+        ++y;
+    }
+    return image;
+}
+
+// A file of the shipped skin's sources, or an empty bitmap.
+inline TBitmap AssetImage(const std::string& name)
+{
+    const char* dir = std::getenv("ORLENT_SOURCE_DIR");
+    std::string path = std::string(dir ? dir : ".") + "/assets/skin/" + name;
+#ifdef _WIN32
+    if (path.starts_with("/"))
+        path = "Z:" + path; // Wine maps the Unix root to drive Z:
+#endif
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TBitmap image;
+    image.LoadFromBmp(bytes);
+    return image;
+}
+
+} // namespace orlent::test
