@@ -174,9 +174,10 @@ void DrawNineSlice(TBitmap& target, const TRect& dst, const TNineSlice& slice)
     // Negative margins from a skin count as none.
     int l = std::max(slice.Margins.Left, 0), t = std::max(slice.Margins.Top, 0);
     int r = std::max(slice.Margins.Right, 0), b = std::max(slice.Margins.Bottom, 0);
-    if (w < l + r)
+    // Summed wide: a skin may give margins whose sum overflows an int.
+    if (w < static_cast<long long>(l) + r)
         l = r = 0;
-    if (h < t + b)
+    if (h < static_cast<long long>(t) + b)
         t = b = 0;
     const TSliceParts to = Parts(dst.Left, dst.Top, w, h, l, t, r, b);
     const TSliceParts from = ClipParts(Parts(frame.Left, frame.Top, frame.Width(), frame.Height(), l, t, r, b), frame);

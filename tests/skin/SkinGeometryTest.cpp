@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using namespace orlent;
@@ -118,6 +119,13 @@ TEST_F(SliceFixture, MarginsThatDoNotFitCollapseInPairs)
     EXPECT_EQ(SourceY(low, 0, 0), StretchSourceIndex(0, 2, 6, true));
     EXPECT_EQ(SourceY(low, 0, 1), StretchSourceIndex(1, 2, 6, true));
     EXPECT_EQ(SourceX(low, 7, 1), 7);
+    // Margins as large as a skin can give collapse too, though their sum
+    // does not fit an int.
+    TNineSlice huge = Slice(1);
+    huge.Margins = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    const TBitmap whole = ComposeNineSlice(4, 2, huge);
+    EXPECT_EQ(SourceX(whole, 3, 1), StretchSourceIndex(3, 4, 8));
+    EXPECT_EQ(SourceY(whole, 3, 1), StretchSourceIndex(1, 2, 6, true));
 }
 
 TEST(NineSlice, TiledTenPixelMiddleInto25ShowsTwoTilesAndHalfAThird)
