@@ -1,5 +1,6 @@
 #include "skin/WinSkinData.h"
 
+#include "skin/SkinGeometry.h"
 #include "skin/SkinPlatform.h"
 
 #include <algorithm>
@@ -215,30 +216,23 @@ void StretchCopy(TBitmap& dest, const TRect& to, const TBitmap& src, const TRect
     }
 }
 
-// Nine-part drawing of frame `frame` (from 1) of an object into rect: the
-// corners keep their size, the edges and the middle are stretched.
+// Nine-part drawing of frame `frame` (from 1) of an object into rect, the
+// middle stretched: the frame's nine-slice composition laid over a magenta
+// ground, so parts the composer leaves out stay transparent, then copied with
+// magenta skipped when transparent.
 void DrawNinePart(TBitmap& dest, const TRect& rect, const TDataSkinObject& object, int frame, bool transparent)
 {
-    const TBitmap& src = object.Image;
-    const int fw = FrameWidth(src, object.Frame);
-    const TRect f{(frame - 1) * fw, 0, frame * fw, src.Height()};
-    // Margins come from the skin as given; kept inside the frame and the
-    // target so no edge runs past the other or overflows.
-    const auto fit = [](int margin, int limit) { return std::clamp(margin, 0, std::max(limit, 0)); };
-    const int limitX = std::min(f.Width(), rect.Width()), limitY = std::min(f.Height(), rect.Height());
-    TRect m = object.Margins();
-    m.Left = fit(m.Left, limitX);
-    m.Right = fit(m.Right, limitX - m.Left);
-    m.Top = fit(m.Top, limitY);
-    m.Bottom = fit(m.Bottom, limitY - m.Top);
-    const int srcX[4] = {f.Left, f.Left + m.Left, f.Right - m.Right, f.Right};
-    const int srcY[4] = {f.Top, f.Top + m.Top, f.Bottom - m.Bottom, f.Bottom};
-    const int dstX[4] = {rect.Left, rect.Left + m.Left, rect.Right - m.Right, rect.Right};
-    const int dstY[4] = {rect.Top, rect.Top + m.Top, rect.Bottom - m.Bottom, rect.Bottom};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            StretchCopy(dest, TRect{dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]}, src,
-                        TRect{srcX[col], srcY[row], srcX[col + 1], srcY[row + 1]}, transparent);
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    TNineSlice slice;
+    slice.Image = &object.Image;
+    slice.Margins = object.Margins();
+    slice.FrameCount = object.Frame;
+    slice.FrameNumber = frame;
+    TBitmap part(rect.Width(), rect.Height());
+    part.Fill(clMagenta);
+    DrawNineSlice(part, TRect{0, 0, rect.Width(), rect.Height()}, slice);
+    StretchCopy(dest, rect, part, TRect{0, 0, rect.Width(), rect.Height()}, transparent);
 }
 
 void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& from)
