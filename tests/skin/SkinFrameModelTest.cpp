@@ -1,0 +1,128 @@
+// The skin model's border pieces and title handed to the frame geometry: each
+// field lands where the geometry expects it, and the shipped skin composes a
+// whole frame around the main window's client.
+#include "SkinFixture.h"
+
+#include "skin/SkinFrameModel.h"
+#include "skin/SkinRegion.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace orlent;
+using namespace orlent::test;
+
+namespace {
+
+// Distinct values per key, so a field taken from the wrong key shows.
+constexpr const char* kMappingSkin =
+    "[Personality]\n"
+    "Left=l.bmp\nLeftTopHeight=11\nLeftBotHeight=12\nLeftFrame=2\nLeftStretch=1\nLeftTrans=0\n"
+    "Right=l.bmp\nRightTopHeight=13\nRightBotHeight=14\nRightFrame=1\nRightStretch=0\nRightTrans=1\n"
+    "Top=l.bmp\nTopTopHeight=15\nTopBotHeight=16\nTopFrame=3\nTopStretch=2\nTopTrans=1\n"
+    "Bottom=l.bmp\nBottomTopHeight=17\nBottomBotHeight=18\nBottomFrame=4\nBottomStretch=0\nBottomTrans=0\n"
+    "TextBack=l.bmp\nTextShift=21\nTextShiftVert=22\nTextRightClip=23\nTextAlignment=2\n"
+    "TXTBackleft=24\nTXTBackRight=25\n";
+
+struct TPieceCase {
+    TBorderSide side;
+    int frame, stretch, trans, topHeight, botHeight;
+};
+
+TEST(SkinFrameModel, BorderFieldsAndTitleLandWhereTheGeometryReadsThem)
+{
+    TSkinDataCore data;
+    ASSERT_TRUE(LoadFixture(data, TSkinFixture(kMappingSkin).Image("l.bmp", BandedImage(40, 40, 4))));
+    const TBorderPieces pieces = BorderPiecesOf(data.Model);
+    // Stretch keeps the skin's sense (1 stretches, 2 is read as 1); the
+    // horizontal pieces take their end margins from the left/right fields.
+    const TPieceCase cases[] = {
+        {TBorderSide::bsLeft, 2, 1, 0, 11, 12},
+        {TBorderSide::bsRight, 1, 0, 1, 13, 14},
+        {TBorderSide::bsTop, 3, 1, 1, 15, 16},
+        {TBorderSide::bsBottom, 4, 0, 0, 17, 18},
+    };
+    for (const TPieceCase& c : cases) {
+        const TBorderPiece& p = pieces[c.side];
+        SCOPED_TRACE(static_cast<int>(c.side));
+        EXPECT_EQ(p.Frame, c.frame);
+        EXPECT_EQ(p.Stretch, c.stretch);
+        EXPECT_EQ(p.Trans, c.trans);
+        EXPECT_EQ(p.TopHeight, c.topHeight);
+        EXPECT_EQ(p.BotHeight, c.botHeight);
+    }
+    const TSkinModel& m = data.Model;
+    EXPECT_EQ(pieces.Left.Image, &m.Left->Image);
+    EXPECT_EQ(pieces.Right.Image, &m.Right->Image);
+    EXPECT_EQ(pieces.Top.Image, &m.Top->Image);
+    EXPECT_EQ(pieces.Bottom.Image, &m.Bottom->Image);
+    EXPECT_FALSE(BorderPieceSlice(TBorderSide::bsTop, pieces.Top, true).Tile);
+    EXPECT_TRUE(BorderPieceSlice(TBorderSide::bsRight, pieces.Right, true).Tile);
+
+    const TCaptionTitle title = CaptionTitleOf(*data.Model.Title);
+    EXPECT_EQ(title.TextShift, 21);
+    EXPECT_EQ(title.TextShiftVert, 22);
+    EXPECT_EQ(title.TextRightClip, 23);
+    EXPECT_EQ(title.TextAlignment, 2);
+    EXPECT_EQ(title.TXTBackleft, 24);
+    EXPECT_EQ(title.TXTBackRight, 25);
+    EXPECT_EQ(title.TextBack, &data.Model.Title->Image);
+}
+
+// Measures 7 pixels a character and draws nothing.
+class QuietDevice : public TCaptionTextDevice {
+public:
+    TTextSize MeasureText(std::wstring_view text) override { return {7 * static_cast<int>(text.size()), 14}; }
+    void PaintText(TBitmap&, const TRect&, std::wstring_view, TColor, unsigned) override {}
+};
+
+TEST(SkinFrameModel, ShippedSkinFramesTheMainWindowClient)
+{
+    std::ifstream in(ShippedSkinPath(), std::ios::binary);
+    ASSERT_TRUE(in) << ShippedSkinPath();
+    TSkinDataCore data;
+    data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(data.LoadSkinData());
+    const TSkinModel& m = data.Model;
+
+    const TBorderPieces pieces = BorderPiecesOf(m);
+    const TFrameLook look = FrameLookOf(m, pieces, 0, true);
+    const TFrameMetrics& metrics = look.Metrics;
+    // The caption strip is one frame of the Top piece, its frames stacked.
+    EXPECT_EQ(metrics.CaptionHeight, m.Top->Image.Height() / m.Top->Frame);
+    EXPECT_GT(metrics.CaptionHeight, 0);
+    const int width = 410 + metrics.LeftWidth + metrics.RightWidth;
+    const int height = 352 + metrics.CaptionHeight + metrics.BottomHeight;
+    EXPECT_EQ(ClientRect(metrics, width, height),
+              (TRect{metrics.LeftWidth, metrics.CaptionHeight, 410 + metrics.LeftWidth, 352 + metrics.CaptionHeight}));
+    for (TBorderSide side : {TBorderSide::bsLeft, TBorderSide::bsRight, TBorderSide::bsTop, TBorderSide::bsBottom}) {
+        const TRect r = BorderPieceRect(side, metrics, width, height);
+        EXPECT_GT(r.Width(), 0) << static_cast<int>(side);
+        EXPECT_GT(r.Height(), 0) << static_cast<int>(side);
+    }
+
+    TBitmap window(width, height);
+    window.Fill(look.Background);
+    QuietDevice device;
+    const TCaptionLayout caption = PaintFrame(window, look, L"Orlent", device);
+    // Left-aligned text starts the title's shift into the caption piece.
+    EXPECT_EQ(caption.TextRect.Left, metrics.LeftWidth + m.Title->LeftWidth);
+
+    // The side pieces keep their top end unscaled: the window's top-left
+    // corner is the Left image's rounded, transparent corner, and the outline
+    // leaves it out while it keeps the client.
+    ASSERT_EQ(m.Left->Image.Pixel(0, 0), clMagenta);
+    EXPECT_EQ(window.Pixel(0, 0), clMagenta);
+    EXPECT_EQ(window.Pixel(width - 1, 0), clMagenta);
+    for (int y = 0; y < m.Left->TopHeight; ++y)
+        EXPECT_EQ(window.Pixel(1, y), m.Left->Image.Pixel(1, y)) << y;
+    const TRegionRects outline = BuildFrameRegion(pieces, metrics, width, height, 0, true);
+    EXPECT_FALSE(RegionContains(outline, 0, 0));
+    EXPECT_FALSE(RegionContains(outline, width - 1, 0));
+    EXPECT_TRUE(RegionContains(outline, width / 2, height / 2));
+    EXPECT_TRUE(RegionContains(outline, width / 2, 0));
+}
+
+} // namespace
