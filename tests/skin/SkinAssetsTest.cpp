@@ -1,37 +1,23 @@
 // The skin shipped with the program, as the build packed it: it loads, and
 // its description gives every image and colour the skin model reads.
+#include "SkinFixture.h"
+
 #include "skin/Bitmap.h"
 #include "skin/SkinRead.h"
 #include "skin/WinSkinIni.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 using namespace orlent;
 
 namespace {
-
-std::string DefaultSkinPath()
-{
-    const char* dir = std::getenv("ORLENT_BINARY_DIR");
-    std::string path = std::string(dir ? dir : ".") + "/tools/default.skn";
-#ifdef _WIN32
-    if (path.starts_with("/"))
-        path = "Z:" + path; // Wine maps the Unix root to drive Z:
-#endif
-    return path;
-}
 
 class ShippedSkin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream in(DefaultSkinPath(), std::ios::binary);
-        ASSERT_TRUE(in) << DefaultSkinPath();
-        TBytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const TBytes file = test::ShippedSkinBytes();
+        ASSERT_FALSE(file.empty()) << test::ShippedSkinPath();
         ASSERT_TRUE(reader_.LoadSkin(file));
         TBytes text;
         reader_.FindEntry(".ini", text, iniName_);

@@ -7,7 +7,9 @@
 #include "skin/WinSkinData.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +73,13 @@ inline std::string ShippedSkinPath()
         path = "Z:" + path; // Wine maps the Unix root to drive Z:
 #endif
     return path;
+}
+
+// The bytes of the shipped skin, or none when it is not there.
+inline TBytes ShippedSkinBytes()
+{
+    std::ifstream in(ShippedSkinPath(), std::ios::binary);
+    return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace orlent::test

@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 using namespace orlent;
 using namespace orlent::test;
 
@@ -80,10 +77,10 @@ public:
 
 TEST(SkinFrameModel, ShippedSkinFramesTheMainWindowClient)
 {
-    std::ifstream in(ShippedSkinPath(), std::ios::binary);
-    ASSERT_TRUE(in) << ShippedSkinPath();
+    const TBytes file = ShippedSkinBytes();
+    ASSERT_FALSE(file.empty()) << ShippedSkinPath();
     TSkinDataCore data;
-    data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    data.SetSkinBytes(file);
     ASSERT_TRUE(data.LoadSkinData());
     const TSkinModel& m = data.Model;
 

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 using namespace orlent;
 using namespace orlent::test;
@@ -476,10 +474,10 @@ TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 
 TEST(ShippedSkinModel, EverySlotIsFilled)
 {
-    std::ifstream in(ShippedSkinPath(), std::ios::binary);
-    ASSERT_TRUE(in) << ShippedSkinPath();
+    const TBytes file = ShippedSkinBytes();
+    ASSERT_FALSE(file.empty()) << ShippedSkinPath();
     TSkinDataCore data;
-    data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    data.SetSkinBytes(file);
     ASSERT_TRUE(data.LoadSkinData());
     const TSkinModel& m = data.Model;
     EXPECT_EQ(m.SkinName, "Orlent Slate");
