@@ -1,7 +1,7 @@
 // Feeds peer bytes, cut into receives at 0xFF bytes, to the connection's
 // line and count reads and checks what they hand out.
 #include "net/IdTCPConnection.h"
-#include "tests/net/ScriptedIOHandler.h"
+#include "tests/fuzz/ScriptedPeer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,17 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const bool crlf = data[1] & 2;
     const std::string terminator = crlf ? "\r\n" : "\n";
     test::ScriptedIOHandler handler;
-    std::string chunk;
-    for (size_t i = 3; i < size; ++i) {
-        if (data[i] == 0xFF) {
-            handler.chunks.push_back(chunk);
-            chunk.clear();
-        } else {
-            chunk += static_cast<char>(data[i]);
-        }
-    }
-    handler.chunks.push_back(chunk);
-    handler.closeAtEnd = data[2] & 1;
+    test::ScriptPeer(handler, data, 3, size, data[2] & 1);
 
     TIdTCPClient client;
     client.SetIOHandler(&handler);

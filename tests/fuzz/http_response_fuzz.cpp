@@ -2,7 +2,7 @@
 // the answer to a GET: whatever arrives, Get ends with a body or one of the
 // family's exceptions, and the body never holds more than arrived.
 #include "net/IdHTTP.h"
-#include "tests/net/ScriptedIOHandler.h"
+#include "tests/fuzz/ScriptedPeer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,17 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     test::ScriptedIOHandler handler;
-    std::string chunk;
-    for (size_t i = 1; i < size; ++i) {
-        if (data[i] == 0xFF) {
-            handler.chunks.push_back(chunk);
-            chunk.clear();
-        } else {
-            chunk += static_cast<char>(data[i]);
-        }
-    }
-    handler.chunks.push_back(chunk);
-    handler.closeAtEnd = data[0] & 1;
+    test::ScriptPeer(handler, data, 1, size, data[0] & 1);
 
     TIdHTTP http;
     http.SetIOHandler(&handler);
