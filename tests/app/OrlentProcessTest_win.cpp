@@ -80,18 +80,84 @@ std::vector<HWND> Children(HWND parent)
     return children;
 }
 
-TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
+// The build's folder of programs as Windows sees it; empty when the build
+// folder is not known.
+std::wstring AppFolder()
 {
     const char* build = std::getenv("ORLENT_BINARY_DIR");
-    ASSERT_NE(build, nullptr);
-    const std::wstring folder = WindowsPathOf(build) + L"\\app";
-    std::wstring command = L"\"" + folder + L"\\orlent.exe\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+    return build ? WindowsPathOf(build) + L"\\app" : std::wstring();
+}
 
-    HWND main = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"TMainForm"); });
+constexpr DWORD kExitWaitMs = 10000;
+
+// How a started program ended.
+struct Ending {
+    bool exited = false;
+    DWORD exitCode = 99;
+};
+
+// One copy of a program started in a working folder: its windows are found
+// by class, its main window closed and its exit code read. A copy that has
+// not exited by then is terminated, so no test leaves a program behind.
+class ProgramRun {
+public:
+    ProgramRun(const std::wstring& exe, const std::wstring& folder)
+        : start_(std::chrono::steady_clock::now())
+    {
+        std::wstring command = L"\"" + exe + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                                  &pi_);
+    }
+    ~ProgramRun()
+    {
+        if (!started_)
+            return;
+        if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(pi_.hProcess, 1);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool Started() const { return started_; }
+    HWND Window(const wchar_t* className) const { return FindProcessWindow(pi_.dwProcessId, className); }
+    HWND WaitForWindow(const wchar_t* className, std::chrono::milliseconds limit = 10s) const
+    {
+        return WaitFor([&] { return Window(className); }, limit);
+    }
+    long long MsSinceStart() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
+    }
+    // Asks the main window (when there is one) to close and waits for the exit.
+    Ending Close(HWND main)
+    {
+        if (main)
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        Ending ending;
+        ending.exited = WaitForSingleObject(pi_.hProcess, kExitWaitMs) == WAIT_OBJECT_0;
+        GetExitCodeProcess(pi_.hProcess, &ending.exitCode);
+        return ending;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    PROCESS_INFORMATION pi_{};
+    bool started_ = false;
+};
+
+TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
+{
+    const std::wstring folder = AppFolder();
+    ASSERT_FALSE(folder.empty());
+    ProgramRun run(folder + L"\\orlent.exe", folder);
+    ASSERT_TRUE(run.Started());
+
+    HWND main = run.WaitForWindow(L"TMainForm");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(RemoteText(main), L"  Orlent2.1");
     // Windowed children come in tab order.
@@ -109,7 +175,7 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     // A pasted bad price: the error box, owned by the application window.
     SendMessageW(price, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
     PostMessageW(regular, BM_CLICK, 0, 0);
-    HWND box = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"#32770"); });
+    HWND box = run.WaitForWindow(L"#32770");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(RemoteText(box), L"Orlent");
     EXPECT_EQ(RemoteText(GetDlgItem(box, 0xFFFF)), L"'abc' is not a valid floating point value.");
@@ -118,47 +184,32 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
     EXPECT_EQ(RemoteText(up), L"11.00 ") << "results stay as they were";
 
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    DWORD exitCode = 99;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    if (exitCode == STILL_ACTIVE)
-        TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const Ending ending = run.Close(main);
+    EXPECT_TRUE(ending.exited);
+    EXPECT_EQ(ending.exitCode, 0u);
 }
 
 // Started from a folder without "default.skn" the program runs unskinned:
 // the window comes up with its ordinary frame and closes cleanly.
 TEST(OrlentProcessTest, StartsWithoutSkinFile)
 {
-    const char* build = std::getenv("ORLENT_BINARY_DIR");
-    ASSERT_NE(build, nullptr);
-    const std::wstring exe = WindowsPathOf(build) + L"\\app\\orlent.exe";
+    const std::wstring apps = AppFolder();
+    ASSERT_FALSE(apps.empty());
     wchar_t temp[MAX_PATH] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
     const std::wstring folder = std::wstring(temp) + L"orlent-noskin";
     CreateDirectoryW(folder.c_str(), nullptr);
     DeleteFileW((folder + L"\\default.skn").c_str());
-    std::wstring command = L"\"" + exe + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
-    HWND main = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"TMainForm"); });
-    EXPECT_NE(main, nullptr);
-    EXPECT_EQ(FindProcessWindow(pi.dwProcessId, L"TMessageForm"), nullptr) << "no message box";
-    if (main)
-        PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    DWORD exitCode = 99;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    if (exitCode == STILL_ACTIVE)
-        TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    {
+        ProgramRun run(apps + L"\\orlent.exe", folder);
+        ASSERT_TRUE(run.Started());
+        HWND main = run.WaitForWindow(L"TMainForm");
+        EXPECT_NE(main, nullptr);
+        EXPECT_EQ(run.Window(L"TMessageForm"), nullptr) << "no message box";
+        const Ending ending = run.Close(main);
+        EXPECT_TRUE(ending.exited);
+        EXPECT_EQ(ending.exitCode, 0u);
+    }
     RemoveDirectoryW(folder.c_str());
 }
 
@@ -175,38 +226,25 @@ protected:
     static Run StartAndClose(const std::string& makerUrl)
     {
         Run run;
-        const char* build = std::getenv("ORLENT_BINARY_DIR");
-        if (!build) {
+        const std::wstring folder = AppFolder();
+        if (folder.empty()) {
             ADD_FAILURE() << "ORLENT_BINARY_DIR not set";
             return run;
         }
-        const std::wstring folder = WindowsPathOf(build) + L"\\app";
-        std::wstring command = L"\"" + folder + L"\\orlent_loopback_test.exe\"";
         SetEnvironmentVariableW(kUrlVariable, std::wstring(makerUrl.begin(), makerUrl.end()).c_str());
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        const auto start = std::chrono::steady_clock::now();
-        const BOOL started =
-            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi);
+        ProgramRun program(folder + L"\\orlent_loopback_test.exe", folder);
         SetEnvironmentVariableW(kUrlVariable, nullptr);
-        if (!started) {
+        if (!program.Started()) {
             ADD_FAILURE() << "cannot start the loopback test copy";
             return run;
         }
-        HWND main = WaitFor([&] { return FindProcessWindow(pi.dwProcessId, L"TMainForm"); }, 20s);
+        HWND main = program.WaitForWindow(L"TMainForm", 20s);
         if (main) {
-            run.visibleAfterMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            run.visibleAfterMs = program.MsSinceStart();
             std::this_thread::sleep_for(500ms); // a message box would come now
-            run.boxShown = FindProcessWindow(pi.dwProcessId, L"#32770") != nullptr;
-            PostMessageW(main, WM_CLOSE, 0, 0);
+            run.boxShown = program.Window(L"#32770") != nullptr;
         }
-        if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(pi.hProcess, 1);
-        GetExitCodeProcess(pi.hProcess, &run.exitCode);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        run.exitCode = program.Close(main).exitCode;
         return run;
     }
 
