@@ -28,19 +28,8 @@ std::string Utf8Of(const std::wstring& text)
     return out;
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::ApplicationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        sApplication = new TApplication;
-        sApplication->Initialize();
-        sApplication->SetTitle(L"Orlent");
-    }
-    static void TearDownTestSuite()
-    {
-        delete sApplication;
-        sApplication = nullptr;
-    }
     void SetUp() override
     {
         CurStockKind = skNone;
@@ -69,11 +58,8 @@ protected:
         return watcher.Boxes();
     }
 
-    static TApplication* sApplication;
     std::unique_ptr<TMainForm> form;
 };
-
-TApplication* MainFormTest::sApplication = nullptr;
 
 TEST_F(MainFormTest, WindowIsLaidOutAsDesigned)
 {

@@ -16,19 +16,8 @@
 namespace orlent {
 namespace {
 
-class SkinDataStart : public ::testing::Test {
+class SkinDataStart : public test::ApplicationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        sApplication = new TApplication;
-        sApplication->Initialize();
-        sApplication->SetTitle(L"Orlent");
-    }
-    static void TearDownTestSuite()
-    {
-        delete sApplication;
-        sApplication = nullptr;
-    }
     void SetUp() override
     {
         previous_ = std::filesystem::current_path();
@@ -49,11 +38,8 @@ protected:
     }
     static TSkinData* SkinDataOf(const TMainForm& form) { return dynamic_cast<TSkinData*>(form.SkinData1); }
 
-    static TApplication* sApplication;
     std::filesystem::path previous_, folder_;
 };
-
-TApplication* SkinDataStart::sApplication = nullptr;
 
 TEST_F(SkinDataStart, LoadsDefaultSknFromTheWorkingDirectory)
 {

@@ -4,6 +4,21 @@
 
 namespace orlent::test {
 
+TApplication* ApplicationTest::sApplication = nullptr;
+
+void ApplicationTest::SetUpTestSuite()
+{
+    sApplication = new TApplication;
+    sApplication->Initialize();
+    sApplication->SetTitle(L"Orlent");
+}
+
+void ApplicationTest::TearDownTestSuite()
+{
+    delete sApplication;
+    sApplication = nullptr;
+}
+
 BoxWatcher* BoxWatcher::sActive = nullptr;
 std::vector<HWND> BoxWatcher::sPending;
 

@@ -1,9 +1,11 @@
 #pragma once
-// Helpers for driving real windows in the test process: typing, clicking,
-// reading texts, and answering modal boxes from a CBT hook.
+// Helpers for driving real windows in the test process: the application the
+// windows belong to, typing, clicking, reading texts, and answering modal
+// boxes from a CBT hook.
 
 #include "framework/Forms_win.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
@@ -41,6 +43,15 @@ private:
     std::vector<SeenBox> mBoxes;
     static BoxWatcher* sActive;
     static std::vector<HWND> sPending;
+};
+
+// A test suite that runs inside one application object, made as the
+// program's start-up makes it (initialized, titled "Orlent").
+class ApplicationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static TApplication* sApplication;
 };
 
 std::wstring WindowText(HWND wnd);
