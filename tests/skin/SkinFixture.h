@@ -82,4 +82,14 @@ inline TBytes ShippedSkinBytes()
     return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Loads the shipped skin into data; false when it is missing or does not load.
+inline bool LoadShippedSkin(TSkinDataCore& data)
+{
+    const TBytes file = ShippedSkinBytes();
+    if (file.empty())
+        return false;
+    data.SetSkinBytes(file);
+    return data.LoadSkinData();
+}
+
 } // namespace orlent::test

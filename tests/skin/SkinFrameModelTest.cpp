@@ -77,11 +77,8 @@ public:
 
 TEST(SkinFrameModel, ShippedSkinFramesTheMainWindowClient)
 {
-    const TBytes file = ShippedSkinBytes();
-    ASSERT_FALSE(file.empty()) << ShippedSkinPath();
     TSkinDataCore data;
-    data.SetSkinBytes(file);
-    ASSERT_TRUE(data.LoadSkinData());
+    ASSERT_TRUE(LoadShippedSkin(data)) << ShippedSkinPath();
     const TSkinModel& m = data.Model;
 
     const TBorderPieces pieces = BorderPiecesOf(m);

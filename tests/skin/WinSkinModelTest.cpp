@@ -474,11 +474,8 @@ TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 
 TEST(ShippedSkinModel, EverySlotIsFilled)
 {
-    const TBytes file = ShippedSkinBytes();
-    ASSERT_FALSE(file.empty()) << ShippedSkinPath();
     TSkinDataCore data;
-    data.SetSkinBytes(file);
-    ASSERT_TRUE(data.LoadSkinData());
+    ASSERT_TRUE(LoadShippedSkin(data)) << ShippedSkinPath();
     const TSkinModel& m = data.Model;
     EXPECT_EQ(m.SkinName, "Orlent Slate");
     for (const TBitmap* image : {&m.Title->Image, &m.Buttons->Image, &m.Buttons->CheckImage, &m.Buttons->RadioImage,
