@@ -31,8 +31,19 @@ run_one() {
 targets=$(ls build-fuzz/tests/fuzz/ 2>/dev/null | grep '_fuzz$' || true)
 case $mode in
   smoke)
+    # Two targets at a time: one per core keeps the whole test run short.
     status=0
-    for t in $targets; do run_one "$t" "${FUZZ_SECONDS:-30}" || status=1; done
+    set -- $targets
+    while [ $# -gt 0 ]; do
+      run_one "$1" "${FUZZ_SECONDS:-30}" &
+      first=$!
+      if [ $# -gt 1 ]; then
+        run_one "$2" "${FUZZ_SECONDS:-30}" || status=1
+        shift
+      fi
+      wait "$first" || status=1
+      shift
+    done
     exit $status ;;
   run) run_one "$2" "${3:-600}" ;;
   *) echo "usage: $0 smoke | run NAME [SECONDS]" >&2; exit 2 ;;
