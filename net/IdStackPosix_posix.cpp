@@ -1,5 +1,7 @@
 #include "net/IdStackPosix.h"
 
+#include "net/IdSockAddr.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -73,22 +75,9 @@ int Fd(TIdStackSocketHandle s)
     return static_cast<int>(s);
 }
 
-// An IPv4 address from dotted text (empty: any address) and a port.
-sockaddr_in MakeAddress(const std::string& ip, int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = TIdStack::WSHToNs(static_cast<std::uint16_t>(port));
-    std::uint32_t host = ip.empty() ? 0 : TIdStack::TranslateStringToTInAddr(ip);
-    address.sin_addr.s_addr = TIdStack::WSHToNL(host);
-    return address;
-}
+sockaddr_in MakeAddress(const std::string& ip, int port) { return MakeSockAddrIn<sockaddr_in>(ip, port, AF_INET); }
 
-void ReadAddress(const sockaddr_in& address, std::string& ip, int& port)
-{
-    ip = TIdStack::TranslateTInAddrToString(TIdStack::WSNToHL(address.sin_addr.s_addr));
-    port = TIdStack::WSNToHs(address.sin_port);
-}
+void ReadAddress(const sockaddr_in& address, std::string& ip, int& port) { ReadSockAddrIn(address, ip, port); }
 
 using NameCall = int (*)(int, sockaddr*, socklen_t*);
 

@@ -4,6 +4,9 @@
 #include <winsock2.h>
 #include <windows.h>
 
+// After winsock2.h: its s_addr macro must be seen by the address helpers.
+#include "net/IdSockAddr.h"
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -130,21 +133,9 @@ SOCKET Sock(TIdStackSocketHandle s)
     return static_cast<SOCKET>(s);
 }
 
-sockaddr_in MakeAddress(const std::string& ip, int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = TIdStack::WSHToNs(static_cast<std::uint16_t>(port));
-    std::uint32_t host = ip.empty() ? 0 : TIdStack::TranslateStringToTInAddr(ip);
-    address.sin_addr.s_addr = TIdStack::WSHToNL(host);
-    return address;
-}
+sockaddr_in MakeAddress(const std::string& ip, int port) { return MakeSockAddrIn<sockaddr_in>(ip, port, AF_INET); }
 
-void ReadAddress(const sockaddr_in& address, std::string& ip, int& port)
-{
-    ip = TIdStack::TranslateTInAddrToString(TIdStack::WSNToHL(address.sin_addr.s_addr));
-    port = TIdStack::WSNToHs(address.sin_port);
-}
+void ReadAddress(const sockaddr_in& address, std::string& ip, int& port) { ReadSockAddrIn(address, ip, port); }
 
 template <typename Call>
 int ReadName(Call call, TIdStackSocketHandle s, std::string& ip, int& port)
