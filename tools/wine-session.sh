@@ -18,6 +18,10 @@ start() {
   [ -s "$build/wine.display" ] || { echo "Xvfb did not start"; exit 1; }
   orlent_wine_env "$build"
   # Nothing that outlives this script may hold ctest's output pipe open.
+  # The prefix folder must exist before the persistent server starts: on a
+  # fresh clone the server would otherwise fail, and every later program
+  # would start its own short-lived server and run wineboot again.
+  mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p </dev/null >/dev/null 2>&1
   "$WINE" wineboot -i </dev/null >/dev/null 2>&1
   # No window manager runs on the private display: unmanaged windows spare
