@@ -5,6 +5,7 @@
 
 #include "skin/Bitmap.h"
 #include "skin/ImgUtil.h"
+#include "skin/SkinGeometry.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -58,5 +59,29 @@ inline TBitmap AssetImage(const std::string& name)
     image.LoadFromBmp(bytes);
     return image;
 }
+
+// The shipped skin's four border pieces, as its description places them,
+// framing the main window's 410 x 352 client. The pieces point into the
+// bitmaps held here, so the object stays where it was made.
+struct ShippedFrame {
+    const TBitmap left = AssetImage("left.bmp"), right = AssetImage("right.bmp");
+    const TBitmap top = AssetImage("top.bmp"), bottom = AssetImage("bottom.bmp");
+    TBorderPieces pieces;
+    TFrameMetrics metrics;
+    int width = 0, height = 0;
+
+    ShippedFrame()
+    {
+        pieces.Left = {&left, 2, 1, 1, 30, 6};
+        pieces.Right = {&right, 2, 1, 1, 30, 6};
+        pieces.Top = {&top, 2, 1, 0, 0, 0};
+        pieces.Bottom = {&bottom, 2, 1, 0, 0, 0};
+        metrics = ComputeFrameMetrics(pieces, 0);
+        width = 410 + metrics.LeftWidth + metrics.RightWidth;
+        height = 352 + metrics.CaptionHeight + metrics.BottomHeight;
+    }
+    ShippedFrame(const ShippedFrame&) = delete;
+    ShippedFrame& operator=(const ShippedFrame&) = delete;
+};
 
 } // namespace orlent::test

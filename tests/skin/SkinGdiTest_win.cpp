@@ -159,16 +159,11 @@ TEST(SkinGdi, RegionCoversExactlyTheOpaquePixels)
 
 TEST(SkinGdi, ShippedFrameOutlineBecomesOneRegion)
 {
-    const TBitmap left = test::AssetImage("left.bmp"), right = test::AssetImage("right.bmp");
-    const TBitmap top = test::AssetImage("top.bmp"), bottom = test::AssetImage("bottom.bmp");
-    ASSERT_FALSE(left.Empty());
-    TBorderPieces pieces;
-    pieces.Left = {&left, 2, 1, 1, 30, 6};
-    pieces.Right = {&right, 2, 1, 1, 30, 6};
-    pieces.Top = {&top, 2, 1, 0, 0, 0};
-    pieces.Bottom = {&bottom, 2, 1, 0, 0, 0};
-    const TFrameMetrics m = ComputeFrameMetrics(pieces, 0);
-    const int w = 410 + m.LeftWidth + m.RightWidth, h = 352 + m.CaptionHeight + m.BottomHeight;
+    const test::ShippedFrame frame;
+    ASSERT_FALSE(frame.left.Empty());
+    const TBorderPieces& pieces = frame.pieces;
+    const TFrameMetrics& m = frame.metrics;
+    const int w = frame.width, h = frame.height;
     const TRegionRects rects = BuildFrameRegion(pieces, m, w, h, 0, false);
     const UniqueRegion region = CreateSkinRegion(rects);
     RECT box;

@@ -197,17 +197,12 @@ TEST_F(FrameRegionFixture, APieceWithoutImageCountsWhole)
 
 TEST(FrameRegion, ShippedSkinRoundsTheWindowCorners)
 {
-    const TBitmap left = test::AssetImage("left.bmp"), right = test::AssetImage("right.bmp");
-    const TBitmap top = test::AssetImage("top.bmp"), bottom = test::AssetImage("bottom.bmp");
-    ASSERT_FALSE(left.Empty());
-    ASSERT_FALSE(top.Empty());
-    TBorderPieces pieces;
-    pieces.Left = {&left, 2, 1, 1, 30, 6};
-    pieces.Right = {&right, 2, 1, 1, 30, 6};
-    pieces.Top = {&top, 2, 1, 0, 0, 0};
-    pieces.Bottom = {&bottom, 2, 1, 0, 0, 0};
-    const TFrameMetrics m = ComputeFrameMetrics(pieces, 0);
-    const int w = 410 + m.LeftWidth + m.RightWidth, h = 352 + m.CaptionHeight + m.BottomHeight;
+    const test::ShippedFrame frame;
+    ASSERT_FALSE(frame.left.Empty());
+    ASSERT_FALSE(frame.top.Empty());
+    const TBorderPieces& pieces = frame.pieces;
+    const TFrameMetrics& m = frame.metrics;
+    const int w = frame.width, h = frame.height;
     const TRegionRects region = BuildFrameRegion(pieces, m, w, h, 0, true);
     for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
         EXPECT_FALSE(RegionContains(region, x, y)) << x << "," << y;
