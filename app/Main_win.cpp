@@ -171,7 +171,10 @@ void TMainForm::Button4Click()
     edit_downPrice->SetText(result.dtPrice);
 }
 
-void TMainForm::FloatKeyPress(char& key) { FilterFloatKey(key, edit_lastPrice->Text(), edit_lastPrice->SelText()); }
+void TMainForm::FloatKeyPress(char& key)
+{
+    FilterFloatKey(key, edit_lastPrice->Text(), edit_lastPrice->SelText(), DecimalSeparator());
+}
 
 void TMainForm::IntKeyPress(char& key) { FilterIntKey(key, edit_num->Text(), edit_num->SelText()); }
 
