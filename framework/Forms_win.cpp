@@ -459,6 +459,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         // The default would focus the form itself.
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            if (Application)
+                Application->FormActivated(mHandle);
             RestoreFocus();
             return 0;
         }
@@ -494,7 +496,7 @@ LRESULT CALLBACK TApplication::AppWindowProc(HWND wnd, UINT msg, WPARAM wParam, 
     if (msg == WM_SETTINGCHANGE)
         ReadDecimalSeparatorFromSettings();
     // The taskbar entry and Alt+Tab activate this hidden window; the user
-    // means the form they worked in last (or the box in front of it).
+    // means the form they worked in last.
     if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !IsIconic(wnd) && Application &&
         Application->mHandle == wnd)
         if (HWND target = Application->ActivationTarget()) {
@@ -506,9 +508,9 @@ LRESULT CALLBACK TApplication::AppWindowProc(HWND wnd, UINT msg, WPARAM wParam, 
 
 HWND TApplication::ActivationTarget() const
 {
-    auto usable = [](HWND wnd) { return wnd && IsWindowVisible(wnd) && IsWindowEnabled(wnd); };
-    if (HWND popup = GetLastActivePopup(mHandle); popup != mHandle && usable(popup))
-        return popup;
+    auto usable = [](HWND wnd) { return wnd && IsWindow(wnd) && IsWindowVisible(wnd) && IsWindowEnabled(wnd); };
+    if (usable(mLastActiveForm))
+        return mLastActiveForm;
     if (mMainForm && usable(mMainForm->Handle()))
         return mMainForm->Handle();
     return nullptr;

@@ -118,6 +118,9 @@ public:
     void ShowMainForm(int showCommand);
     void Run(int showCommand = SW_SHOWNORMAL);
     void Minimize();
+    // The form the user worked in last: activating the taskbar window
+    // activates it again.
+    void FormActivated(HWND form) { mLastActiveForm = form; }
     // Handles one message if there is one; false once the loop must end.
     bool ProcessMessage();
     void ProcessMessages();
@@ -135,6 +138,7 @@ private:
     HWND mHandle = nullptr;
     UniqueIcon mIcon;
     UniqueIcon mSmallIcon;
+    HWND mLastActiveForm = nullptr;
     std::wstring mTitle;
     std::vector<std::unique_ptr<TForm>> mForms;
     TForm* mMainForm = nullptr;
