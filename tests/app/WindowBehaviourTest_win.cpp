@@ -292,6 +292,19 @@ TEST_F(WindowBehaviourTest, BothWindowsCarryTheProgramIcon)
     }
 }
 
+// The window system draws the caption's close cross from its symbol font;
+// when the font is missing the cross shows as the letter "r".
+TEST(CaptionGlyphTest, SymbolFontOfTheCaptionButtonsIsInstalled)
+{
+    UniqueFont font(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Marlett"));
+    WindowDC screen(nullptr);
+    SelectGuard select(screen.get(), font.get());
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen.get(), LF_FACESIZE, face);
+    EXPECT_STREQ(face, L"Marlett");
+}
+
 // orlent.exe carries the icon as a resource with the sizes Explorer, the
 // taskbar and Alt+Tab pick from; each size loads.
 TEST(ProgramIconResourceTest, ExecutableCarriesEverySize)
