@@ -9,8 +9,11 @@ namespace orlent {
 
 inline constexpr char kBackspace = 8;
 
-// At most one "." and at most two characters after it, judged on the whole text.
-void FilterFloatKey(char& key, std::string_view text, std::string_view selectedText);
+// At most one decimal separator and at most two characters after it, judged
+// on the whole text. The separator is the one conversion accepts: a filter
+// that admitted only "." would drop a typed "," silently in a locale whose
+// symbol is ",", and "10,1" would become "101".
+void FilterFloatKey(char& key, std::string_view text, std::string_view selectedText, char separator);
 // At most three digits.
 void FilterIntKey(char& key, std::string_view text, std::string_view selectedText);
 

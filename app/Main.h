@@ -63,7 +63,6 @@ public:
 private:
     void KindButtonClick(StockKind kind);
     void ShowDayLimits(StockKind kind, float price);
-    UniqueIcon mIcon;
 };
 
 // The stored description of the main window.

@@ -13,6 +13,8 @@
 
 #include <shellapi.h>
 
+#include <array>
+
 namespace orlent {
 
 StockKind CurStockKind = skNone;
@@ -42,7 +44,16 @@ HICON CreateOrlentIcon()
     if (!colour)
         return nullptr;
     memcpy(bits, pixels.data(), sizeof pixels);
-    UniqueBitmap mask(CreateBitmap(kIconSize, kIconSize, 1, 1, nullptr));
+    // The mask is what a drawing without alpha uses: set (transparent) where
+    // the image is fully transparent. CreateBitmap without bits leaves it
+    // undefined.
+    constexpr int kMaskStride = (kIconSize + 15) / 16 * 2; // rows of whole words
+    std::array<uint8_t, kMaskStride * kIconSize> maskBits{};
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x)
+            if (pixels[static_cast<size_t>(y * kIconSize + x)] >> 24 == 0)
+                maskBits[static_cast<size_t>(y * kMaskStride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    UniqueBitmap mask(CreateBitmap(kIconSize, kIconSize, 1, 1, maskBits.data()));
     ICONINFO info{TRUE, 0, 0, mask.get(), colour.get()};
     return CreateIconIndirect(&info);
 }
@@ -83,7 +94,10 @@ TMainForm::TMainForm() : TForm(nullptr)
     Label13 = label("Label13");
     Label11->Caption = Utf8ToWide(MakerHost(MakerUrl()));
     Label11->AdjustBounds();
-    SetIcon(CreateOrlentIcon());
+    // The program's own icon from its resources; a build without them still
+    // gets the drawn one.
+    UniqueIcon big = LoadProgramIcon(SM_CXICON);
+    SetIcons(big ? std::move(big) : UniqueIcon(CreateOrlentIcon()), LoadProgramIcon(SM_CXSMICON));
 }
 
 std::function<void()> TMainForm::FindNotifyMethod(std::string_view name)
@@ -171,7 +185,10 @@ void TMainForm::Button4Click()
     edit_downPrice->SetText(result.dtPrice);
 }
 
-void TMainForm::FloatKeyPress(char& key) { FilterFloatKey(key, edit_lastPrice->Text(), edit_lastPrice->SelText()); }
+void TMainForm::FloatKeyPress(char& key)
+{
+    FilterFloatKey(key, edit_lastPrice->Text(), edit_lastPrice->SelText(), DecimalSeparator());
+}
 
 void TMainForm::IntKeyPress(char& key) { FilterIntKey(key, edit_num->Text(), edit_num->SelText()); }
 

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,20 @@ static void BM_GetZDT(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetZDT)->Arg(1)->Arg(2)->Arg(3);
+
+// The largest count a pasted text can give, on prices whose chains both
+// settle: the projection ends with the settling, whatever the count.
+static void BM_SeriesLargestCount(benchmark::State& state)
+{
+    InitFloatEnvironment();
+    const auto kind = static_cast<StockKind>(state.range(0));
+    const float price = static_cast<float>(state.range(1)) / 100.0f;
+    for (auto _ : state) {
+        TZDT pair = GetSeriesZDT(kind, INT32_MAX, price);
+        benchmark::DoNotOptimize(pair);
+    }
+}
+BENCHMARK(BM_SeriesLargestCount)->Args({skNone, 1})->Args({skNew, 3})->Unit(benchmark::kMicrosecond);
 
 static void BM_CsvRows(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include "calc/NumText.h"
 
+#include <bit>
 #include <cmath>
 
 namespace orlent {
@@ -35,6 +36,9 @@ int32_t CentsOf(float raw)
 }
 
 float PriceOfCents(int32_t cents) { return RoundToSingle(static_cast<long double>(cents) / 100.0L); }
+
+// Bit equality: -0 and 0 compare equal but print differently.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 } // namespace
 
@@ -76,8 +80,15 @@ TZDT GetSeriesZDT(StockKind kind, int32_t count, float price)
         up = GetZDT(dayKind, upPrice);
         down = GetZDT(dayKind, downPrice);
         // Each day starts from the previous day's price as displayed.
-        upPrice = RoundToSingle(ParseFloatText(up.ztPrice));
-        downPrice = RoundToSingle(ParseFloatText(down.dtPrice));
+        const float nextUp = RoundToSingle(ParseFloatText(up.ztPrice));
+        const float nextDown = RoundToSingle(ParseFloatText(down.dtPrice));
+        // From day 2 on every day uses the same rate, so once neither chain
+        // moved the remaining days repeat these texts: a pasted count of
+        // two thousand million must not hold the window for an hour.
+        if (day > 1 && SameBits(nextUp, upPrice) && SameBits(nextDown, downPrice))
+            break;
+        upPrice = nextUp;
+        downPrice = nextDown;
     }
     return TZDT{up.ztPrice, down.dtPrice};
 }

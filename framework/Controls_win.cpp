@@ -336,7 +336,14 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(mDefaultProc, mHandle, msg, wParam, lParam);
 }
 
-LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) { return DefaultHandler(msg, wParam, lParam); }
+LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DefaultHandler(msg, wParam, lParam);
+    if (msg == WM_SETFOCUS)
+        if (TForm* form = ParentForm())
+            form->ControlFocused(mHandle);
+    return result;
+}
 
 // ---- TButton
 

@@ -1,5 +1,6 @@
 #include "framework/Forms_win.h"
 
+#include "framework/ProgramIcon.h"
 #include "framework/WinText_win.h"
 
 #include "calc/NumText.h"
@@ -33,6 +34,13 @@ LRESULT CALLBACK ErrorBoxKeyFilter(int code, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+UniqueIcon LoadProgramIcon(int metric)
+{
+    const int size = GetSystemMetrics(metric);
+    return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORLENT_PROGRAM_ICON),
+                                                    IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
 
 int ScreenPixelsPerInch()
 {
@@ -213,13 +221,59 @@ void TForm::CreateHandle(HWND owner)
         control->CreateHandle(mHandle);
     if (mIcon) {
         SendMessageW(mHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(mIcon.get()));
-        SendMessageW(mHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(mIcon.get()));
+        SendMessageW(mHandle, WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(mSmallIcon ? mSmallIcon.get() : mIcon.get()));
     }
+}
+
+void TForm::SetIcons(UniqueIcon big, UniqueIcon small)
+{
+    mIcon = std::move(big);
+    mSmallIcon = std::move(small);
 }
 
 bool TForm::Visible() const { return mHandle && IsWindowVisible(mHandle); }
 
-void TForm::Show()
+void TForm::ControlFocused(HWND control)
+{
+    mActiveControl = control;
+    ShowDefaultButton(control);
+}
+
+// As in dialogs: a focused push button is the one Enter presses and is drawn
+// so; otherwise the form's default button is.
+void TForm::ShowDefaultButton(HWND focus)
+{
+    auto* focused = dynamic_cast<TButton*>(FromHandle(focus));
+    for (const auto& c : Components()) {
+        auto* button = dynamic_cast<TButton*>(c.get());
+        if (!button || !button->Handle())
+            continue;
+        const bool isDefault = focused ? button == focused : button->Default;
+        const LONG_PTR type = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((GetWindowLongPtrW(button->Handle(), GWL_STYLE) & BS_TYPEMASK) != type)
+            SendMessageW(button->Handle(), BM_SETSTYLE, static_cast<WPARAM>(type), TRUE);
+    }
+}
+
+// The control that had the focus when the form was left, or the first in tab
+// order; never the form itself, where typing would go nowhere.
+void TForm::RestoreFocus()
+{
+    HWND target = mActiveControl;
+    if (!(target && IsChild(mHandle, target) && IsWindowVisible(target) && IsWindowEnabled(target))) {
+        target = nullptr;
+        for (TWinControl* control : TabOrderedControls())
+            if (control->Handle() && IsWindowVisible(control->Handle()) && IsWindowEnabled(control->Handle())) {
+                target = control->Handle();
+                break;
+            }
+    }
+    if (target)
+        SetFocus(target);
+}
+
+void TForm::Show(int showCommand)
 {
     CreateHandle(Application ? Application->Handle() : nullptr);
     // The show handler runs before the window becomes visible; an error in
@@ -229,16 +283,15 @@ void TForm::Show()
             OnShow();
             return 0;
         });
-    ShowWindow(mHandle, SW_SHOWNORMAL);
-    if (auto controls = TabOrderedControls(); !controls.empty() && !IsChild(mHandle, GetFocus()))
-        SetFocus(controls.front()->Handle());
+    ShowWindow(mHandle, showCommand);
+    // Focusing a control would activate a form shown without activation.
+    if (GetActiveWindow() == mHandle && !IsChild(mHandle, GetFocus()))
+        RestoreFocus();
     UpdateWindow(mHandle);
 }
 
-int TForm::ShowModal()
+TModalScope::TModalScope() : mActive(GetActiveWindow()), mFocus(GetFocus())
 {
-    HWND owner = GetActiveWindow();
-    std::vector<HWND> disabled;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND wnd, LPARAM list) {
@@ -246,9 +299,32 @@ int TForm::ShowModal()
                 reinterpret_cast<std::vector<HWND>*>(list)->push_back(wnd);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&disabled));
-    for (HWND wnd : disabled)
+        reinterpret_cast<LPARAM>(&mDisabled));
+    for (HWND wnd : mDisabled)
         EnableWindow(wnd, FALSE);
+}
+
+void TModalScope::EnableWindows()
+{
+    for (HWND wnd : mDisabled)
+        if (IsWindow(wnd))
+            EnableWindow(wnd, TRUE);
+    mDisabled.clear();
+}
+
+TModalScope::~TModalScope()
+{
+    EnableWindows();
+    if (!(mActive && IsWindow(mActive) && IsWindowVisible(mActive) && IsWindowEnabled(mActive)))
+        return;
+    SetActiveWindow(mActive);
+    if (mFocus && IsWindow(mFocus) && IsChild(mActive, mFocus) && GetActiveWindow() == mActive)
+        SetFocus(mFocus);
+}
+
+int TForm::ShowModal()
+{
+    TModalScope modal;
     mModal = true;
     ModalResult = 0;
     Show();
@@ -272,12 +348,9 @@ int TForm::ShowModal()
             DispatchMessageW(&msg);
         }
     }
-    for (HWND wnd : disabled)
-        EnableWindow(wnd, TRUE);
+    modal.EnableWindows();
     if (mHandle)
         ShowWindow(mHandle, SW_HIDE);
-    if (owner && IsWindow(owner))
-        SetActiveWindow(owner);
     mModal = false;
     if (quit)
         PostQuitMessage(quitCode);
@@ -383,6 +456,15 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             pressed->Click();
         return 0;
     }
+    case WM_ACTIVATE:
+        // The default would focus the form itself.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            if (Application)
+                Application->FormActivated(mHandle);
+            RestoreFocus();
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         Close();
         return 0;
@@ -413,7 +495,25 @@ LRESULT CALLBACK TApplication::AppWindowProc(HWND wnd, UINT msg, WPARAM wParam, 
 {
     if (msg == WM_SETTINGCHANGE)
         ReadDecimalSeparatorFromSettings();
+    // The taskbar entry and Alt+Tab activate this hidden window; the user
+    // means the form they worked in last.
+    if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !IsIconic(wnd) && Application &&
+        Application->mHandle == wnd)
+        if (HWND target = Application->ActivationTarget()) {
+            SetActiveWindow(target);
+            return 0;
+        }
     return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+HWND TApplication::ActivationTarget() const
+{
+    auto usable = [](HWND wnd) { return wnd && IsWindow(wnd) && IsWindowVisible(wnd) && IsWindowEnabled(wnd); };
+    if (usable(mLastActiveForm))
+        return mLastActiveForm;
+    if (mMainForm && usable(mMainForm->Handle()))
+        return mMainForm->Handle();
+    return nullptr;
 }
 
 void TApplication::Initialize()
@@ -424,7 +524,10 @@ void TApplication::Initialize()
     wc.lpfnWndProc = AppWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"TApplication";
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    mIcon = LoadProgramIcon(SM_CXICON);
+    mSmallIcon = LoadProgramIcon(SM_CXSMICON);
+    wc.hIcon = mIcon ? mIcon.get() : LoadIconW(nullptr, IDI_APPLICATION);
+    wc.hIconSm = mSmallIcon.get();
     RegisterClassExW(&wc);
     // A zero-sized window: it carries the taskbar entry and owns the forms
     // and the error box, but is never seen.
@@ -432,6 +535,13 @@ void TApplication::Initialize()
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, wc.hInstance, nullptr);
+    // A class icon is not the window's own: asking the window for its icon
+    // (WM_GETICON), as the taskbar, Alt+Tab and a caption painter do, finds
+    // only what was set on it.
+    if (mHandle && mIcon) {
+        SendMessageW(mHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(mIcon.get()));
+        SendMessageW(mHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(mSmallIcon.get()));
+    }
 }
 
 void TApplication::SetTitle(std::wstring title)
@@ -485,14 +595,48 @@ void TApplication::ProcessMessages()
     }
 }
 
+void TApplication::Minimize()
+{
+    // Minimizing an owned tool window would leave its caption on the desktop;
+    // the program is minimized as a whole, the taskbar window hiding what it
+    // owns until it is restored.
+    ShowOwnedPopups(mHandle, FALSE);
+    ShowWindow(mHandle, SW_SHOWMINNOACTIVE);
+}
+
+void TApplication::ShowMainForm(int showCommand)
+{
+    if (!mMainForm)
+        return;
+    switch (showCommand) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        mMainForm->Show(SW_SHOWNOACTIVATE);
+        Minimize();
+        return;
+    case SW_SHOWMAXIMIZED:
+        mMainForm->Show(SW_SHOWMAXIMIZED);
+        break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        mMainForm->Show(SW_SHOWNOACTIVATE);
+        break;
+    default:
+        // SW_HIDE included: a program started hidden, with no tray icon,
+        // could only be ended from the task manager.
+        mMainForm->Show(SW_SHOWNORMAL);
+        break;
+    }
+    ShowWindow(mHandle, SW_SHOWNOACTIVATE);
+}
+
 void TApplication::Run(int showCommand)
 {
     if (!mMainForm)
         return;
-    mMainForm->Show();
-    if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_SHOWMAXIMIZED)
-        ShowWindow(mMainForm->Handle(), showCommand);
-    ShowWindow(mHandle, SW_SHOWNOACTIVATE);
+    ShowMainForm(showCommand);
     MSG msg;
     while (!mTerminated && GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchOne(msg);
@@ -503,6 +647,9 @@ void TApplication::ShowException(const std::exception& error)
 {
     const std::string text = ErrorDisplayText(error.what(), SystemCodePage());
     HHOOK keys = SetWindowsHookExW(WH_MSGFILTER, ErrorBoxKeyFilter, nullptr, GetCurrentThreadId());
+    // Owned by the hidden window, the box alone would leave the forms enabled
+    // and the hidden window active after OK.
+    TModalScope modal;
     MessageBoxW(mHandle, AnsiToWide(text).c_str(), mTitle.c_str(), MB_OK | MB_ICONSTOP);
     UnhookWindowsHookEx(keys);
 }

@@ -3,6 +3,11 @@
 // description, scaled to the screen's density, then shown; the application
 // owns the hidden "TApplication" window and runs the message loop, showing
 // every error that escapes a handler.
+//
+// Windows users expect: a form gives the focus back to the control that had
+// it when it is activated again; the taskbar window passes activation on to
+// the form the user last worked in; a focused push button is pressed by
+// Enter; a modal box disables everything behind it.
 
 #include "framework/Controls_win.h"
 
@@ -35,14 +40,19 @@ public:
     virtual std::function<void()> FindNotifyMethod(std::string_view name);
     virtual std::function<void(char&)> FindKeyPressMethod(std::string_view name);
 
-    void SetIcon(HICON icon) { mIcon.reset(icon); }
-    void Show();
+    // The caption and taskbar icons, large and small; the form owns both.
+    void SetIcons(UniqueIcon big, UniqueIcon small);
+    void Show(int showCommand = SW_SHOWNORMAL);
     int ShowModal();
     void Close();
     bool Visible() const;
     void CreateHandle(HWND owner) override;
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     std::vector<TWinControl*> TabOrderedControls() const;
+    // The control that had the focus last; it gets it back whenever the form
+    // is activated again.
+    HWND ActiveControl() const { return mActiveControl; }
+    void ControlFocused(HWND control);
     std::vector<TLabel*> Labels() const;
     // Copies the form's text to the clipboard as message boxes do (Ctrl+C).
     virtual std::wstring ClipboardText() const { return {}; }
@@ -59,10 +69,34 @@ protected:
 private:
     void ApplyProps(TComponent& component, const TPropList& props);
     TLabel* LabelAt(POINT client) const;
+    void RestoreFocus();
+    void ShowDefaultButton(HWND focus);
     std::wstring mClassName;
     UniqueIcon mIcon;
+    UniqueIcon mSmallIcon;
+    HWND mActiveControl = nullptr;
     TLabel* mPressedLabel = nullptr;
     bool mModal = false;
+};
+
+// A modal box's time on screen: the thread's other windows are disabled, so
+// nothing behind the box can be pressed again; afterwards they are enabled,
+// and the window that was active gets the activation and its focused control
+// the focus back.
+class TModalScope {
+public:
+    TModalScope();
+    ~TModalScope();
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+    // Enables the windows again before the box goes away, so the system has
+    // one of ours to activate rather than some other program's.
+    void EnableWindows();
+
+private:
+    std::vector<HWND> mDisabled;
+    HWND mActive;
+    HWND mFocus;
 };
 
 class TApplication {
@@ -79,7 +113,14 @@ public:
     // The first form created becomes the main form; closing it ends Run.
     void AddForm(std::unique_ptr<TForm> form);
     TForm* MainForm() const { return mMainForm; }
+    // Shows the main form as the starting process asked: minimized means the
+    // whole program, the taskbar window with every form it owns.
+    void ShowMainForm(int showCommand);
     void Run(int showCommand = SW_SHOWNORMAL);
+    void Minimize();
+    // The form the user worked in last: activating the taskbar window
+    // activates it again.
+    void FormActivated(HWND form) { mLastActiveForm = form; }
     // Handles one message if there is one; false once the loop must end.
     bool ProcessMessage();
     void ProcessMessages();
@@ -93,7 +134,11 @@ public:
 private:
     static LRESULT CALLBACK AppWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchOne(MSG& msg);
+    HWND ActivationTarget() const;
     HWND mHandle = nullptr;
+    UniqueIcon mIcon;
+    UniqueIcon mSmallIcon;
+    HWND mLastActiveForm = nullptr;
     std::wstring mTitle;
     std::vector<std::unique_ptr<TForm>> mForms;
     TForm* mMainForm = nullptr;
@@ -119,6 +164,10 @@ template <typename F> LRESULT GuardedCall(F&& f, LRESULT onError = 0)
 // buttons between rules, as Windows message boxes do.
 std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message);
 void CopyTextToClipboard(HWND owner, const std::wstring& text);
+
+// The program's icon from its resources at the given size (SM_CXICON or
+// SM_CXSMICON wide); null when the program carries none.
+UniqueIcon LoadProgramIcon(int metric);
 
 // Screen density of the primary display (pixels per logical inch).
 int ScreenPixelsPerInch();

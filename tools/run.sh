@@ -13,6 +13,7 @@ if [ -n "${DISPLAY:-}" ]; then
   orlent_wine_env "$build"
   export DISPLAY=${DISPLAY}
   [ -d "$WINEPREFIX" ] || "$WINE" wineboot -i >/dev/null 2>&1
+  orlent_wine_fonts
   cd "$build/app" && exec "$WINE" ./orlent.exe
 fi
 

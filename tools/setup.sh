@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ python3
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  wine64 xvfb x11-utils xdotool imagemagick fonts-wqy-microhei locales
+  wine64 fonts-wine xvfb x11-utils xdotool imagemagick fonts-wqy-microhei locales
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev curl
 )

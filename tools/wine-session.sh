@@ -24,6 +24,7 @@ start() {
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p </dev/null >/dev/null 2>&1
   "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  orlent_wine_fonts
   # No window manager runs on the private display: unmanaged windows spare
   # every hide the two-second wait for a manager that never answers.
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1

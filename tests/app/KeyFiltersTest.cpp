@@ -14,7 +14,7 @@ struct KeyCase {
     bool accepted;
 };
 
-void Check(void (*filter)(char&, std::string_view, std::string_view), const KeyCase& c)
+template <typename Filter> void Check(Filter filter, const KeyCase& c)
 {
     char key = c.key;
     filter(key, c.text, c.selected);
@@ -23,6 +23,13 @@ void Check(void (*filter)(char&, std::string_view, std::string_view), const KeyC
     if (key != 0) {
         EXPECT_EQ(key, c.key);
     }
+}
+
+auto PriceFilter(char separator)
+{
+    return [separator](char& key, std::string_view text, std::string_view selected) {
+        FilterFloatKey(key, text, selected, separator);
+    };
 }
 
 TEST(KeyFiltersTest, PriceBoxAdmitsOnePointAndTwoDecimals)
@@ -40,7 +47,20 @@ TEST(KeyFiltersTest, PriceBoxAdmitsOnePointAndTwoDecimals)
         {"", "", '\xC4', false},
     };
     for (const auto& c : cases)
-        Check(FilterFloatKey, c);
+        Check(PriceFilter('.'), c);
+}
+
+// Where the decimal symbol is "," the filter admits and judges by the comma;
+// a "." would not convert there and is refused.
+TEST(KeyFiltersTest, PriceBoxJudgesByTheCurrentDecimalSymbol)
+{
+    const KeyCase cases[] = {
+        {"", "", ',', true},        {"10", "", ',', true},      {"10,", "", '1', true},
+        {"10,1", "", ',', false},   {"10,12", "", '3', false},  {"10,12", "", kBackspace, true},
+        {"10", "", '.', false},     {"10,12", "1", '9', true},  {"1.5", "", '5', true},
+    };
+    for (const auto& c : cases)
+        Check(PriceFilter(','), c);
 }
 
 TEST(KeyFiltersTest, CountBoxAdmitsThreeDigits)

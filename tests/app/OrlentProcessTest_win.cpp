@@ -101,12 +101,18 @@ struct Ending {
 // not exited by then is terminated, so no test leaves a program behind.
 class ProgramRun {
 public:
-    ProgramRun(const std::wstring& exe, const std::wstring& folder)
+    // showCommand: how the program is asked to show its window, as a
+    // shortcut's "Run:" setting passes it; -1 for the default.
+    ProgramRun(const std::wstring& exe, const std::wstring& folder, int showCommand = -1)
         : start_(std::chrono::steady_clock::now())
     {
         std::wstring command = L"\"" + exe + L"\"";
         STARTUPINFOW si{};
         si.cb = sizeof si;
+        if (showCommand >= 0) {
+            si.dwFlags = STARTF_USESHOWWINDOW;
+            si.wShowWindow = static_cast<WORD>(showCommand);
+        }
         started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
                                   &pi_);
     }
@@ -187,6 +193,47 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     const Ending ending = run.Close(main);
     EXPECT_TRUE(ending.exited);
     EXPECT_EQ(ending.exitCode, 0u);
+}
+
+// Every show command a starter may pass is honoured. Minimized means the
+// program: the taskbar window is minimized and hides the main window it owns
+// (no caption stub of a minimized tool window); restoring it from the
+// taskbar brings the main window back.
+TEST(OrlentProcessTest, HonoursTheStartingShowCommand)
+{
+    const std::wstring folder = AppFolder();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        int show;
+        bool minimized;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {SW_SHOWNORMAL, false, false},     {SW_SHOWMINNOACTIVE, true, false}, {SW_SHOWMINIMIZED, true, false},
+        {SW_MINIMIZE, true, false},        {SW_SHOWMAXIMIZED, false, true},   {SW_SHOWNOACTIVATE, false, false},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run(folder + L"\\orlent.exe", folder, c.show);
+        ASSERT_TRUE(run.Started());
+        HWND app = run.WaitForWindow(L"TApplication");
+        ASSERT_NE(app, nullptr) << "show " << c.show;
+        HWND main = c.minimized ? nullptr : run.WaitForWindow(L"TMainForm");
+        EXPECT_EQ(IsIconic(app) != FALSE, c.minimized) << "show " << c.show;
+        if (c.minimized) {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(run.Window(L"TMainForm"), nullptr) << "show " << c.show << ": hidden with the program";
+            PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+            main = run.WaitForWindow(L"TMainForm");
+            EXPECT_NE(main, nullptr) << "show " << c.show << ": restored with the program";
+            EXPECT_FALSE(IsIconic(app));
+        }
+        ASSERT_NE(main, nullptr) << "show " << c.show;
+        EXPECT_FALSE(IsIconic(main)) << "show " << c.show;
+        EXPECT_EQ(IsZoomed(main) != FALSE, c.maximized) << "show " << c.show;
+        const Ending ending = run.Close(main);
+        EXPECT_TRUE(ending.exited);
+        EXPECT_EQ(ending.exitCode, 0u);
+    }
 }
 
 // Started from a folder without "default.skn" the program runs unskinned:

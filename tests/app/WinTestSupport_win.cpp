@@ -63,6 +63,21 @@ void TypeText(HWND edit, const std::wstring& text)
 
 void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
+void PostKey(HWND target, WPARAM virtualKey)
+{
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
+    PostMessageW(target, WM_KEYUP, virtualKey, scan | 0xC0000001);
+}
+
+void PostText(HWND target, const std::wstring& text)
+{
+    for (wchar_t c : text)
+        PostMessageW(target, WM_CHAR, c, 1);
+}
+
+void RunApplicationLoop(TApplication& application) { application.ProcessMessages(); }
+
 void PumpMessages()
 {
     MSG msg;
@@ -118,6 +133,19 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
         box.caption = WindowText(wnd);
         box.owner = GetWindow(wnd, GW_OWNER);
         box.style = GetWindowLongPtrW(wnd, GWL_STYLE);
+        struct Behind {
+            HWND box;
+            std::vector<HWND>* enabled;
+        } behind{wnd, &box.enabledBehind};
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND other, LPARAM param) {
+                auto* b = reinterpret_cast<Behind*>(param);
+                if (other != b->box && IsWindowVisible(other) && IsWindowEnabled(other))
+                    b->enabled->push_back(other);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&behind));
         if (box.className == L"#32770") {
             box.text = WindowText(GetDlgItem(wnd, kStaticMessageId));
         } else if (auto* form = dynamic_cast<TMessageForm*>(TWinControl::FromHandle(wnd))) {

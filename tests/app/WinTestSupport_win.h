@@ -21,6 +21,9 @@ struct SeenBox {
     std::wstring text;
     HWND owner = nullptr;
     LONG_PTR style = 0;
+    // Visible windows of the thread, other than the box, still enabled
+    // while it was up: a modal box leaves none.
+    std::vector<HWND> enabledBehind;
 };
 
 enum class CloseWith { Enter, Escape };
@@ -61,5 +64,12 @@ std::wstring ClipboardText();
 void TypeText(HWND edit, const std::wstring& text);
 void Click(HWND button);
 void PumpMessages();
+
+// Input as the keyboard delivers it: posted to the window and handled by the
+// application's own loop (dialog navigation included), not sent straight
+// into a control.
+void PostKey(HWND target, WPARAM virtualKey);
+void PostText(HWND target, const std::wstring& text);
+void RunApplicationLoop(TApplication& application);
 
 } // namespace orlent::test

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace orlent {
 namespace {
@@ -160,6 +161,72 @@ TEST_F(LimitPriceTest, LongUpChainsEndInTheRangeError)
 {
     EXPECT_NO_THROW(GetSeriesZDT(1, 128, 10.0f));
     EXPECT_THROW(GetSeriesZDT(1, 129, 10.0f), EPriceOutOfRange);
+}
+
+// Every day of the projection computed as the day before left it, with no
+// shortcut: the texts after each day, or the error of the day that failed.
+struct NaiveSeries {
+    std::vector<TZDT> days;
+    bool failed = false;
+};
+
+NaiveSeries ProjectDayByDay(StockKind kind, int32_t lastDay, float price)
+{
+    NaiveSeries series;
+    float up = price, down = price;
+    try {
+        for (int32_t day = 1; day <= lastDay; ++day) {
+            const StockKind dayKind = kind == skNew && day > 1 ? skRegular : kind;
+            const TZDT upPair = GetZDT(dayKind, up), downPair = GetZDT(dayKind, down);
+            series.days.push_back(TZDT{upPair.ztPrice, downPair.dtPrice});
+            up = RoundToSingle(ParseFloatText(upPair.ztPrice));
+            down = RoundToSingle(ParseFloatText(downPair.dtPrice));
+        }
+    } catch (const Exception&) {
+        series.failed = true;
+    }
+    return series;
+}
+
+// The projection stops once both chains repeat; every count must still give
+// the texts of running all its days, around the day the chains settle and
+// for chains where only one side settles.
+TEST_F(LimitPriceTest, SettledSeriesGiveTheTextsOfEveryDay)
+{
+    constexpr int32_t kDays = 160;
+    for (StockKind kind : {0, 1, 2, 3, 7})
+        for (const char* price : {"0", "-0", "0.01", "0.03", "0.09", "0.17", "-0.05", "10"}) {
+            const NaiveSeries naive = ProjectDayByDay(kind, kDays, Price(price));
+            for (int32_t count = 1; count <= kDays; ++count) {
+                if (static_cast<size_t>(count) > naive.days.size()) {
+                    EXPECT_THROW(GetSeriesZDT(kind, count, Price(price)), EPriceOutOfRange)
+                        << "kind " << kind << " price " << price << " count " << count;
+                    break;
+                }
+                const TZDT series = GetSeriesZDT(kind, count, Price(price));
+                const TZDT& day = naive.days[static_cast<size_t>(count - 1)];
+                ASSERT_EQ(series.ztPrice, day.ztPrice) << "kind " << kind << " price " << price << " count " << count;
+                ASSERT_EQ(series.dtPrice, day.dtPrice) << "kind " << kind << " price " << price << " count " << count;
+            }
+        }
+}
+
+// A pasted count of 2^31 - 1 (three digits are all the filter lets through)
+// returns at once: settled chains give their last texts, a growing up chain
+// reaches the range error within a few hundred days.
+TEST_F(LimitPriceTest, LargestCountReturnsAtOnce)
+{
+    const SeriesCase cases[] = {
+        {1, INT32_MAX, "0.01", "0.01 ", "0.01 "}, {2, INT32_MAX, "0.05", "0.05 ", "0.05 "},
+        {3, INT32_MAX, "0.03", "0.04 ", "0.02 "}, {0, INT32_MAX, "0", "0.00 ", "0.00 "},
+    };
+    for (const auto& c : cases) {
+        const TZDT pair = GetSeriesZDT(c.kind, c.count, Price(c.price));
+        EXPECT_EQ(pair.ztPrice, c.up) << "kind " << c.kind << " price " << c.price;
+        EXPECT_EQ(pair.dtPrice, c.down) << "kind " << c.kind << " price " << c.price;
+    }
+    EXPECT_THROW(GetSeriesZDT(1, INT32_MAX, 10.0f), EPriceOutOfRange);
+    EXPECT_THROW(GetSeriesZDT(2, INT32_MAX, 0.09f), EPriceOutOfRange); // the down chain never moves
 }
 
 TEST_F(LimitPriceTest, SeriesHonoursACommaSeparator)
