@@ -127,6 +127,16 @@ void TBitmap::Fill(TColor colour)
             SetPixel(x, y, colour);
 }
 
+bool TBitmap::BmpSize(std::span<const std::uint8_t> file, int& width, int& height)
+{
+    TBmpInfo info;
+    if (!ReadInfo(file, info))
+        return false;
+    width = static_cast<int>(info.width);
+    height = static_cast<int>(info.height < 0 ? -info.height : info.height);
+    return true;
+}
+
 bool TBitmap::LoadFromBmp(std::span<const std::uint8_t> file)
 {
     *this = TBitmap();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 
 using namespace orlent;
 using namespace orlent::test;
@@ -197,6 +198,50 @@ TEST_F(SkinDataFolder, UnreadableSkinFileSwitchesActiveOff)
     std::filesystem::create_directory(folder_ / "default.skn");
     TSkinDataCore data;
     ReadMainFormValues(data);
+    data.LoadedCore();
+    EXPECT_FALSE(data.Active());
+}
+
+// Every image key of a 171 KB file names one 1-bit 8192 x 8192 picture:
+// refused within the pixel budget, so start-up goes on unskinned.
+TEST_F(SkinDataFolder, HostileSkinIsNotLoadedAndActiveEndsOff)
+{
+    Put("default.skn", HostileSkin());
+    TSkinDataCore data;
+    ReadMainFormValues(data);
+    EXPECT_TRUE(data.NotLoaded());
+    data.LoadedCore();
+    EXPECT_FALSE(data.Active());
+}
+
+TEST_F(SkinDataFolder, SkinFileAboveTheSizeCapIsNotRead)
+{
+    // Bytes after the compressed stream are never decoded: only the size
+    // of the file decides.
+    TBytes file = NamedSkin("Padded").Pack();
+    for (const auto& [size, loads] : {std::pair{kMaxSkinFileBytes, true}, std::pair{kMaxSkinFileBytes + 1, false}}) {
+        SCOPED_TRACE(size);
+        file.resize(size, 0);
+        Put("default.skn", file);
+        TSkinDataCore data;
+        ReadMainFormValues(data);
+        EXPECT_EQ(data.NotLoaded(), !loads);
+        EXPECT_EQ(data.Model.SkinName, loads ? "Padded" : "");
+    }
+}
+
+// The window-system step at the end of a load runs out of memory.
+class TOutOfMemorySkinData : public TSkinDataCore {
+protected:
+    void ModelLoaded() override { throw std::bad_alloc(); }
+};
+
+TEST_F(SkinDataFolder, AllocationFailureWhileLoadingMeansNotLoaded)
+{
+    Put("default.skn", NamedSkin("x").Pack());
+    TOutOfMemorySkinData data;
+    ReadMainFormValues(data);
+    EXPECT_TRUE(data.NotLoaded());
     data.LoadedCore();
     EXPECT_FALSE(data.Active());
 }

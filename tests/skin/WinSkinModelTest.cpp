@@ -462,6 +462,52 @@ TEST(SkinModelLoad, OlderFormatReportsAndStaysUnloaded)
     EXPECT_EQ(message, SOlderSkinFile);
 }
 
+// A packed fixture opened as a skin load opens it: container and description.
+struct TOpenSkin {
+    TSkinReader reader;
+    TQuickIni ini;
+    explicit TOpenSkin(const TSkinFixture& fixture)
+    {
+        EXPECT_TRUE(reader.LoadSkin(fixture.Pack()));
+        TBytes text;
+        std::string name;
+        reader.FindEntry(".ini", text, name);
+        ini.LoadFromStream(&text, 0);
+    }
+};
+
+// The budget counts each entry once when it is decoded, however many keys
+// name it, and again for every copy the model keeps (derived ones too); a
+// load one pixel over it changes nothing.
+TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
+{
+    struct Case {
+        const char* what;
+        std::string ini;
+        std::uint64_t pixels;
+    } cases[] = {
+        {"three keys, one entry (named in two cases)", "[Personality]\nLeft=a.bmp\nRight=a.bmp\nTop=A.bmp\n",
+         100 + 3 * 100},
+        {"combo button: image, mirrored second image and arrow", "[ComboButton]\nImage=a.bmp\n", 100 + 3 * 100},
+        {"MDI strip cut into three buttons", "[MDICONTROLS]\nImage=mdi.bmp\n", 24 * 2 + 3 * (4 * 2 * 2)},
+    };
+    const TOpenSkin before(TSkinFixture("[TitlebarSkin]\nSkinName=Before\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSkinModel model;
+        model.Load(before.ini, before.reader, 0);
+        const TDataSkinBorder* top = model.Top.get();
+        const TOpenSkin skin(TSkinFixture("[TitlebarSkin]\nSkinName=After\n" + c.ini)
+                                 .Image("a.bmp", BandedImage(10, 10))
+                                 .Image("mdi.bmp", BandedImage(24, 2, 12)));
+        EXPECT_THROW(model.Load(skin.ini, skin.reader, c.pixels - 1), ESkinTooLarge);
+        EXPECT_EQ(model.SkinName, "Before");
+        model.Load(skin.ini, skin.reader, c.pixels);
+        EXPECT_EQ(model.SkinName, "After");
+        EXPECT_EQ(model.Top.get(), top);
+    }
+}
+
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 {
     TSkinDataCore data;
