@@ -518,6 +518,38 @@ TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
     EXPECT_EQ(data.Model.Title->FontHeight, 14);
 }
 
+// The combo box is composed frame by frame from the sunk edge, the button
+// and the arrow glyph: each frame of the three is the same state, in the
+// push button's order (normal, pressed, disabled, mouse over).
+TEST(ShippedSkinModel, ComboStatesAgreeAcrossEdgeButtonAndArrow)
+{
+    TSkinDataCore data;
+    ASSERT_TRUE(LoadShippedSkin(data)) << ShippedSkinPath();
+    const TSkinModel& m = data.Model;
+    ASSERT_TRUE(m.SunkEdge && m.ComboButton && m.ExtraImages);
+    const TBitmap& combo = m.ComboButton->Image; // the composite: sunk edge, button at the right
+    const TBitmap& push = m.Buttons->Image;
+    const TBitmap& arrows = m.ExtraImages->Image;
+    const int frames = m.SunkEdge->Frame;
+    const int cell = combo.Width() / frames, pushFrame = push.Width() / m.Buttons->Frame;
+    const int arrowFrame = arrows.Width() / m.ExtraImages->Frame;
+    auto glyph = [&](int frame) {
+        for (int y = 0; y < arrows.Height(); ++y)
+            for (int x = frame * arrowFrame; x < (frame + 1) * arrowFrame; ++x)
+                if (arrows.Pixel(x, y) != clMagenta)
+                    return arrows.Pixel(x, y);
+        return clMagenta;
+    };
+    constexpr int kDisabled = 2;
+    for (int i = 0; i < frames; ++i) {
+        SCOPED_TRACE(i + 1);
+        const TColor pushOutline = push.Pixel(i * pushFrame, push.Height() / 2);
+        EXPECT_EQ(combo.Pixel(i * cell, combo.Height() / 2), pushOutline);            // sunk edge, left side
+        EXPECT_EQ(combo.Pixel((i + 1) * cell - 1, combo.Height() / 2), pushOutline);  // button, right side
+        EXPECT_EQ(glyph(i) != glyph(0), i == kDisabled);
+    }
+}
+
 TEST(ShippedSkinModel, EverySlotIsFilled)
 {
     TSkinDataCore data;
