@@ -2,6 +2,7 @@
 // working directory while the window is read; without a usable skin the
 // component ends with Active off and the window keeps its ordinary frame.
 #include "skin/SkinWrite.h"
+#include "tests/skin/SkinFixture.h"
 #include "skin/WinSkinData_win.h"
 #include "app/Main.h"
 
@@ -124,6 +125,20 @@ TEST_F(SkinDataStart, DamagedSkinFileIsReportedAndActiveEndsOff)
     EXPECT_TRUE(data->NotLoaded());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, L"This is Older Skin File\rPlease update to new version !");
+}
+
+// Every image key names one 1-bit 8192 x 8192 picture: the load refuses it
+// within its pixel budget, quietly, and the window keeps its ordinary frame.
+TEST_F(SkinDataStart, HostileSkinLeavesTheOrdinaryLook)
+{
+    PutSkin(test::HostileSkin());
+    test::BoxWatcher boxes;
+    auto form = CreateMainForm();
+    TSkinData* data = SkinDataOf(*form);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->Active());
+    EXPECT_TRUE(data->NotLoaded());
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 } // namespace

@@ -506,6 +506,14 @@ TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
         EXPECT_EQ(model.SkinName, "After");
         EXPECT_EQ(model.Top.get(), top);
     }
+    // A header that claims more rows than the file holds is no picture at
+    // all, as before: an empty image, not a load over budget.
+    TBytes claim = OneBitBmp(8192, 8192);
+    claim.resize(claim.size() / 2);
+    const TOpenSkin cut(TSkinFixture("[Personality]\nLeft=cut.bmp\n").Raw("cut.bmp", claim));
+    TSkinModel model;
+    model.Load(cut.ini, cut.reader, 100);
+    EXPECT_TRUE(model.Left->Image.Empty());
 }
 
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
