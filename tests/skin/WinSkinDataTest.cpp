@@ -91,6 +91,15 @@ protected:
         for (const auto& [name, value] : props)
             ASSERT_TRUE(data.SetStoredProperty(name, value)) << name;
     }
+    // Reads the main window's values with whatever default.skn is there,
+    // expecting no skin to load and Active to end off.
+    static void ExpectStartsUnskinned(TSkinDataCore& data)
+    {
+        ReadMainFormValues(data);
+        EXPECT_TRUE(data.NotLoaded());
+        data.LoadedCore();
+        EXPECT_FALSE(data.Active());
+    }
     static TSkinFixture NamedSkin(const std::string& name)
     {
         return TSkinFixture("[TitlebarSkin]\nSkinName=" + name + "\n");
@@ -208,10 +217,7 @@ TEST_F(SkinDataFolder, HostileSkinIsNotLoadedAndActiveEndsOff)
 {
     Put("default.skn", HostileSkin());
     TSkinDataCore data;
-    ReadMainFormValues(data);
-    EXPECT_TRUE(data.NotLoaded());
-    data.LoadedCore();
-    EXPECT_FALSE(data.Active());
+    ExpectStartsUnskinned(data);
 }
 
 TEST_F(SkinDataFolder, SkinFileAboveTheSizeCapIsNotRead)
@@ -240,10 +246,7 @@ TEST_F(SkinDataFolder, AllocationFailureWhileLoadingMeansNotLoaded)
 {
     Put("default.skn", NamedSkin("x").Pack());
     TOutOfMemorySkinData data;
-    ReadMainFormValues(data);
-    EXPECT_TRUE(data.NotLoaded());
-    data.LoadedCore();
-    EXPECT_FALSE(data.Active());
+    ExpectStartsUnskinned(data);
 }
 
 TEST_F(SkinDataFolder, StoredStreamWinsOverFileAndEmptyStreamKeepsFile)
