@@ -1,15 +1,23 @@
 // Skin loading speed: LZHUF decompression throughput on a 16 MiB payload
 // shaped like skin images and text, and the time to load the shipped
 // default.skn into its entries and into the skin model that painters use.
+// Also the peak memory of refusing a hostile skin whose image keys all name
+// one 1-bit 8192 x 8192 BMP (run it alone to read a clean figure:
+// --benchmark_filter=Hostile).
 #include "skin/SkinRead.h"
 #include "skin/WinSkinData.h"
 #include "skin/SkinWrite.h"
+#include "tests/skin/SkinFixture.h"
 #include "tests/skin/SkinTestUtil.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
 
 using namespace orlent;
 
@@ -68,6 +76,34 @@ void BM_LoadDefaultSkinModel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadDefaultSkinModel)->Unit(benchmark::kMicrosecond);
+
+double PeakResidentMiB()
+{
+#ifdef __unix__
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+#else
+    return 0;
+#endif
+}
+
+// Argument: how many image keys name the big BMP (the first four are the
+// border pieces; 0 means all of them).
+void BM_LoadHostileSkin(benchmark::State& state)
+{
+    const std::size_t keys = state.range(0) > 0 ? static_cast<std::size_t>(state.range(0)) : SIZE_MAX;
+    TSkinDataCore data;
+    data.SetSkinBytes(test::HostileSkin(keys));
+    state.counters["file_KiB"] = static_cast<double>(data.SkinBytes().size()) / 1024.0;
+    state.counters["rss_before_MiB"] = PeakResidentMiB();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(data.LoadSkinData());
+        benchmark::DoNotOptimize(data.Model.Top.get());
+    }
+    state.counters["peak_rss_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(BM_LoadHostileSkin)->Arg(4)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

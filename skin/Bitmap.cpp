@@ -79,6 +79,27 @@ bool ReadInfo(std::span<const std::uint8_t> file, TBmpInfo& info)
            static_cast<std::uint64_t>(info.width * rows) <= kMaxBitmapPixels;
 }
 
+// Where the rows of a BMP lie; only a file that holds all of them is read.
+struct TBmpLayout {
+    TBmpInfo info;
+    int width = 0;
+    int height = 0;
+    std::uint64_t stride = 0;
+    std::uint64_t dataAt = 0;
+};
+
+bool ReadLayout(std::span<const std::uint8_t> file, TBmpLayout& layout)
+{
+    TBmpInfo& info = layout.info;
+    if (!ReadInfo(file, info))
+        return false;
+    layout.width = static_cast<int>(info.width);
+    layout.height = static_cast<int>(info.height < 0 ? -info.height : info.height);
+    layout.stride = (static_cast<std::uint64_t>(layout.width) * info.bits + 31) / 32 * 4;
+    layout.dataAt = Le(file, 10, 4);
+    return layout.dataAt + layout.stride * static_cast<std::uint64_t>(layout.height) <= file.size();
+}
+
 } // namespace
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format) : format_(format)
@@ -127,18 +148,25 @@ void TBitmap::Fill(TColor colour)
             SetPixel(x, y, colour);
 }
 
+bool TBitmap::BmpSize(std::span<const std::uint8_t> file, int& width, int& height)
+{
+    TBmpLayout layout;
+    if (!ReadLayout(file, layout))
+        return false;
+    width = layout.width;
+    height = layout.height;
+    return true;
+}
+
 bool TBitmap::LoadFromBmp(std::span<const std::uint8_t> file)
 {
     *this = TBitmap();
-    TBmpInfo info;
-    if (!ReadInfo(file, info))
+    TBmpLayout layout;
+    if (!ReadLayout(file, layout))
         return false;
-    const int width = static_cast<int>(info.width);
-    const int height = static_cast<int>(info.height < 0 ? -info.height : info.height);
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * info.bits + 31) / 32 * 4;
-    const std::uint64_t dataAt = Le(file, 10, 4);
-    if (dataAt + stride * static_cast<std::uint64_t>(height) > file.size())
-        return false;
+    const TBmpInfo& info = layout.info;
+    const int width = layout.width, height = layout.height;
+    const std::uint64_t stride = layout.stride, dataAt = layout.dataAt;
 
     std::array<TColor, 256> palette{};
     if (info.bits <= 8) {

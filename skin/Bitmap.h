@@ -45,6 +45,10 @@ public:
     // bits become 24-bit pixels, 32 bits stay 32. False, with the bitmap
     // left empty, for anything malformed or out of bounds.
     bool LoadFromBmp(std::span<const std::uint8_t> file);
+    // The size LoadFromBmp would give file, read without decoding, so a
+    // caller can refuse a picture before its pixels are allocated. False
+    // exactly when LoadFromBmp would refuse the file.
+    static bool BmpSize(std::span<const std::uint8_t> file, int& width, int& height);
     // A 24-bit bottom-up BMP file of the pixels.
     std::vector<std::uint8_t> SaveToBmp() const;
 

@@ -258,6 +258,14 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+std::string UpperAscii(std::string text)
+{
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
 std::vector<std::string> SplitSkinLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -313,10 +321,10 @@ bool TSkinReader::LoadSkin(TByteSpan source, std::size_t outLimit)
     // A short source simply decodes to nothing; every other stop is corrupt.
     if (decoded.status != TLzhStatus::lzOk && decoded.status != TLzhStatus::lzTooShort)
         return Fail();
-    return Parse(image) || Fail();
+    return Parse(std::move(image)) || Fail();
 }
 
-bool TSkinReader::Parse(const TBytes& image)
+bool TSkinReader::Parse(TBytes image)
 {
     if (image.size() < kSkinHeaderBytes)
         return false;
@@ -353,7 +361,10 @@ bool TSkinReader::Parse(const TBytes& image)
     names_ = std::move(names);
     sizes_ = std::move(sizes);
     offsets_ = std::move(offsets);
-    data_.assign(image.begin() + static_cast<std::ptrdiff_t>(at), image.end());
+    // The entries stay where they were decoded: the image is as large as the
+    // whole skin, and a second copy would double the load's peak.
+    image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    data_ = std::move(image);
     return true;
 }
 

@@ -154,7 +154,7 @@ public:
     const TBytes& Data() const { return data_; }
 
 private:
-    bool Parse(const TBytes& image);
+    bool Parse(TBytes image);
     bool Fail();
     void Clear();
     void CopyEntry(std::size_t index, TBytes& dest) const;
@@ -169,6 +169,9 @@ private:
 
 // Lowercases ASCII A to Z only, as the container and the description do.
 std::string LowerAscii(std::string text);
+// Uppercases ASCII a to z only: section names compare the same whatever
+// locale the process runs in.
+std::string UpperAscii(std::string text);
 // Splits text into lines: LF, CR or CR LF end a line, NUL ends the text, a
 // final break adds no line.
 std::vector<std::string> SplitSkinLines(std::string_view text);

@@ -233,15 +233,24 @@ TBytes BuildSkinImage(const std::vector<TSkinEntry>& entries, std::uint32_t vers
 
 namespace {
 
+// The digit of a numbered port: 0 to 9, and the superscripts one to three
+// that Windows also takes, in its 8-bit code page (B9, B2, B3) or in UTF-8.
+bool IsPortDigit(std::string_view rest)
+{
+    static const std::set<std::string_view> digits = {"\xB9", "\xB2", "\xB3", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+    return (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') || digits.count(rest) > 0;
+}
+
 // Windows opens devices in place of files with these names, whatever the
-// extension.
+// extension, and it drops the blanks that end the stem ("con .bmp").
 bool IsDeviceName(const std::string& name)
 {
     std::string stem = LowerAscii(name.substr(0, name.find('.')));
+    stem.erase(stem.find_last_not_of(' ') + 1);
     static const std::set<std::string> devices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
     if (devices.count(stem))
         return true;
-    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
+    return (stem.starts_with("com") || stem.starts_with("lpt")) && IsPortDigit(std::string_view(stem).substr(3));
 }
 
 } // namespace
@@ -257,6 +266,34 @@ bool IsSafeEntryName(const std::string& name)
     if (name.back() == '.' || name.back() == ' ')
         return false;
     return !IsDeviceName(name);
+}
+
+std::string EscapeEntryName(std::string_view name)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    auto escape = [&out](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const bool utf8C1 = byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                            static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (utf8C1) {
+            escape(byte);
+            escape(static_cast<unsigned char>(name[++i]));
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
 }
 
 TBytes PackSkin(const std::vector<TSkinEntry>& entries, std::uint32_t version)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orlent {
@@ -52,6 +53,13 @@ TBytes BuildSkinImage(const std::vector<TSkinEntry>& entries, std::uint32_t vers
 // a folder on any target system: not empty, no folder or drive parts, no
 // parent reference, no device name, nothing a file system would rename.
 bool IsSafeEntryName(const std::string& name);
+
+// An entry name as a terminal may show it: control characters (C0, DEL and
+// the C1 controls as UTF-8 encodes them) become \xHH and a backslash \\,
+// so a name cannot move the cursor, recolour or retitle the terminal, and
+// the text still reads back to the name. Other bytes pass unchanged, so
+// names in the system code page stay readable.
+std::string EscapeEntryName(std::string_view name);
 
 // BuildSkinImage followed by TLzhEncoder::Encode.
 TBytes PackSkin(const std::vector<TSkinEntry>& entries, std::uint32_t version);

@@ -4,11 +4,11 @@
 #include "skin/SkinPlatform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace orlent {
@@ -130,18 +130,6 @@ TBitmap SkinMenuGlyphs()
     return strip;
 }
 
-void TSkinModel::LoadSkinImage(const TSkinReader& reader, TBitmap& bitmap, std::string_view value)
-{
-    bitmap = TBitmap();
-    std::string entry = SkinImageEntryName(value);
-    if (entry.empty())
-        return;
-    TBytes bytes;
-    reader.GetEntry(entry, bytes);
-    if (bytes.empty() || !bitmap.LoadFromBmp(bytes))
-        bitmap = TBitmap();
-}
-
 // ---------------------------------------------------------------------------
 // Loading
 
@@ -181,13 +169,6 @@ constexpr TColourKey kColourKeys[] = {
     {scButtonDkShadow, "ButtonDkShadow", 21}, {scMenuBarText, "MenuBarText", 7},
     {scTitleTextActive, "TitleTextActive", 9}, {scTitleTextNoActive, "TitleTextNoActive", 19},
 };
-
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -240,13 +221,64 @@ void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& fr
     StretchCopy(dest, TRect{dx, dy, dx + from.Width(), dy + from.Height()}, src, from, false);
 }
 
+// The images of one load. Many keys may name one entry: it is decoded once.
+// Every pixel the load holds, decoded entries and the copies the model
+// keeps, is counted against the budget before it is allocated, so a small
+// file of large, well-compressing pictures cannot ask for gigabytes.
+class TSkinImageCache {
+public:
+    TSkinImageCache(const TSkinReader& reader, std::uint64_t budget) : reader_(reader), budget_(budget) {}
+
+    // The picture of the entry an image key's value names; empty when the
+    // value names none, the entry is missing or empty, or it is no BMP.
+    const TBitmap& Entry(std::string_view value)
+    {
+        static const TBitmap kNone;
+        const std::string name = LowerAscii(SkinImageEntryName(value));
+        if (name.empty())
+            return kNone;
+        auto [it, fresh] = decoded_.try_emplace(name);
+        if (fresh)
+            Decode(name, it->second);
+        return it->second;
+    }
+
+    void Charge(std::uint64_t pixels)
+    {
+        if (pixels > budget_ - held_)
+            throw ESkinTooLarge(SSkinTooLarge);
+        held_ += pixels;
+    }
+    void Charge(const TBitmap& image)
+    {
+        Charge(static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height()));
+    }
+
+private:
+    void Decode(const std::string& name, TBitmap& into)
+    {
+        TBytes bytes;
+        reader_.GetEntry(name, bytes);
+        int width = 0, height = 0;
+        if (bytes.empty() || !TBitmap::BmpSize(bytes, width, height))
+            return;
+        Charge(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height));
+        into.LoadFromBmp(bytes);
+    }
+
+    const TSkinReader& reader_;
+    const std::uint64_t budget_;
+    std::uint64_t held_ = 0;
+    std::map<std::string, TBitmap, std::less<>> decoded_;
+};
+
 } // namespace
 
 // One skin load: the open description and container, and the model filled.
 struct TSkinModel::TLoad {
     TSkinModel& m;
     const TQuickIni& ini;
-    const TSkinReader& reader;
+    TSkinImageCache& images;
 
     int Int(const std::string& section, const std::string& key, int def) const
     {
@@ -260,9 +292,12 @@ struct TSkinModel::TLoad {
     {
         return SkinColourFromString(Str(section, key), def);
     }
+    // The image rule of every key: the named BMP entry, or an empty bitmap.
     void Image(TBitmap& bitmap, const std::string& section, const std::string& key) const
     {
-        LoadSkinImage(reader, bitmap, Str(section, key));
+        const TBitmap& picture = images.Entry(Str(section, key));
+        images.Charge(picture);
+        bitmap = picture;
     }
 
     void Margins(TDataSkinObject& o, const std::string& k) const
@@ -469,8 +504,7 @@ struct TSkinModel::TLoad {
 
     void MdiButtons() const
     {
-        TBitmap strip;
-        Image(strip, "MDICONTROLS", "Image");
+        const TBitmap& strip = images.Entry(Str("MDICONTROLS", "Image"));
         const int w = strip.Width() / kMdiImageFrames;
         for (int k = 0; k < 3; ++k) {
             auto b = std::make_unique<TDataSkinSysButton>();
@@ -480,6 +514,8 @@ struct TSkinModel::TLoad {
             b->NormalColour = b->MouseOverColour = b->PressedColour = 0;
             b->NormalColour2 = b->MouseOverColour2 = b->PressedColour2 = 0;
             if (!strip.Empty() && w > 0) {
+                images.Charge(static_cast<std::uint64_t>(kMdiFrames) * static_cast<std::uint64_t>(w) *
+                              static_cast<std::uint64_t>(strip.Height()));
                 b->Image = TBitmap(kMdiFrames * w, strip.Height(), strip.PixelFormat());
                 CopyArea(b->Image, 0, 0, strip, TRect{kMdiFrames * w * k, 0, kMdiFrames * w * (k + 1), strip.Height()});
                 b->Xcoord = (w + 4) * (3 - k);
@@ -655,6 +691,7 @@ struct TSkinModel::TLoad {
             m.ComboxArrow = std::make_unique<TDataSkinObject>("ComboxArrow");
         TDataSkinObject& arrow = *m.ComboxArrow;
         if (!m.SunkEdge && m.ComboButton) {
+            images.Charge(m.ComboButton->Image);
             arrow.Image = m.ComboButton->Image;
             ReplaceMagenta(arrow.Image, m.Colours[scButtonFace]);
             arrow.Frame = m.ComboButton->Frame;
@@ -728,6 +765,7 @@ struct TSkinModel::TLoad {
         m.ComboButton = TwoImages("ComboButton", "****");
         m.SunkEdge = Generic("SunkEdge");
         if (m.ComboButton && !m.ComboButton->Image.Empty()) {
+            images.Charge(m.ComboButton->Image);
             m.ComboButton->Image2 = m.ComboButton->Image;
             m.ComboButton->Image2.SetPixelFormat(TPixelFormat::pf24bit);
             MirrorBitmap(m.ComboButton->Image2);
@@ -769,9 +807,32 @@ TSkinModel::TSkinModel()
 {
 }
 
-void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader)
+void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader, std::uint64_t pixelBudget)
 {
-    TLoad{*this, ini, reader}.Run();
+    // Built aside, so a load that fails leaves the model as it was.
+    TSkinModel loaded;
+    // An arrow image that neither combo rule replaces stays from the previous skin.
+    if (ComboxArrow)
+        loaded.ComboxArrow = std::make_unique<TDataSkinObject>(*ComboxArrow);
+    TSkinImageCache images(reader, pixelBudget);
+    TLoad{loaded, ini, images}.Run();
+    // Painters hold pointers into the always-present objects: the new values
+    // move into them rather than replacing them.
+    auto keepAddress = [](auto& mine, auto& theirs) {
+        if (mine && theirs) {
+            *mine = std::move(*theirs);
+            theirs = std::move(mine);
+        }
+    };
+    keepAddress(Title, loaded.Title);
+    keepAddress(Buttons, loaded.Buttons);
+    keepAddress(Left, loaded.Left);
+    keepAddress(Right, loaded.Right);
+    keepAddress(Top, loaded.Top);
+    keepAddress(Bottom, loaded.Bottom);
+    keepAddress(ComboxArrow, loaded.ComboxArrow);
+    keepAddress(Toolbar, loaded.Toolbar);
+    *this = std::move(loaded);
 }
 
 // ---------------------------------------------------------------------------
@@ -907,17 +968,29 @@ std::optional<std::uint32_t> SetValue(const TStoredValue& value, std::span<const
 
 // The name is used as given, so a relative one is looked up in the working
 // directory. A folder of that name may open but fails to read: no skin file.
-bool ReadWholeFile(const std::string& name, TBytes& bytes)
+// A file above limit bytes is no skin either; it is not read to its end.
+bool ReadWholeFile(const std::string& name, TBytes& bytes, std::size_t limit)
 {
     std::ifstream file(name, std::ios::binary);
     if (!file)
         return false;
+    TBytes content;
     try {
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
+        constexpr std::size_t kChunk = 64 * 1024;
+        std::vector<char> chunk(kChunk);
+        while (file.read(chunk.data(), kChunk) || file.gcount() > 0) {
+            const auto got = static_cast<std::size_t>(file.gcount());
+            if (got > limit - content.size())
+                return false;
+            content.insert(content.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        }
+    } catch (const std::exception&) {
         return false;
     }
-    return !file.bad();
+    if (file.bad())
+        return false;
+    bytes = std::move(content);
+    return true;
 }
 
 } // namespace
@@ -979,7 +1052,7 @@ void TSkinDataCore::SetSkinFile(const std::string& value)
     mNotLoaded = true;
     mSkinFile = value;
     TBytes bytes;
-    if (value.empty() || !ReadWholeFile(value, bytes))
+    if (value.empty() || !ReadWholeFile(value, bytes, kMaxSkinFileBytes))
         return;
     mSkinBytes = std::move(bytes);
     LoadSkinData();
@@ -1014,17 +1087,23 @@ TBytes TSkinDataCore::WriteSkinStream() const
 bool TSkinDataCore::LoadSkinData()
 {
     mNotLoaded = true;
-    TSkinReader reader;
-    reader.OnMessage = OnSkinMessage;
-    if (!reader.LoadSkin(mSkinBytes))
+    // A skin that cannot be held (too many pixels, memory running out) is
+    // a skin not loaded: the program goes on with the ordinary look.
+    try {
+        TSkinReader reader;
+        reader.OnMessage = OnSkinMessage;
+        if (!reader.LoadSkin(mSkinBytes, kMaxSkinLoadImage))
+            return false;
+        TBytes entry;
+        std::string entryName;
+        reader.FindEntry(".ini", entry, entryName);
+        TQuickIni ini;
+        ini.LoadFromStream(&entry, 0);
+        LoadSkinModel(ini, reader);
+        return true;
+    } catch (const std::exception&) {
         return false;
-    TBytes entry;
-    std::string entryName;
-    reader.FindEntry(".ini", entry, entryName);
-    TQuickIni ini;
-    ini.LoadFromStream(&entry, 0);
-    LoadSkinModel(ini, reader);
-    return true;
+    }
 }
 
 void TSkinDataCore::LoadSkinModel(const TQuickIni& ini, const TSkinReader& reader)

@@ -10,6 +10,7 @@
 #include "skin/WinSkinIni.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,12 @@ class TDataSkinObject {
 public:
     explicit TDataSkinObject(std::string name = {}) : Name(std::move(name)) {}
     virtual ~TDataSkinObject() = default;
+    // Moves as well as copies: a load hands its images over without copying
+    // their pixels.
+    TDataSkinObject(const TDataSkinObject&) = default;
+    TDataSkinObject(TDataSkinObject&&) = default;
+    TDataSkinObject& operator=(const TDataSkinObject&) = default;
+    TDataSkinObject& operator=(TDataSkinObject&&) = default;
 
     int LeftWidth = 0;
     int TopHeight = 0;
@@ -152,6 +159,19 @@ TBitmap SkinBuiltinTrack(bool vertical);
 inline constexpr int kSkinMenuGlyphs = 4;
 TBitmap SkinMenuGlyphs();
 
+// A skin load stops with this when its images would hold more pixels than
+// the load's budget; the skin is then not loaded.
+ORLENT_EXCEPTION_CLASS(ESkinTooLarge, Exception);
+inline constexpr const char* SSkinTooLarge = "Skin images exceed the pixel budget";
+
+// Pixels one load may hold, counting every decoded entry and every copy the
+// model keeps: far above real skins (a few hundred thousand pixels), far
+// below what a small file of large, well-compressing images could ask for.
+inline constexpr std::uint64_t kSkinPixelBudget = 1u << 24;
+// Largest skin file read, and largest decompressed image taken from it.
+inline constexpr std::size_t kMaxSkinFileBytes = 16u << 20;
+inline constexpr std::size_t kMaxSkinLoadImage = 64u << 20;
+
 using TSkinObjectPtr = std::unique_ptr<TDataSkinObject>;
 using TSkinBorderPtr = std::unique_ptr<TDataSkinBorder>;
 
@@ -201,11 +221,13 @@ public:
     TSkinObjectPtr Toolbar;
 
     // Fills the model from an open description and container; a second load
-    // rebuilds it (slots missing in the new skin become absent).
-    void Load(const TQuickIni& ini, const TSkinReader& reader);
-
-    // Image rule of every key: loads the named BMP entry or leaves bitmap empty.
-    static void LoadSkinImage(const TSkinReader& reader, TBitmap& bitmap, std::string_view value);
+    // rebuilds it (slots missing in the new skin become absent). Each entry
+    // is decoded once however many keys name it. Throws ESkinTooLarge when
+    // the images would hold more than pixelBudget pixels, and lets an
+    // allocation failure through; either way the model stays as it was.
+    // Title, Buttons, the borders, ComboxArrow and Toolbar keep their
+    // addresses across loads, so painters may hold on to them.
+    void Load(const TQuickIni& ini, const TSkinReader& reader, std::uint64_t pixelBudget = kSkinPixelBudget);
 
     TColor Colour(TSkinColourSlot slot) const { return Colours[slot]; }
 

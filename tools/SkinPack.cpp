@@ -27,7 +27,8 @@ const char* const kUsage =
     "usage: skinpack list FILE\n"
     "       skinpack extract FILE DIR\n"
     "       skinpack pack DIR OUT [--version 20000|30000|40000|50000|60000|70000]\n"
-    "list prints <size><TAB><name> per entry; extract writes the entries into DIR;\n"
+    "list prints <size><TAB><name> per entry (control characters shown as \\xHH, a\n"
+    "backslash as \\\\); extract writes the entries into DIR;\n"
     "pack stores every file of DIR (names in sorted order) into a new skin file.\n";
 
 struct UsageError {
@@ -69,7 +70,7 @@ int List(const std::string& file)
 {
     TSkinReader reader = LoadOrFail(file);
     for (int i = 0; i < reader.Count(); ++i)
-        std::cout << reader.Size(i) << '\t' << reader.Names()[static_cast<std::size_t>(i)] << '\n';
+        std::cout << reader.Size(i) << '\t' << EscapeEntryName(reader.Names()[static_cast<std::size_t>(i)]) << '\n';
     return 0;
 }
 
@@ -85,11 +86,11 @@ int Extract(const std::string& file, const std::string& dir)
     TBytes data;
     for (const std::string& name : reader.Names()) {
         if (!IsSafeEntryName(name)) {
-            std::cerr << "skinpack: skipped unsafe entry name \"" << name << "\"\n";
+            std::cerr << "skinpack: skipped unsafe entry name \"" << EscapeEntryName(name) << "\"\n";
             continue;
         }
         if (!written.insert(name).second) {
-            std::cerr << "skinpack: skipped later entry of the same name \"" << name << "\"\n";
+            std::cerr << "skinpack: skipped later entry of the same name \"" << EscapeEntryName(name) << "\"\n";
             continue;
         }
         reader.GetEntry(name, data);

@@ -19,7 +19,11 @@ run_one() {
   if [ -d "tests/fuzz/regressions/$name" ] && [ -n "$(ls -A "tests/fuzz/regressions/$name")" ]; then
     "$bin" -runs=0 "tests/fuzz/regressions/$name"/* >/dev/null 2>&1 || { echo "FAIL $name: a kept crash input crashes again"; return 1; }
   fi
-  if "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -artifact_prefix="build-fuzz/$name-" "$work" \
+  # tests/fuzz/NAME.options: one line of further flags for that target; a
+  # flag given there overrides the default before it.
+  local extra=()
+  [ -f "tests/fuzz/$name.options" ] && read -r -a extra <"tests/fuzz/$name.options"
+  if "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "${extra[@]}" -artifact_prefix="build-fuzz/$name-" "$work" \
        >"build-fuzz/$name.log" 2>&1; then
     echo "ok $name ($(grep -c . "build-fuzz/$name.log") log lines, $seconds s)"
   else

@@ -39,6 +39,11 @@ SIDE = 6          # left and right border width
 BOTTOM = 6        # bottom border height
 CORNER = 7        # radius of the window's rounded corners
 BUTTON_W, BUTTON_H = 28, 22
+ICON_X, ICON_Y = 9, 7   # the window icon (16 x 16) at the caption's left
+# Where the title starts inside the caption piece (which begins after the
+# left border). Main windows: just right of the icon. Dialog frames have no
+# icon and draw the title 16 px further left: still clear of the border.
+TEXT_SHIFT = ICON_X + 16 + 1 - SIDE
 
 
 class Image:
@@ -170,6 +175,14 @@ def border_pieces():
     top = strip([f.crop(SIDE, 0, SIDE + 40, CAPTION_HEIGHT) for f in frames], vertical=True)
     bottom = strip([f.crop(SIDE, h - BOTTOM, SIDE + 40, h) for f in frames], vertical=True)
     return left, right, top, bottom
+
+
+def text_back():
+    """The caption's own rows, active over inactive: the background behind
+    the title is drawn over the whole caption height, so it repeats the Top
+    piece row for row and the outline and highlight run on under the title."""
+    return strip([f.crop(SIDE + 12, 0, SIDE + 28, CAPTION_HEIGHT) for f in (window(True), window(False))],
+                 vertical=True)
 
 
 # ---- glyphs ----------------------------------------------------------------------
@@ -334,7 +347,7 @@ def images():
     left, right, top, bottom = border_pieces()
     out = {
         "left.bmp": left, "right.bmp": right, "top.bmp": top, "bottom.bmp": bottom,
-        "textback.bmp": strip([gradient_strip(16, 20, *CAPTION_ACTIVE), gradient_strip(16, 20, *CAPTION_INACTIVE)], True),
+        "textback.bmp": text_back(),
         "close.bmp": caption_button("close"), "maximize.bmp": caption_button("max"),
         "restore.bmp": caption_button("restore"), "minimize.bmp": caption_button("min"),
         "button.bmp": push_button(),
@@ -353,7 +366,10 @@ def images():
         "tabpane.bmp": flat(16, 16, FACE, CONTROL_EDGE),
         "toolbars.bmp": strip(control_frames(22, 22, 5, 3)),
         "combobutton.bmp": strip(control_frames(17, 21, 4, 2)),
-        "sunkedge.bmp": strip([rounded(20, 21, 2, WHITE, edge=s["edge"]) for s in (STATES[0], STATES[3], STATES[4], STATES[2])]),
+        # The combo box is composed frame by frame from these three, so they
+        # share the push button's state order: normal, pressed, disabled,
+        # mouse over (and focused, where there are five).
+        "sunkedge.bmp": strip([rounded(20, 21, 2, WHITE, edge=s["edge"]) for s in STATES[:4]]),
         "extra.bmp": strip([draw_glyph(Image(9, 9), "down", GREY_TEXT if i == 2 else TEXT, 8) for i in range(5)]),
         "header.bmp": strip(control_frames(16, 22, 5, 0)),
         "scrollbar.bmp": scrollbar(),
@@ -408,7 +424,7 @@ BottomStretch=1
 BottomTrans=0
 TextBack=textback.bmp
 Textbackground=0
-TextShift=8
+TextShift={text_shift}
 TextShiftVert=0
 TextRightClip=100
 TextAlignment=0
@@ -506,8 +522,8 @@ ButtonImage=minimize.bmp
 [BUTTON.ICON]
 Action=3
 Align=0
-Xcoord=9
-Ycoord=7
+Xcoord={icon_x}
+Ycoord={icon_y}
 Visibility=0
 
 [MDICONTROLS]
@@ -585,7 +601,8 @@ GENERIC = [
 
 
 def description():
-    text = DESCRIPTION.format(caption=CAPTION_HEIGHT, bottom=BOTTOM, close_x=SIDE + BUTTON_W + 2,
+    text = DESCRIPTION.format(caption=CAPTION_HEIGHT, bottom=BOTTOM, text_shift=TEXT_SHIFT, icon_x=ICON_X,
+                              icon_y=ICON_Y, close_x=SIDE + BUTTON_W + 2,
                               max_x=SIDE + 2 * BUTTON_W + 2, min_x=SIDE + 3 * BUTTON_W + 2)
     for section, image, (l, t, r, b), extra in GENERIC:
         text += (f"\n[{section}]\nImage={image}\nLeftWidth={l}\nTopHeight={t}\nRightWidth={r}\nBottomHeight={b}\n"

@@ -2,6 +2,7 @@
 // working directory while the window is read; without a usable skin the
 // component ends with Active off and the window keeps its ordinary frame.
 #include "skin/SkinWrite.h"
+#include "tests/skin/SkinFixture.h"
 #include "skin/WinSkinData_win.h"
 #include "app/Main.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace orlent {
 namespace {
@@ -37,6 +39,20 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static TSkinData* SkinDataOf(const TMainForm& form) { return dynamic_cast<TSkinData*>(form.SkinData1); }
+    // Creates the main window from whatever skin is there, expecting it to
+    // end unskinned; returns the message boxes shown meanwhile.
+    std::vector<test::SeenBox> StartUnskinned()
+    {
+        test::BoxWatcher boxes;
+        auto form = CreateMainForm();
+        TSkinData* data = SkinDataOf(*form);
+        EXPECT_NE(data, nullptr);
+        if (data) {
+            EXPECT_FALSE(data->Active());
+            EXPECT_TRUE(data->NotLoaded());
+        }
+        return boxes.Boxes();
+    }
 
     std::filesystem::path previous_, folder_;
 };
@@ -104,26 +120,23 @@ TEST_F(SkinDataStart, CaptionButtonHintShownOnceAndHidden)
 
 TEST_F(SkinDataStart, WithoutSkinFileActiveEndsOff)
 {
-    test::BoxWatcher boxes;
-    auto form = CreateMainForm();
-    TSkinData* data = SkinDataOf(*form);
-    ASSERT_NE(data, nullptr);
-    EXPECT_FALSE(data->Active());
-    EXPECT_TRUE(data->NotLoaded());
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(StartUnskinned().empty());
 }
 
 TEST_F(SkinDataStart, DamagedSkinFileIsReportedAndActiveEndsOff)
 {
     PutSkin(TBytes{0, 0, 0, 0}); // decompresses to nothing: an older skin file
-    test::BoxWatcher boxes;
-    auto form = CreateMainForm();
-    TSkinData* data = SkinDataOf(*form);
-    ASSERT_NE(data, nullptr);
-    EXPECT_FALSE(data->Active());
-    EXPECT_TRUE(data->NotLoaded());
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"This is Older Skin File\rPlease update to new version !");
+    const std::vector<test::SeenBox> boxes = StartUnskinned();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"This is Older Skin File\rPlease update to new version !");
+}
+
+// Every image key names one 1-bit 8192 x 8192 picture: the load refuses it
+// within its pixel budget, quietly, and the window keeps its ordinary frame.
+TEST_F(SkinDataStart, HostileSkinLeavesTheOrdinaryLook)
+{
+    PutSkin(test::HostileSkin());
+    EXPECT_TRUE(StartUnskinned().empty());
 }
 
 } // namespace

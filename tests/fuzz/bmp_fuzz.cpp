@@ -10,8 +10,16 @@ using namespace orlent;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TBitmap bitmap;
-    if (!bitmap.LoadFromBmp({data, size}))
+    int width = 0, height = 0;
+    // The size read ahead of decoding is the size decoding gives, and it is
+    // there exactly when decoding succeeds.
+    const bool sized = TBitmap::BmpSize({data, size}, width, height);
+    if (bitmap.LoadFromBmp({data, size}) != sized)
+        std::abort();
+    if (!sized)
         return 0;
+    if (bitmap.Width() != width || bitmap.Height() != height)
+        std::abort();
     bitmap.SetPixelFormat(TPixelFormat::pf24bit);
     TBitmap back;
     if (!back.LoadFromBmp(bitmap.SaveToBmp()) || !(back == bitmap))

@@ -139,11 +139,17 @@ TEST(BitmapRead, MalformedFilesLeaveItEmpty)
              return f;
          }()},
     };
+    int width = 0, height = 0;
     for (const Case& c : cases) {
         TBitmap bitmap(4, 4);
         EXPECT_FALSE(bitmap.LoadFromBmp(c.file)) << c.what;
         EXPECT_TRUE(bitmap.Empty()) << c.what;
+        // Read ahead of decoding, the size is refused alike.
+        EXPECT_FALSE(TBitmap::BmpSize(c.file, width, height)) << c.what;
     }
+    ASSERT_TRUE(TBitmap::BmpSize(good, width, height));
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
 }
 
 TEST(BitmapWrite, SavedFileReadsBackAndHasStandardLayout)

@@ -43,21 +43,7 @@ protected:
 
 TEST_F(ShippedSkin, EveryImageSlotIsGivenAndLoads)
 {
-    const std::pair<const char*, const char*> slots[] = {
-        {"Personality", "Left"}, {"Personality", "Right"}, {"Personality", "Top"}, {"Personality", "Bottom"},
-        {"Personality", "TextBack"}, {"Personality", "menuBar"}, {"Buttons", "Bitmap"},
-        {"Buttons", "CheckButton"}, {"Buttons", "RadioButton"}, {"Progress", "Bitmap"},
-        {"Progress.Chunk", "Image"}, {"GroupBoxEdge", "Image"}, {"GroupBox", "Image"}, {"Tabs", "Image"},
-        {"Tabs", "Border"}, {"StatusBarEdges", "Image"}, {"Tab.Pane", "Image"}, {"ToolBars", "Image"},
-        {"ComboButton", "Image"}, {"SunkEdge", "Image"}, {"ExtraImages", "Image"}, {"Headerbar", "Image"},
-        {"MenuItem", "Image"}, {"MenuBackground", "Image"}, {"Scrollbar", "Image"}, {"HorzScroll", "Image"},
-        {"VertScroll", "Image"}, {"HorzScrollThumb", "Image"}, {"VertScrollThumb", "Image"},
-        {"Trackbar.ThumbHorz", "Image"}, {"Trackbar.ThumbVert", "Image"}, {"Trackbar.ThumbLeft", "Image"},
-        {"Trackbar.ThumbRight", "Image"}, {"Trackbar.ThumbUp", "Image"}, {"Trackbar.ThumbDown", "Image"},
-        {"UpDown.Horz", "Image"}, {"UpDown.Horz", "GlyphImage"}, {"UpDown.Vert", "Image"},
-        {"UpDown.Vert", "GlyphImage"}, {"Track", "Image"}, {"TRACKVERT", "Image"}, {"MDICONTROLS", "Image"},
-    };
-    for (const auto& [section, key] : slots)
+    for (const auto& [section, key] : test::SkinImageKeys())
         EXPECT_FALSE(Image(section, key).Empty()) << section << "/" << key;
     EXPECT_EQ(Image("Scrollbar", "Image").Width() % 23, 0);
     EXPECT_EQ(Image("Buttons", "Bitmap").Width() % 5, 0);

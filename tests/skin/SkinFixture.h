@@ -6,6 +6,7 @@
 #include "skin/SkinWrite.h"
 #include "skin/WinSkinData.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
@@ -62,6 +63,64 @@ inline bool LoadFixture(TSkinDataCore& data, const TSkinFixture& fixture)
 {
     data.SetSkinBytes(fixture.Pack());
     return data.LoadSkinData();
+}
+
+// Every image key the skin model reads, as section and key.
+inline const std::vector<std::pair<std::string, std::string>>& SkinImageKeys()
+{
+    static const std::vector<std::pair<std::string, std::string>> keys = {
+        {"Personality", "Left"}, {"Personality", "Right"}, {"Personality", "Top"}, {"Personality", "Bottom"},
+        {"Personality", "TextBack"}, {"Personality", "menuBar"}, {"Buttons", "Bitmap"},
+        {"Buttons", "CheckButton"}, {"Buttons", "RadioButton"}, {"Progress", "Bitmap"},
+        {"Progress.Chunk", "Image"}, {"GroupBoxEdge", "Image"}, {"GroupBox", "Image"}, {"Tabs", "Image"},
+        {"Tabs", "Border"}, {"StatusBarEdges", "Image"}, {"Tab.Pane", "Image"}, {"ToolBars", "Image"},
+        {"ComboButton", "Image"}, {"SunkEdge", "Image"}, {"ExtraImages", "Image"}, {"Headerbar", "Image"},
+        {"MenuItem", "Image"}, {"MenuBackground", "Image"}, {"Scrollbar", "Image"}, {"HorzScroll", "Image"},
+        {"VertScroll", "Image"}, {"HorzScrollThumb", "Image"}, {"VertScrollThumb", "Image"},
+        {"Trackbar.ThumbHorz", "Image"}, {"Trackbar.ThumbVert", "Image"}, {"Trackbar.ThumbLeft", "Image"},
+        {"Trackbar.ThumbRight", "Image"}, {"Trackbar.ThumbUp", "Image"}, {"Trackbar.ThumbDown", "Image"},
+        {"UpDown.Horz", "Image"}, {"UpDown.Horz", "GlyphImage"}, {"UpDown.Vert", "Image"},
+        {"UpDown.Vert", "GlyphImage"}, {"Track", "Image"}, {"TRACKVERT", "Image"}, {"MDICONTROLS", "Image"},
+        {"BUTTON.CLOSE", "ButtonImage"}, {"BUTTON.MAXIMIZE", "ButtonImage"}, {"BUTTON.MINIMIZE", "ButtonImage"},
+    };
+    return keys;
+}
+
+// A 1-bit BMP of width x height, all pixels of palette colour 0.
+inline TBytes OneBitBmp(int width, int height)
+{
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
+    const std::uint32_t dataAt = 14 + 40 + 8;
+    const std::uint32_t size = dataAt + stride * static_cast<std::uint32_t>(height);
+    TBytes bmp{'B', 'M'};
+    auto put = [&bmp](std::uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            bmp.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    };
+    put(size, 4), put(0, 4), put(dataAt, 4);
+    put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2), put(1, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(2, 4), put(0, 4);
+    put(0x00306090, 4), put(0x00FFFFFF, 4); // the two palette entries
+    bmp.resize(size, 0);
+    return bmp;
+}
+
+// A skin file of about 175 KB whose image keys all name one 1-bit
+// 8192 x 8192 BMP: decoded once per key, it asks for some 200 MB of pixels
+// each time. `keys` limits it to the first so many image keys.
+inline TBytes HostileSkin(std::size_t keys = SIZE_MAX)
+{
+    std::string ini;
+    std::string section;
+    std::size_t taken = 0;
+    for (const auto& [s, k] : SkinImageKeys()) {
+        if (taken++ == keys)
+            break;
+        if (s != section)
+            ini += "[" + (section = s) + "]\r\n";
+        ini += k + "=big.bmp\r\n";
+    }
+    return PackSkin({{"hostile.ini", TBytes(ini.begin(), ini.end())}, {"big.bmp", OneBitBmp(8192, 8192)}}, 70000);
 }
 
 inline std::string ShippedSkinPath()

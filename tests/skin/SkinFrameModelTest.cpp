@@ -4,9 +4,12 @@
 #include "SkinFixture.h"
 
 #include "skin/SkinFrameModel.h"
+#include "skin/SkinPlatform.h"
 #include "skin/SkinRegion.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orlent;
 using namespace orlent::test;
@@ -74,6 +77,71 @@ public:
     TTextSize MeasureText(std::wstring_view text) override { return {7 * static_cast<int>(text.size()), 14}; }
     void PaintText(TBitmap&, const TRect&, std::wstring_view, TColor, unsigned) override {}
 };
+
+// Measures like QuietDevice and fills each text rectangle solid: the test
+// sees the whole area the title may cover.
+class BlockDevice : public QuietDevice {
+public:
+    void PaintText(TBitmap& target, const TRect& rect, std::wstring_view, TColor colour, unsigned) override
+    {
+        for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, target.Height()); ++y)
+            for (int x = std::max(rect.Left, 0); x < std::min(rect.Right, target.Width()); ++x)
+                target.SetPixel(x, y, colour);
+    }
+};
+
+// The shipped caption with its title, against the same frame without text
+// background and text: outside the text itself not one pixel differs, so
+// the outline and highlight rows run on under the title and the rounded
+// corners stay cut; and the text clears the window icon on the main window
+// and the left border on a dialog frame (which has no icon).
+TEST(SkinFrameModel, ShippedTitleLeavesOutlineCornersAndIconIntact)
+{
+    TSkinDataCore data;
+    ASSERT_TRUE(LoadShippedSkin(data)) << ShippedSkinPath();
+    const TSkinModel& m = data.Model;
+    const TBorderPieces pieces = BorderPiecesOf(m);
+    const auto icon = std::find_if(m.SysButtons.begin(), m.SysButtons.end(), [](const auto& b) { return b->Action == 3; });
+    ASSERT_NE(icon, m.SysButtons.end());
+    const int iconRight = (*icon)->Xcoord + SkinSystemMetric(kSmCxSmIcon);
+    const struct {
+        const char* what;
+        int borderKind, clientWidth, clientHeight;
+    } cases[] = {{"main window", 0, 410, 352}, {"dialog", kBorderDialog, 260, 110}};
+    for (const auto& c : cases) {
+        for (bool active : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (active ? " active" : " inactive"));
+            const TFrameLook look = FrameLookOf(m, pieces, c.borderKind, active);
+            ASSERT_FALSE(look.Title.TextBack->Empty());
+            const int width = c.clientWidth + look.Metrics.LeftWidth + look.Metrics.RightWidth;
+            const int height = c.clientHeight + look.Metrics.CaptionHeight + look.Metrics.BottomHeight;
+            TBitmap bare(width, height), titled(width, height);
+            bare.Fill(look.Background);
+            titled.Fill(look.Background);
+            TFrameLook noTitle = look;
+            noTitle.Title.TextBack = nullptr;
+            QuietDevice quiet;
+            BlockDevice block;
+            PaintFrame(bare, noTitle, L"Orlent", quiet);
+            const TRect text = PaintFrame(titled, look, L"Orlent", block).DrawRect;
+
+            auto InText = [&text](int x, int y) { return x >= text.Left && x < text.Right && y >= text.Top && y < text.Bottom; };
+            EXPECT_GE(text.Left, look.Metrics.LeftWidth);
+            if (c.borderKind != kBorderDialog) {
+                EXPECT_GE(text.Left, iconRight);
+            }
+            EXPECT_GT(text.Top, 1); // below the outline and highlight rows
+            EXPECT_LE(text.Bottom, look.Metrics.CaptionHeight);
+            int differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (!InText(x, y) && titled.Pixel(x, y) != bare.Pixel(x, y) && differing++ == 0)
+                        ADD_FAILURE() << "first difference at (" << x << ", " << y << ")";
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(titled.Pixel(0, 0), clMagenta);
+        }
+    }
+}
 
 TEST(SkinFrameModel, ShippedSkinFramesTheMainWindowClient)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -347,9 +348,43 @@ TEST(SkinPack, EntryNamesSafeToExtract)
         {"/etc/passwd", false}, {"c:x.bmp", false},  {"C:\\x", false},    {"dir/x.bmp", false},
         {"con", false},        {"NUL.txt", false},   {"com1.bmp", false}, {"lpt9", false},
         {"console.bmp", true}, {"trailing.", false}, {"blank ", false},   {"tab\tname", false},
+        // Blanks that end the stem are dropped: these still open the device.
+        {"con .bmp", false},   {"aux .bmp", false},  {"NUL  .txt", false}, {"con x.bmp", true},
+        // Superscript port digits, in the 8-bit code page and in UTF-8.
+        {"com\xB9.bmp", false}, {"LPT\xB2", false},  {"com\xC2\xB3.txt", false}, {"lpt\xB9 .bmp", false},
+        {"com\xB4.bmp", true},  {"com10.bmp", true},  {"com.bmp", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
+        EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << EscapeEntryName(c.name);
+}
+
+TEST(SkinPack, EntryNamesShownWithoutControlCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"frame.bmp", "frame.bmp"},
+        {"\x1B]0;owned\x07x.bmp", "\\x1B]0;owned\\x07x.bmp"}, // retitles a terminal
+        {"red\x1B[31m.bmp", "red\\x1B[31m.bmp"},
+        {"tab\tand\x7F", "tab\\x09and\\x7F"},
+        {"c1\xC2\x9B" "2J", "c1\\xC2\\x9B" "2J"},              // CSI as UTF-8 encodes it
+        {"\xC2\xA0\xD5\xC7.bmp", "\xC2\xA0\xD5\xC7.bmp"},        // other non-ASCII text stays
+        {"..\\x1B", "..\\\\x1B"},                                 // a backslash cannot forge an escape
+        {"\0nul"s, "\\x00nul"},
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(EscapeEntryName(name), shown) << shown;
+}
+
+// The name list and section names are case-folded as ASCII, never by the
+// locale: in a Latin-1 locale the C library would also fold e-acute.
+TEST(SkinText, CaseFoldingIsAsciiOnlyInAnyLocale)
+{
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* latin1 : {"en_US.ISO-8859-1", "de_DE.ISO-8859-1", "English_United States.1252", ".1252"})
+        if (std::setlocale(LC_CTYPE, latin1))
+            break;
+    EXPECT_EQ(UpperAscii("button.z\xE9\xFF{"), "BUTTON.Z\xE9\xFF{");
+    EXPECT_EQ(LowerAscii("FRAME.Z\xC9\xDE["), "frame.z\xC9\xDE[");
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 } // namespace

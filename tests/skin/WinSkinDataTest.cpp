@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 
 using namespace orlent;
 using namespace orlent::test;
@@ -89,6 +90,15 @@ protected:
         };
         for (const auto& [name, value] : props)
             ASSERT_TRUE(data.SetStoredProperty(name, value)) << name;
+    }
+    // Reads the main window's values with whatever default.skn is there,
+    // expecting no skin to load and Active to end off.
+    static void ExpectStartsUnskinned(TSkinDataCore& data)
+    {
+        ReadMainFormValues(data);
+        EXPECT_TRUE(data.NotLoaded());
+        data.LoadedCore();
+        EXPECT_FALSE(data.Active());
     }
     static TSkinFixture NamedSkin(const std::string& name)
     {
@@ -199,6 +209,44 @@ TEST_F(SkinDataFolder, UnreadableSkinFileSwitchesActiveOff)
     ReadMainFormValues(data);
     data.LoadedCore();
     EXPECT_FALSE(data.Active());
+}
+
+// Every image key of a 171 KB file names one 1-bit 8192 x 8192 picture:
+// refused within the pixel budget, so start-up goes on unskinned.
+TEST_F(SkinDataFolder, HostileSkinIsNotLoadedAndActiveEndsOff)
+{
+    Put("default.skn", HostileSkin());
+    TSkinDataCore data;
+    ExpectStartsUnskinned(data);
+}
+
+TEST_F(SkinDataFolder, SkinFileAboveTheSizeCapIsNotRead)
+{
+    // Bytes after the compressed stream are never decoded: only the size
+    // of the file decides.
+    TBytes file = NamedSkin("Padded").Pack();
+    for (const auto& [size, loads] : {std::pair{kMaxSkinFileBytes, true}, std::pair{kMaxSkinFileBytes + 1, false}}) {
+        SCOPED_TRACE(size);
+        file.resize(size, 0);
+        Put("default.skn", file);
+        TSkinDataCore data;
+        ReadMainFormValues(data);
+        EXPECT_EQ(data.NotLoaded(), !loads);
+        EXPECT_EQ(data.Model.SkinName, loads ? "Padded" : "");
+    }
+}
+
+// The window-system step at the end of a load runs out of memory.
+class TOutOfMemorySkinData : public TSkinDataCore {
+protected:
+    void ModelLoaded() override { throw std::bad_alloc(); }
+};
+
+TEST_F(SkinDataFolder, AllocationFailureWhileLoadingMeansNotLoaded)
+{
+    Put("default.skn", NamedSkin("x").Pack());
+    TOutOfMemorySkinData data;
+    ExpectStartsUnskinned(data);
 }
 
 TEST_F(SkinDataFolder, StoredStreamWinsOverFileAndEmptyStreamKeepsFile)

@@ -462,6 +462,60 @@ TEST(SkinModelLoad, OlderFormatReportsAndStaysUnloaded)
     EXPECT_EQ(message, SOlderSkinFile);
 }
 
+// A packed fixture opened as a skin load opens it: container and description.
+struct TOpenSkin {
+    TSkinReader reader;
+    TQuickIni ini;
+    explicit TOpenSkin(const TSkinFixture& fixture)
+    {
+        EXPECT_TRUE(reader.LoadSkin(fixture.Pack()));
+        TBytes text;
+        std::string name;
+        reader.FindEntry(".ini", text, name);
+        ini.LoadFromStream(&text, 0);
+    }
+};
+
+// The budget counts each entry once when it is decoded, however many keys
+// name it, and again for every copy the model keeps (derived ones too); a
+// load one pixel over it changes nothing.
+TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
+{
+    struct Case {
+        const char* what;
+        std::string ini;
+        std::uint64_t pixels;
+    } cases[] = {
+        {"three keys, one entry (named in two cases)", "[Personality]\nLeft=a.bmp\nRight=a.bmp\nTop=A.bmp\n",
+         100 + 3 * 100},
+        {"combo button: image, mirrored second image and arrow", "[ComboButton]\nImage=a.bmp\n", 100 + 3 * 100},
+        {"MDI strip cut into three buttons", "[MDICONTROLS]\nImage=mdi.bmp\n", 24 * 2 + 3 * (4 * 2 * 2)},
+    };
+    const TOpenSkin before(TSkinFixture("[TitlebarSkin]\nSkinName=Before\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSkinModel model;
+        model.Load(before.ini, before.reader, 0);
+        const TDataSkinBorder* top = model.Top.get();
+        const TOpenSkin skin(TSkinFixture("[TitlebarSkin]\nSkinName=After\n" + c.ini)
+                                 .Image("a.bmp", BandedImage(10, 10))
+                                 .Image("mdi.bmp", BandedImage(24, 2, 12)));
+        EXPECT_THROW(model.Load(skin.ini, skin.reader, c.pixels - 1), ESkinTooLarge);
+        EXPECT_EQ(model.SkinName, "Before");
+        model.Load(skin.ini, skin.reader, c.pixels);
+        EXPECT_EQ(model.SkinName, "After");
+        EXPECT_EQ(model.Top.get(), top);
+    }
+    // A header that claims more rows than the file holds is no picture at
+    // all, as before: an empty image, not a load over budget.
+    TBytes claim = OneBitBmp(8192, 8192);
+    claim.resize(claim.size() / 2);
+    const TOpenSkin cut(TSkinFixture("[Personality]\nLeft=cut.bmp\n").Raw("cut.bmp", claim));
+    TSkinModel model;
+    model.Load(cut.ini, cut.reader, 100);
+    EXPECT_TRUE(model.Left->Image.Empty());
+}
+
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 {
     TSkinDataCore data;
@@ -470,6 +524,38 @@ TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
     EXPECT_FALSE(data.NotLoaded());
     EXPECT_EQ(data.Model.Colours[scButtonFace], SkinSysColour(15));
     EXPECT_EQ(data.Model.Title->FontHeight, 14);
+}
+
+// The combo box is composed frame by frame from the sunk edge, the button
+// and the arrow glyph: each frame of the three is the same state, in the
+// push button's order (normal, pressed, disabled, mouse over).
+TEST(ShippedSkinModel, ComboStatesAgreeAcrossEdgeButtonAndArrow)
+{
+    TSkinDataCore data;
+    ASSERT_TRUE(LoadShippedSkin(data)) << ShippedSkinPath();
+    const TSkinModel& m = data.Model;
+    ASSERT_TRUE(m.SunkEdge && m.ComboButton && m.ExtraImages);
+    const TBitmap& combo = m.ComboButton->Image; // the composite: sunk edge, button at the right
+    const TBitmap& push = m.Buttons->Image;
+    const TBitmap& arrows = m.ExtraImages->Image;
+    const int frames = m.SunkEdge->Frame;
+    const int cell = combo.Width() / frames, pushFrame = push.Width() / m.Buttons->Frame;
+    const int arrowFrame = arrows.Width() / m.ExtraImages->Frame;
+    auto glyph = [&](int frame) {
+        for (int y = 0; y < arrows.Height(); ++y)
+            for (int x = frame * arrowFrame; x < (frame + 1) * arrowFrame; ++x)
+                if (arrows.Pixel(x, y) != clMagenta)
+                    return arrows.Pixel(x, y);
+        return clMagenta;
+    };
+    constexpr int kDisabled = 2;
+    for (int i = 0; i < frames; ++i) {
+        SCOPED_TRACE(i + 1);
+        const TColor pushOutline = push.Pixel(i * pushFrame, push.Height() / 2);
+        EXPECT_EQ(combo.Pixel(i * cell, combo.Height() / 2), pushOutline);            // sunk edge, left side
+        EXPECT_EQ(combo.Pixel((i + 1) * cell - 1, combo.Height() / 2), pushOutline);  // button, right side
+        EXPECT_EQ(glyph(i) != glyph(0), i == kDisabled);
+    }
 }
 
 TEST(ShippedSkinModel, EverySlotIsFilled)

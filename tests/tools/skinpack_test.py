@@ -104,22 +104,33 @@ try:
 
     # Names that would leave the folder or that Windows would turn into
     # something else are reported and skipped; the first of equal names wins.
+    # Names reach the terminal with control characters and backslashes
+    # escaped. Each: file name, contents, what list and warnings show.
     crafted = os.path.join(work, "crafted")
     os.mkdir(crafted)
-    files = {"..\\evil.bmp": b"1", "c:evil.bmp": b"2", "nul.txt": b"3", "trailing.": b"4",
-             "Dup.bmp": b"first", "dup.bmp": b"second", "good.bmp": b"ok"}
-    for name, data in files.items():
-        with open(os.path.join(crafted, name), "wb") as f:
+    files = [(b"..\\evil.bmp", b"1", "..\\\\evil.bmp"), (b"c:evil.bmp", b"2", "c:evil.bmp"),
+             (b"nul.txt", b"3", "nul.txt"), (b"trailing.", b"4", "trailing."),
+             (b"con .bmp", b"5", "con .bmp"), (b"aux .bmp", b"6", "aux .bmp"),
+             (b"com\xb9.bmp", b"7", "com\xb9.bmp"), (b"lpt\xc2\xb2.txt", b"8", "lpt\xc2\xb2.txt"),
+             (b"red\x1b[31m.bmp", b"9", "red\\x1B[31m.bmp"), (b"title\x1b]0;x\x07", b"10", "title\\x1B]0;x\\x07"),
+             (b"Dup.bmp", b"first", "dup.bmp"), (b"dup.bmp", b"second", "dup.bmp"), (b"good.bmp", b"ok", "good.bmp")]
+    for name, data, _ in files:
+        with open(os.path.join(os.fsencode(crafted), name), "wb") as f:
             f.write(data)
     crafted_skn = os.path.join(work, "crafted.skn")
     rc, _, err = run(["pack", crafted, crafted_skn], tool=[host_packer])
     expect("pack crafted", (rc, err), (0, ""))
+    rc, out, err = run(["list", native_path(crafted_skn)])
+    listed = "".join(f"{len(data)}\t{shown}\n" for name, data, shown in sorted(files, key=lambda f: f[0]))
+    expect("list crafted", (rc, out, err), (0, listed, ""))
     target = os.path.join(work, "target")
     rc, out, err = run(["extract", native_path(crafted_skn), native_path(target)])
     got = {n: open(os.path.join(target, n), "rb").read() for n in sorted(os.listdir(target))}
     expect("extract crafted", (rc, got), (0, {"dup.bmp": b"first", "good.bmp": b"ok"}))
-    for name in ("..\\evil.bmp", "c:evil.bmp", "nul.txt", "trailing."):
-        expect(f"reported {name}", f'unsafe entry name "{name}"' in err, True)
+    for name, _, shown in files:
+        if name not in (b"Dup.bmp", b"dup.bmp", b"good.bmp"):
+            expect(f"reported {shown}", f'unsafe entry name "{shown}"' in err, True)
+    expect("no escape or bell reaches the terminal", any(c in out + err for c in "\x1b\x07"), False)
     expect("outside untouched", os.path.exists(os.path.join(work, "evil.bmp")), False)
 
     # Files that do not load: exit 1 with a message, nothing on stdout.
