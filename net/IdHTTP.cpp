@@ -154,20 +154,6 @@ TBodyFraming ChooseBodyFraming(const TIdHeaderList& raw, std::int64_t& length)
     return length > 0 ? TBodyFraming::Length : TBodyFraming::None;
 }
 
-// Where a passed-over body goes: only its framing matters.
-class TDiscardStream : public TIdStream {
-public:
-    void Write(const char*, size_t count) override { mSize += static_cast<std::int64_t>(count); }
-    size_t Read(char*, size_t) override { return 0; }
-    std::int64_t Position() const override { return mSize; }
-    void SetPosition(std::int64_t) override {}
-    std::int64_t Size() const override { return mSize; }
-    void SetSize(std::int64_t) override {}
-
-private:
-    std::int64_t mSize = 0;
-};
-
 // Restores a value when the scope ends, also by an exception.
 template <typename T>
 class TValueGuard {
@@ -816,7 +802,7 @@ bool TIdCustomHTTP::Authorize(bool proxy)
 
 void TIdCustomHTTP::ReadBodyQuietly(int timeout)
 {
-    TDiscardStream discard;
+    TIdSinkStream discard; // only the framing of a passed-over body matters
     TValueGuard<TIdStream*> stream(mProtocol.Response.ContentStream, &discard);
     TValueGuard<int> wait(ReadTimeout, timeout);
     try {

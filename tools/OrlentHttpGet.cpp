@@ -82,22 +82,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
 // Standard output as the content stream: the body leaves as it arrives, so
 // memory does not grow with its size. The client only rewinds its content
 // stream after a followed redirect, whose body never reaches this stream.
-class TStdoutStream : public TIdStream {
-public:
-    void Write(const char* data, size_t count) override
+class TStdoutStream : public TIdSinkStream {
+protected:
+    void Take(const char* data, size_t count) override
     {
         if (std::fwrite(data, 1, count, stdout) != count)
             throw EIdException("cannot write the body to standard output");
-        mWritten += static_cast<std::int64_t>(count);
     }
-    size_t Read(char*, size_t) override { return 0; }
-    std::int64_t Position() const override { return mWritten; }
-    void SetPosition(std::int64_t) override {}
-    std::int64_t Size() const override { return mWritten; }
-    void SetSize(std::int64_t) override {}
-
-private:
-    std::int64_t mWritten = 0;
 };
 
 } // namespace
