@@ -348,14 +348,14 @@ TEST(IdHTTPTest, FailedRequestClosesItsConnection)
     } cases[] = {
         {"answer after the read time-out",
          [](ServerPeer& peer) {
-             peer.Pause(700);
+             peer.Pause(1200);
              peer.Send(Ok("first"));
          },
          "EIdReadTimeout"},
         {"body cut short by the read time-out",
          [](ServerPeer& peer) {
              peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello");
-             peer.Pause(700);
+             peer.Pause(1200);
              peer.Send("world");
          },
          "EIdReadTimeout"},
@@ -379,6 +379,8 @@ TEST(IdHTTPTest, FailedRequestClosesItsConnection)
         http.ReadTimeout = kShortTimeoutMs;
         EXPECT_EQ(RunGet(http, server.Url("/1")).errorClass, c.errorClass) << c.name;
         EXPECT_FALSE(http.Connected()) << c.name;
+        // The server takes the next connection once it is done with the first.
+        http.ReadTimeout = kReportTimeoutMs;
         EXPECT_EQ(RunGet(http, server.Url("/2")).body, "second") << c.name;
         EXPECT_EQ(server.Connections(), 2) << c.name;
     }
