@@ -22,6 +22,8 @@ std::string GetUrlText(const std::string& url)
         // A server that trickles its answer must not hold the window back
         // longer than a silent one does.
         http->BodyTimeout = UsageReportTimeout;
+        // Nor one that never ends fill the memory.
+        http->MaxBodySize = UsageReportBodyLimit;
         return http->Get(url);
     } catch (...) {
         // The report is a courtesy to the maker: no failure of it concerns the user.

@@ -45,6 +45,29 @@ private:
     size_t mPosition = 0;
 };
 
+// A stream that only takes bytes: size and position are the count taken so
+// far; it cannot be read or rewound. By itself it drops what it takes.
+class TIdSinkStream : public TIdStream {
+public:
+    void Write(const char* data, size_t count) override
+    {
+        Take(data, count);
+        mTaken += static_cast<std::int64_t>(count);
+    }
+    size_t Read(char*, size_t) override { return 0; }
+    std::int64_t Position() const override { return mTaken; }
+    void SetPosition(std::int64_t) override {}
+    std::int64_t Size() const override { return mTaken; }
+    void SetSize(std::int64_t) override {}
+
+protected:
+    // Where the bytes go; failures raise.
+    virtual void Take(const char* /*data*/, size_t /*count*/) {}
+
+private:
+    std::int64_t mTaken = 0;
+};
+
 // A growable byte buffer: bytes are appended at the end and taken from the
 // front. Every removal is reported to OnRemoved with its count.
 class TIdSimpleBuffer {

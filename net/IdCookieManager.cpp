@@ -34,6 +34,17 @@ std::string_view ParentDomain(std::string_view host)
     return dot == std::string_view::npos ? host : host.substr(dot);
 }
 
+// ".com" or "com.": a domain of one label would cover every host under a
+// top-level name, so any site there could set cookies for all the others.
+bool IsSingleLabelDomain(std::string_view domain)
+{
+    if (!domain.empty() && domain.front() == '.')
+        domain.remove_prefix(1);
+    if (!domain.empty() && domain.back() == '.')
+        domain.remove_suffix(1);
+    return domain.find('.') == std::string_view::npos;
+}
+
 // Releases the lock on every way out, exceptions included.
 class ReadGuard {
 public:
@@ -62,9 +73,9 @@ bool IsCookieDomainAllowed(std::string_view domain, std::string_view host)
     if (host.empty() || host.front() != '.') {
         if (domain.empty() || domain.front() != '.')
             return domain == host;
-        return domain == ParentDomain(host);
+        return !IsSingleLabelDomain(domain) && domain == ParentDomain(host);
     }
-    return SameText(domain, ParentDomain(host));
+    return !IsSingleLabelDomain(domain) && SameText(domain, ParentDomain(host));
 }
 
 bool CookieDomainMatches(std::string_view domain, std::string_view host)

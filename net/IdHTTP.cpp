@@ -14,6 +14,7 @@ constexpr const char* PortHTTPS = "443";
 constexpr const char* KeepAliveValue = "keep-alive";
 constexpr const char* CloseValue = "close";
 constexpr const char* ChunkedValue = "chunked";
+constexpr const char* IdentityValue = "identity";
 constexpr int HttpsPortNumber = 443;
 constexpr int MaxPortNumber = 65535;
 constexpr int StatusContinue = 100;
@@ -93,10 +94,16 @@ int StrictPort(const std::string& text)
 std::int64_t ParseChunkSize(std::string_view line)
 {
     const std::string text = Trim(line.substr(0, line.find_first_of(" \t;")));
-    if (text.empty() || text.size() > 15) // 15 hex digits always fit in 63 bits
+    if (text.empty())
+        throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
+    // Leading zeros add nothing to the value, so they do not count towards
+    // the 15 hex digits that always fit in 63 bits.
+    std::string_view digits = text;
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() > 15)
         throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
     std::int64_t size = 0;
-    for (char c : text) {
+    for (char c : digits) {
         int digit;
         if (c >= '0' && c <= '9')
             digit = c - '0';
@@ -109,6 +116,42 @@ std::int64_t ParseChunkSize(std::string_view line)
         size = size * 16 + digit;
     }
     return size;
+}
+
+enum class TBodyFraming { Length, Chunked, UntilClose, None };
+
+// The last transfer coding named by all Transfer-Encoding lines; "identity",
+// an old way of naming none, does not count.
+std::string FinalTransferCoding(const TIdHeaderList& raw)
+{
+    TIdHeaderList values;
+    raw.Extract("Transfer-Encoding", &values);
+    std::string last;
+    for (const std::string& value : values.Lines()) {
+        std::string rest = value;
+        while (!rest.empty()) {
+            const size_t comma = rest.find(',');
+            const std::string item = rest.substr(0, comma);
+            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+            const std::string coding = Trim(item.substr(0, item.find(';')));
+            if (!coding.empty() && !SameText(coding, IdentityValue))
+                last = coding;
+        }
+    }
+    return last;
+}
+
+// A body sent in chunks whose header also names a length is framed by the
+// chunks (a length there would leave chunk framing in the body), and coding
+// names are case-insensitive. length: the Content-Length, read here in 64
+// bits so that a body beyond 2 GiB keeps its exact framing.
+TBodyFraming ChooseBodyFraming(const TIdHeaderList& raw, std::int64_t& length)
+{
+    if (SameText(FinalTransferCoding(raw), ChunkedValue))
+        return TBodyFraming::Chunked;
+    if (!TryStrToInt64(Trim(raw.Values("Content-Length")), length))
+        return TBodyFraming::UntilClose;
+    return length > 0 ? TBodyFraming::Length : TBodyFraming::None;
 }
 
 // Restores a value when the scope ends, also by an exception.
@@ -225,12 +268,10 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
             ++mRedirectCount;
             PrepareRequest();
             SendAndReadStatusLine();
-            RetrieveHeaders();
-            while (mProtocol.Response.ResponseCode() == StatusContinue) {
-                ReadStatusLine();
-                RetrieveHeaders();
-            }
-            switch (ProcessResponse()) {
+            ReadResponseHead();
+            const TIdHTTPWhatsNext next = ProcessResponse();
+            mRequestInFlight = false;
+            switch (next) {
             case wnGoToURL:
                 if (content) {
                     content->SetPosition(start);
@@ -254,8 +295,12 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         }
     } catch (...) {
         mRedirectCount = 0;
-        if (!ResponseKeepAlive())
+        mHasDeadline = false;
+        // Once a request is out, its answer may still be on the way: what
+        // comes next on this connection is not the answer to the next request.
+        if (mRequestInFlight || !ResponseKeepAlive())
             Disconnect();
+        mRequestInFlight = false;
         throw;
     }
     if (!ResponseKeepAlive())
@@ -375,10 +420,14 @@ void TIdCustomHTTP::SetConnectionField()
 // on a new connection (unless it carries a body, which may be half sent).
 void TIdCustomHTTP::SendAndReadStatusLine()
 {
+    const auto exchange = [this] {
+        SendRequest();
+        StartResponseHead();
+        ReadStatusLine();
+    };
     const bool reused = ConnectToHost();
     try {
-        SendRequest();
-        ReadStatusLine();
+        exchange();
         return;
     } catch (const EIdException& e) {
         const bool stale = dynamic_cast<const EIdConnClosedGracefully*>(&e) || dynamic_cast<const EIdSocketError*>(&e);
@@ -387,8 +436,17 @@ void TIdCustomHTTP::SendAndReadStatusLine()
     }
     Disconnect();
     ConnectToHost();
-    SendRequest();
-    ReadStatusLine();
+    exchange();
+}
+
+void TIdCustomHTTP::ReadResponseHead()
+{
+    RetrieveHeaders();
+    while (mProtocol.Response.ResponseCode() == StatusContinue) {
+        ReadStatusLine();
+        RetrieveHeaders();
+    }
+    mHasDeadline = false;
 }
 
 bool TIdCustomHTTP::ConnectToHost()
@@ -419,6 +477,7 @@ bool TIdCustomHTTP::ConnectToHost()
 void TIdCustomHTTP::SendRequest()
 {
     TIdHTTPRequest& request = mProtocol.Request;
+    mRequestInFlight = true;
     request.SetHeaders();
     ProxyParams.SetHeaders(request.RawHeaders());
     if (mCookieManager) {
@@ -481,8 +540,14 @@ std::string TIdCustomHTTP::ReadResponseLine(size_t& budget)
     for (;;) {
         const std::string_view held = InputBuffer().View();
         const size_t end = held.find('\n', searched);
+        // A CR before the LF counts towards the line, as in every line read.
+        // A line too long always fails: split, its rest would pose as the
+        // next header line.
+        const size_t lineLength = end == std::string_view::npos ? held.size() : end;
+        if (MaxLineLength > 0 && lineLength > static_cast<size_t>(MaxLineLength))
+            throw EIdReadLnMaxLineLengthExceeded(RSMaxLineLengthExceeded);
         const size_t length = end == std::string_view::npos ? held.size() : end + 1;
-        if (length > budget || (MaxLineLength > 0 && length > static_cast<size_t>(MaxLineLength) + 2))
+        if (length > budget)
             throw EIdHTTPResponseError(RSHTTPHeaderBlockTooLarge);
         if (end != std::string_view::npos) {
             budget -= length;
@@ -515,7 +580,7 @@ void TIdCustomHTTP::ReadBodyBytes(std::int64_t count, bool untilClose)
                 continue;
             }
             const size_t n = static_cast<size_t>(std::min<std::int64_t>(remaining, std::min(input.Size(), BodyBlockSize)));
-            stream->Write(input.View().data(), n);
+            WriteBody(*stream, input.View().substr(0, n));
             input.Remove(n);
             remaining -= static_cast<std::int64_t>(n);
             DoWork(wmRead, static_cast<std::int64_t>(n));
@@ -527,50 +592,55 @@ void TIdCustomHTTP::ReadBodyBytes(std::int64_t count, bool untilClose)
     EndWork(wmRead);
 }
 
+void TIdCustomHTTP::WriteBody(TIdStream& stream, std::string_view bytes)
+{
+    const std::int64_t allowed = mBodyLimit - mBodyRead;
+    if (mBodyLimit > 0 && static_cast<std::int64_t>(bytes.size()) > allowed) {
+        stream.Write(bytes.data(), static_cast<size_t>(allowed));
+        mBodyRead = mBodyLimit;
+        throw EIdHTTPBodyTooLarge(RSHTTPBodyTooLarge);
+    }
+    stream.Write(bytes.data(), bytes.size());
+    mBodyRead += static_cast<std::int64_t>(bytes.size());
+}
+
 // ---- the response ----
+
+void TIdCustomHTTP::StartResponseHead()
+{
+    // The status lines and header blocks of a response, and of every interim
+    // answer before it, must come within one read time-out and one budget in
+    // total: a peer that trickles a byte at a time, or repeats "100 Continue"
+    // for ever, cannot hold the caller any longer.
+    mHeaderBudget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
+    mHasDeadline = ReadTimeout > 0;
+    mDeadline = Clock::now() + std::chrono::milliseconds(ReadTimeout);
+}
 
 void TIdCustomHTTP::ReadStatusLine()
 {
-    mHeaderBudget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
-    // The status line and header block must come within one read time-out
-    // in total: a peer that trickles a byte at a time cannot hold the
-    // caller any longer.
-    mHasDeadline = ReadTimeout > 0;
-    mDeadline = Clock::now() + std::chrono::milliseconds(ReadTimeout);
-    try {
-        mProtocol.Response.ResponseText = ReadResponseLine(mHeaderBudget);
-    } catch (...) {
-        mHasDeadline = false;
-        throw;
-    }
+    mProtocol.Response.ResponseText = ReadResponseLine(mHeaderBudget);
 }
 
 void TIdCustomHTTP::RetrieveHeaders()
 {
     TIdHTTPResponse& response = mProtocol.Response;
-    size_t& budget = mHeaderBudget;
-    try {
-        TIdHeaderList& raw = response.RawHeaders();
-        raw.Clear();
-        for (;;) {
-            std::string line;
-            try {
-                line = ReadResponseLine(budget);
-            } catch (const EIdConnClosedGracefully&) {
-                if (raw.Count() == 0)
-                    throw;
-                Disconnect();
-                break;
-            }
-            if (line.empty())
-                break;
-            raw.Add(line);
+    TIdHeaderList& raw = response.RawHeaders();
+    raw.Clear();
+    for (;;) {
+        std::string line;
+        try {
+            line = ReadResponseLine(mHeaderBudget);
+        } catch (const EIdConnClosedGracefully&) {
+            if (raw.Count() == 0)
+                throw;
+            Disconnect();
+            break;
         }
-    } catch (...) {
-        mHasDeadline = false;
-        throw;
+        if (line.empty())
+            break;
+        raw.Add(line);
     }
-    mHasDeadline = false;
     response.ProcessHeaders();
     ProcessCookies();
 }
@@ -652,7 +722,7 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
         return wnAuthRequest;
     }
     if (code != StatusNoContent)
-        ReadResult();
+        ReadResult(MaxBodySize);
     return wnJustExit;
 }
 
@@ -732,11 +802,11 @@ bool TIdCustomHTTP::Authorize(bool proxy)
 
 void TIdCustomHTTP::ReadBodyQuietly(int timeout)
 {
-    TIdStringStream discard;
+    TIdSinkStream discard; // only the framing of a passed-over body matters
     TValueGuard<TIdStream*> stream(mProtocol.Response.ContentStream, &discard);
     TValueGuard<int> wait(ReadTimeout, timeout);
     try {
-        ReadResult();
+        ReadResult(MaxErrorBodySize);
     } catch (const std::exception&) {
         // The body of a response that is passed over does not matter, but
         // the rest of it may still come: the connection is not reused.
@@ -752,9 +822,11 @@ void TIdCustomHTTP::RaiseProtocolException()
         TValueGuard<int> wait(ReadTimeout, ErrorBodyTimeout);
         if (IOHandler() && Connected()) {
             try {
-                ReadResult();
+                ReadResult(MaxErrorBodySize);
             } catch (const EIdConnClosedGracefully&) {
                 // A cut-off error body is still worth showing.
+            } catch (const EIdHTTPBodyTooLarge&) {
+                // So is its first part; the rest stays unread.
             }
         }
     }
@@ -762,23 +834,23 @@ void TIdCustomHTTP::RaiseProtocolException()
     throw EIdHTTPProtocolException(response.ResponseCode(), response.ResponseText, body.DataString());
 }
 
-void TIdCustomHTTP::ReadResult()
+void TIdCustomHTTP::ReadResult(std::int64_t limit)
 {
     TIdHTTPResponse& response = mProtocol.Response;
     if (!response.ContentStream)
         return;
+    mBodyLimit = limit;
+    mBodyRead = 0;
     mHasDeadline = BodyTimeout > 0;
     mDeadline = Clock::now() + std::chrono::milliseconds(BodyTimeout);
     try {
-        // Read here in 64 bits: a body beyond 2 GiB keeps its exact framing.
         std::int64_t length = 0;
-        const bool hasLength = TryStrToInt64(Trim(response.RawHeaders().Values("Content-Length")), length);
-        if (hasLength && length > 0)
-            ReadBodyBytes(length, false);
-        else if (response.RawHeaders().Values("Transfer-Encoding").find(ChunkedValue) != std::string::npos)
-            ReadChunkedBody();
-        else if (!hasLength)
-            ReadBodyBytes(0, true);
+        switch (ChooseBodyFraming(response.RawHeaders(), length)) {
+        case TBodyFraming::Length: ReadBodyBytes(length, false); break;
+        case TBodyFraming::Chunked: ReadChunkedBody(); break;
+        case TBodyFraming::UntilClose: ReadBodyBytes(0, true); break;
+        case TBodyFraming::None: break;
+        }
     } catch (...) {
         mHasDeadline = false;
         throw;

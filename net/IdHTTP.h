@@ -5,10 +5,15 @@
 // framing (length, chunks, or until the peer closes).
 //
 // Safety against hostile peers: every wait for data is limited by
-// ReadTimeout; the status line and header block must arrive within
-// ReadTimeout in total and within MaxHeaderBlockSize bytes; a body may be
-// limited in total time with BodyTimeout; memory grows only with the bytes
-// that arrive, never with a length the peer announces.
+// ReadTimeout; the status lines and header blocks of a response, interim
+// "100 Continue" answers included, must arrive within ReadTimeout in total
+// and within MaxHeaderBlockSize bytes, each line within MaxLineLength; a
+// body may be limited in total time with BodyTimeout and in size with
+// MaxBodySize; error and passed-over bodies are read only up to
+// MaxErrorBodySize; memory grows only with the bytes that arrive, never with
+// a length the peer announces. A request that fails once it has been sent
+// closes its connection: the rest of its answer may still come, and must
+// never be read as the answer to the next request.
 
 #include "net/IdBuffer.h"
 #include "net/IdCookieManager.h"
@@ -32,6 +37,7 @@ inline constexpr const char* RSHTTPControlCharInURL = "URL contains a control ch
 inline constexpr const char* RSHTTPInvalidPort = "Invalid port number";
 inline constexpr const char* RSHTTPHeaderBlockTooLarge = "Response header block too large";
 inline constexpr const char* RSHTTPInvalidChunkSize = "Invalid chunk size";
+inline constexpr const char* RSHTTPBodyTooLarge = "Response body too large";
 
 // A reply that carries the server's error code.
 class EIdProtocolReplyError : public EIdException {
@@ -64,6 +70,8 @@ ORLENT_EXCEPTION_CLASS(EIdIOHandlerPropInvalid, EIdException);
 // A response that breaks the framing rules (oversized header block, chunk
 // size that is not a number or does not fit).
 ORLENT_EXCEPTION_CLASS(EIdHTTPResponseError, EIdException);
+// A body beyond the size the caller allows (MaxBodySize).
+ORLENT_EXCEPTION_CLASS(EIdHTTPBodyTooLarge, EIdHTTPResponseError);
 
 enum TIdHTTPMethod { hmHead, hmGet, hmPost, hmOptions, hmTrace, hmPut, hmDelete, hmConnect };
 enum TIdHTTPProtocolVersion { pv1_0, pv1_1 };
@@ -104,6 +112,9 @@ public:
     static constexpr int DefaultRedirectMaximum = 15;
     static constexpr int DefaultAuthRetries = 3;
     static constexpr int DefaultMaxHeaderBlockSize = 65536;
+    // The most kept of an error body (the rest is not read) and read of a
+    // body that is passed over (a followed redirect, an answered challenge).
+    static constexpr std::int64_t MaxErrorBodySize = 65536;
 
     using TRedirectEvent = std::function<void(TIdCustomHTTP& sender, std::string& dest, int& numRedirect,
                                               bool& handled, TIdHTTPMethod& method)>;
@@ -148,8 +159,12 @@ public:
     TIdProxyConnectionInfo ProxyParams;
     // Total time (ms) allowed for reading one body; 0: only ReadTimeout per wait.
     int BodyTimeout = 0;
-    // Bytes allowed for one status line and header block together.
+    // Bytes allowed for the status lines and header blocks of one response,
+    // interim responses included.
     int MaxHeaderBlockSize = DefaultMaxHeaderBlockSize;
+    // Bytes allowed for one body; a longer one fails with EIdHTTPBodyTooLarge
+    // after the allowed bytes went to the stream. 0: no limit.
+    std::int64_t MaxBodySize = 0;
 
     TRedirectEvent OnRedirect;
     TAuthorizationEvent OnAuthorization, OnProxyAuthorization;
@@ -172,8 +187,10 @@ private:
     bool ConnectToHost();
     void SendRequest();
     void SendAndReadStatusLine();
+    void ReadResponseHead();
 
     // response side
+    void StartResponseHead();
     void ReadStatusLine();
     void RetrieveHeaders();
     void ProcessCookies();
@@ -182,7 +199,8 @@ private:
     bool Authorize(bool proxy);
     [[noreturn]] void RaiseProtocolException();
     void ReadBodyQuietly(int timeout);
-    void ReadResult();
+    // limit: bytes the body may have (0: none).
+    void ReadResult(std::int64_t limit);
     void ReadChunkedBody();
     bool ResponseKeepAlive();
 
@@ -192,6 +210,7 @@ private:
     bool ReceiveUntilClose();
     int NextWait() const;
     void ReadBodyBytes(std::int64_t count, bool untilClose);
+    void WriteBody(TIdStream& stream, std::string_view bytes);
 
     TIdURI mURI;
     TIdHTTPProtocol mProtocol;
@@ -201,7 +220,10 @@ private:
     int mAuthRetryCount = 0;
     int mAuthProxyRetryCount = 0;
     std::string mCallerURL;
+    bool mRequestInFlight = false;
     size_t mHeaderBudget = 0;
+    std::int64_t mBodyLimit = 0;
+    std::int64_t mBodyRead = 0;
     bool mHasDeadline = false;
     Clock::time_point mDeadline;
 };

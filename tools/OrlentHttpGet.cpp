@@ -1,12 +1,14 @@
 // orlent-http-get: one GET with the program's own HTTP client.
-//   orlent-http-get [--timeout MS] [--follow] URL
+//   orlent-http-get [--timeout MS] [--body-timeout MS] [--max-size BYTES] [--follow] URL
 // The body goes to standard output byte for byte; a failure prints
 // "<exception class>: <message>" on standard error and exits 1.
 #include "net/IdHTTP.h"
 #include "net/IdTextUtils.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #ifdef _WIN32
@@ -21,16 +23,35 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kDefaultTimeoutMs = 5000;
+// A body that trickles or never ends still ends the run, with an error.
+constexpr int kDefaultBodyTimeoutMs = 60000;
+constexpr std::int64_t kDefaultMaxSize = std::int64_t{1} << 30;
 
-const char* const kUsage = "usage: orlent-http-get [--timeout MS] [--follow] URL\n"
-                           "Writes the body of the response to standard output. MS limits the\n"
-                           "connection attempt and every wait for data (default 5000).\n";
+const char* const kUsage =
+    "usage: orlent-http-get [--timeout MS] [--body-timeout MS] [--max-size BYTES] [--follow] URL\n"
+    "Writes the body of the response to standard output. --timeout limits the\n"
+    "connection attempt and every wait for data (default 5000), --body-timeout\n"
+    "the whole body (default 60000), --max-size its bytes (default 1073741824);\n"
+    "0 means no limit.\n";
 
 struct Options {
     int timeout = kDefaultTimeoutMs;
+    int bodyTimeout = kDefaultBodyTimeoutMs;
+    std::int64_t maxSize = kDefaultMaxSize;
     bool follow = false;
     std::string url;
 };
+
+// A count of ms or bytes given on the command line: a whole number, 0 or more.
+template <typename T>
+bool ParseCount(const char* text, T& count)
+{
+    std::int64_t value = 0;
+    if (!TryStrToInt64(text, value) || value < 0 || value > std::numeric_limits<T>::max())
+        return false;
+    count = static_cast<T>(value);
+    return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -40,10 +61,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
         if (arg == "--follow") {
             options.follow = true;
         } else if (arg == "--timeout" && i + 1 < argc) {
-            int32_t ms = 0;
-            if (!TryStrToInt32(argv[++i], ms) || ms < 0)
+            if (!ParseCount(argv[++i], options.timeout))
                 return false;
-            options.timeout = ms;
+        } else if (arg == "--body-timeout" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], options.bodyTimeout))
+                return false;
+        } else if (arg == "--max-size" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], options.maxSize))
+                return false;
         } else if (!haveUrl && (arg.empty() || arg[0] != '-')) {
             options.url = arg;
             haveUrl = true;
@@ -57,22 +82,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
 // Standard output as the content stream: the body leaves as it arrives, so
 // memory does not grow with its size. The client only rewinds its content
 // stream after a followed redirect, whose body never reaches this stream.
-class TStdoutStream : public TIdStream {
-public:
-    void Write(const char* data, size_t count) override
+class TStdoutStream : public TIdSinkStream {
+protected:
+    void Take(const char* data, size_t count) override
     {
         if (std::fwrite(data, 1, count, stdout) != count)
             throw EIdException("cannot write the body to standard output");
-        mWritten += static_cast<std::int64_t>(count);
     }
-    size_t Read(char*, size_t) override { return 0; }
-    std::int64_t Position() const override { return mWritten; }
-    void SetPosition(std::int64_t) override {}
-    std::int64_t Size() const override { return mWritten; }
-    void SetSize(std::int64_t) override {}
-
-private:
-    std::int64_t mWritten = 0;
 };
 
 } // namespace
@@ -91,6 +107,8 @@ int main(int argc, char** argv)
     try {
         TIdHTTP http;
         http.ReadTimeout = options.timeout;
+        http.BodyTimeout = options.bodyTimeout;
+        http.MaxBodySize = options.maxSize;
         http.HandleRedirects = options.follow;
         TStdoutStream body;
         http.Get(options.url, body);

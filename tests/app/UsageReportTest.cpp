@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+
 namespace orlent {
 namespace {
 
@@ -15,13 +18,21 @@ TEST(UsageReportTest, AddressJoinsTheFixedParts)
               "http://www.orlent.invalid/accesslog.php?a=-2&m=00000000&p=pxq&t=100&v=2.1");
 }
 
+std::string Ok(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 TEST(UsageReportTest, GetUrlTextGivesTheBodyOrNothing)
 {
+    const std::string atLimit(UsageReportBodyLimit, 'b');
     struct Case {
         const char* name;
         std::string reply, text;
     } cases[] = {
-        {"200", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+        {"200", Ok("ok"), "ok"},
+        {"body at the limit", Ok(atLimit), atLimit},
+        {"body beyond the limit", Ok(atLimit + "b"), ""},
         {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", ""},
         {"302", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", ""},
         {"closed", "", ""},
@@ -32,6 +43,19 @@ TEST(UsageReportTest, GetUrlTextGivesTheBodyOrNothing)
         EXPECT_EQ(GetUrlText(UsageReportUrl("http://127.0.0.1:" + std::to_string(server.Port()))), c.text) << c.name;
         EXPECT_EQ(server.Requests().size(), 1u) << c.name;
     }
+}
+
+// Nobody reads the report's answer: an endless one is not kept, and the
+// report stops taking it long before the server is done.
+TEST(UsageReportTest, EndlessAnswerIsNotKept)
+{
+    std::atomic<std::int64_t> sent{0};
+    RawHttpServer server([&](test::ServerPeer& peer, int, const std::string&) {
+        sent = test::SendEndlessBody(peer, "HTTP/1.1 200 OK\r\n\r\n");
+        return false;
+    });
+    EXPECT_TRUE(GetUrlText(UsageReportUrl("http://127.0.0.1:" + std::to_string(server.Port()))).empty());
+    EXPECT_LT(sent.load(), test::kEndlessBodyBytes);
 }
 
 TEST(UsageReportTest, GetUrlTextSwallowsUnusableAddresses)

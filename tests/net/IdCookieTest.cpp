@@ -75,6 +75,9 @@ TEST_F(IdCookieTest, DomainsMustBelongToTheSendingHost)
         {".example.com", "a.b.example.com", false},    {"10.0.0.1", "10.0.0.1", true},
         {".0.0.1", "10.0.0.1", false},                 {".0.0.256", "10.0.0.256", true},
         {".WWW.Example.com", ".www.example.com", true},
+        // one label covers a whole top-level name: refused, but a host of one label keeps its own cookies
+        {".com", "example.com", false},               {".COM", ".example.com", false},
+        {".localhost", "a.localhost", false},         {"localhost", "localhost", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsCookieDomainAllowed(c.domain, c.host), c.allowed) << c.domain << " from " << c.host;
@@ -84,6 +87,8 @@ TEST_F(IdCookieTest, DomainsMustBelongToTheSendingHost)
     manager.AddCookie("a=1; path=/; domain=.example.com", Host);
     EXPECT_EQ(manager.CookieCollection().Count(), 1);
     EXPECT_EQ(CookiesFor("http://mail.example.com/"), "a=1");
+    manager.AddCookie("b=2; path=/; domain=.com", "example.com");
+    EXPECT_EQ(CookiesFor("http://other.com/"), "");
 }
 
 TEST_F(IdCookieTest, CookiesGoOnlyToTheirDomainAndBelow)

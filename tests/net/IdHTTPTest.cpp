@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,15 @@ TEST(IdHTTPTest, BodyFramingsAndStatuses)
          "", "EIdHTTPResponseError", "Invalid chunk size"},
         {"chunk size not a number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc", "",
          "EIdHTTPResponseError", "Invalid chunk size"},
+        {"chunk size with many leading zeros",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000000000001a\r\n" + chunk1a +
+             "\r\n00000000000000000000\r\n\r\n",
+         chunk1a},
+        {"chunked in another case", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
+        {"chunked after another coding",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: x-pack, CHUNKED\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
+        {"chunked wins over a length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 8\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
         {"bad cookies", "HTTP/1.1 200 OK\r\nSet-Cookie2: a=1; Port=\"abc\"; Version=1\r\nSet-Cookie: ===\r\n"
                         "Content-Length: 2\r\n\r\nok",
          "ok"},
@@ -242,16 +253,28 @@ TEST(IdHTTPTest, HostilePeersAreCutOff)
     std::string endlessHeaders = "HTTP/1.1 200 OK\r\n";
     while (endlessHeaders.size() < (1u << 20))
         endlessHeaders += "X-Filler: 0123456789012345678901234567890123456789\r\n";
+    std::string endlessContinue;
+    while (endlessContinue.size() < (1u << 20))
+        endlessContinue += "HTTP/1.1 100 Continue\r\n\r\n";
     struct Case {
         const char* name;
         RawHttpServer::Answer answer;
         std::string errorClass;
     } cases[] = {
-        {"endless status line", RawHttpServer::Replies({endlessLine}, false), "EIdHTTPResponseError"},
+        {"endless status line", RawHttpServer::Replies({endlessLine}, false), "EIdReadLnMaxLineLengthExceeded"},
         {"endless header block", RawHttpServer::Replies({endlessHeaders}, false), "EIdHTTPResponseError"},
         {"endless chunk-size line",
          RawHttpServer::Replies({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + endlessLine}, false),
-         "EIdHTTPResponseError"},
+         "EIdReadLnMaxLineLengthExceeded"},
+        // Interim answers share the final one's time limit and byte budget.
+        {"100 Continue for ever",
+         [](ServerPeer& peer, int, const std::string&) {
+             for (int i = 0; i < 40 && peer.Send("HTTP/1.1 100 Continue\r\n\r\n"); ++i)
+                 peer.Pause(300);
+             return false;
+         },
+         "EIdReadTimeout"},
+        {"flood of 100 Continue", RawHttpServer::Replies({endlessContinue}, false), "EIdHTTPResponseError"},
         {"trickling status line",
          [](ServerPeer& peer, int, const std::string&) {
              for (int i = 0; i < 40; ++i) {
@@ -276,6 +299,140 @@ TEST(IdHTTPTest, HostilePeersAreCutOff)
         const auto start = Clock::now();
         EXPECT_EQ(RunGet(http, server.Url("/")).errorClass, c.errorClass) << c.name;
         EXPECT_LT(ElapsedMs(start), 2000) << c.name;
+    }
+}
+
+// The line limit of every line read holds for status, header and chunk-size
+// lines: the CR of a CR LF counts, and an unended line fails as soon as it
+// is longer than the limit.
+TEST(IdHTTPTest, ResponseLinesLongerThanMaxLineLengthFail)
+{
+    const auto line = [](const std::string& start, size_t length) {
+        return start + std::string(length - start.size(), 'p');
+    };
+    const size_t max = IdMaxLineLengthDefault;
+    struct Case {
+        const char* name;
+        std::string reply, errorClass;
+    } cases[] = {
+        {"header line at the limit, LF", "HTTP/1.1 200 OK\r\n" + line("X-Pad: ", max) + "\nContent-Length: 2\r\n\r\nok", ""},
+        {"header line at the limit, CR LF", "HTTP/1.1 200 OK\r\n" + line("X-Pad: ", max) + "\r\nContent-Length: 2\r\n\r\nok",
+         "EIdReadLnMaxLineLengthExceeded"},
+        {"status line at the limit, LF", line("HTTP/1.1 200 ", max) + "\nContent-Length: 2\r\n\r\nok", ""},
+        {"status line beyond the limit, unended", line("HTTP/1.1 200 ", max + 1), "EIdReadLnMaxLineLengthExceeded"},
+        {"chunk-size line at the limit, CR LF",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(max - 1, '0') + "2\r\nok\r\n0\r\n\r\n",
+         "EIdReadLnMaxLineLengthExceeded"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedIOHandler handler;
+        handler.chunks.push_back(c.reply);
+        TIdHTTP http;
+        http.SetIOHandler(&handler);
+        const Outcome out = RunGet(http, "http://memory.invalid/");
+        EXPECT_EQ(out.errorClass, c.errorClass) << c.name;
+        EXPECT_EQ(out.message, c.errorClass.empty() ? "" : "Max line length exceeded.") << c.name;
+        EXPECT_EQ(out.body, c.errorClass.empty() ? "ok" : "") << c.name;
+        http.SetIOHandler(nullptr);
+    }
+}
+
+// A request that fails after it went out leaves the rest of its answer on
+// the way: the next request must not read it as its own.
+TEST(IdHTTPTest, FailedRequestClosesItsConnection)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ServerPeer&)> firstAnswer;
+        std::string errorClass;
+    } cases[] = {
+        {"answer after the read time-out",
+         [](ServerPeer& peer) {
+             peer.Pause(1200);
+             peer.Send(Ok("first"));
+         },
+         "EIdReadTimeout"},
+        {"body cut short by the read time-out",
+         [](ServerPeer& peer) {
+             peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello");
+             peer.Pause(1200);
+             peer.Send("world");
+         },
+         "EIdReadTimeout"},
+        {"framing error",
+         [](ServerPeer& peer) {
+             peer.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
+             peer.Pause(300);
+             peer.Send("3\r\nabc\r\n0\r\n\r\n");
+         },
+         "EIdHTTPResponseError"},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server([&c](ServerPeer& peer, int index, const std::string&) {
+            if (index == 0)
+                c.firstAnswer(peer);
+            else
+                peer.Send(Ok("second"));
+            return true;
+        });
+        TIdHTTP http;
+        http.ReadTimeout = kShortTimeoutMs;
+        EXPECT_EQ(RunGet(http, server.Url("/1")).errorClass, c.errorClass) << c.name;
+        EXPECT_FALSE(http.Connected()) << c.name;
+        // The server takes the next connection once it is done with the first.
+        http.ReadTimeout = kReportTimeoutMs;
+        EXPECT_EQ(RunGet(http, server.Url("/2")).body, "second") << c.name;
+        EXPECT_EQ(server.Connections(), 2) << c.name;
+    }
+}
+
+// Bodies that never end: an error body keeps its first MaxErrorBodySize
+// bytes, a passed-over body is dropped, a wanted body stops at MaxBodySize;
+// each stops the reading, so the server cannot send on for long.
+TEST(IdHTTPTest, EndlessBodiesAreCutOff)
+{
+    constexpr std::int64_t kMaxBody = 100000;
+    struct Case {
+        const char* name;
+        std::string head;
+        bool follow;
+        std::string errorClass;
+        std::int64_t kept;
+        std::string body{};
+    } cases[] = {
+        {"404", "HTTP/1.1 404 Not Found\r\n\r\n", false, "EIdHTTPProtocolException", TIdHTTP::MaxErrorBodySize},
+        {"200 beyond MaxBodySize", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\n", false,
+         "EIdHTTPBodyTooLarge", kMaxBody},
+        {"200 chunk beyond MaxBodySize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3b9aca00\r\n", false,
+         "EIdHTTPBodyTooLarge", kMaxBody},
+        {"followed redirect", "HTTP/1.1 302 Found\r\nLocation: /there\r\n\r\n", true, "", 5, "moved"},
+    };
+    for (const Case& c : cases) {
+        std::atomic<std::int64_t> sent{0};
+        RawHttpServer server([&](ServerPeer& peer, int index, const std::string&) {
+            if (index > 0)
+                return peer.Send(Ok("moved"));
+            sent = test::SendEndlessBody(peer, c.head);
+            return false;
+        });
+        TIdHTTP http;
+        http.ReadTimeout = kShortTimeoutMs;
+        http.HandleRedirects = c.follow;
+        http.MaxBodySize = kMaxBody;
+        TIdStringStream stream;
+        std::string errorClass, errorBody;
+        try {
+            http.Get(server.Url("/"), stream);
+        } catch (const EIdHTTPProtocolException& e) {
+            errorClass = e.ClassName();
+            errorBody = e.ErrorMessage();
+        } catch (const Exception& e) {
+            errorClass = e.ClassName();
+        }
+        EXPECT_EQ(errorClass, c.errorClass) << c.name;
+        EXPECT_EQ(static_cast<std::int64_t>(errorBody.size() + stream.DataString().size()), c.kept) << c.name;
+        EXPECT_EQ(stream.DataString().substr(0, c.body.size()), c.body) << c.name;
+        EXPECT_LT(sent.load(), test::kEndlessBodyBytes) << c.name;
     }
 }
 

@@ -22,15 +22,17 @@ class ServerPeer {
 public:
     ServerPeer(TIdSocketHandle& socket, const std::atomic<bool>& stopping) : mSocket(socket), mStopping(stopping) {}
 
-    void Send(std::string_view bytes)
+    // False once the client no longer takes bytes (it closed or reset).
+    bool Send(std::string_view bytes)
     {
         size_t sent = 0;
         while (sent < bytes.size()) {
             int n = mSocket.Send(bytes.data() + sent, static_cast<int>(bytes.size() - sent));
             if (n <= 0)
-                return;
+                return false;
             sent += static_cast<size_t>(n);
         }
+        return true;
     }
 
     // Receives until `count` bytes came, the client closed, or timeoutMs passed.

@@ -5,6 +5,7 @@
 
 #include "LoopbackServer.h"
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,6 +14,22 @@
 namespace orlent::test {
 
 inline constexpr const char* kHeadEnd = "\r\n\r\n";
+// An endless body stops here at the latest, so a client that reads on
+// still sees an end.
+inline constexpr std::int64_t kEndlessBodyBytes = std::int64_t{32} << 20;
+
+// Sends head, then a body that goes on until the client stops taking it
+// (or kEndlessBodyBytes went); returns the body bytes that left.
+inline std::int64_t SendEndlessBody(ServerPeer& peer, const std::string& head)
+{
+    const std::string block(65536, 'x');
+    std::int64_t sent = 0;
+    if (!peer.Send(head))
+        return 0;
+    while (sent < kEndlessBodyBytes && peer.Send(block))
+        sent += static_cast<std::int64_t>(block.size());
+    return sent;
+}
 
 class RawHttpServer {
 public:

@@ -31,12 +31,39 @@ def expect(label, got, want):
         print(f"FAIL {label}: got {got!r:.300}, want {want!r:.300}")
 
 
+ENDLESS_LIMIT = 64 << 20
+body_bytes_sent = {}  # path -> body bytes the handler got out before the client dropped it
+
+
+def sent_for(path):
+    deadline = time.monotonic() + 10
+    while path not in body_bytes_sent and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return body_bytes_sent.get(path)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
-    """A few answers the plain file server does not give: chunked, slow."""
+    """A few answers the plain file server does not give: chunked, slow, endless."""
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
         pass
+
+    def send_body_until_dropped(self, status, pieces):
+        """A head without length, then pieces until the client drops the connection."""
+        self.send_response(status)
+        self.end_headers()
+        self.close_connection = True
+        sent = 0
+        try:
+            for piece, pause in pieces:
+                self.wfile.write(piece)
+                self.wfile.flush()
+                sent += len(piece)
+                time.sleep(pause)
+        except OSError:
+            pass
+        body_bytes_sent[self.path] = sent
 
     def do_GET(self):
         if self.path == "/chunked":
@@ -52,6 +79,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "4")
             self.end_headers()
             self.wfile.write(b"late")
+        elif self.path == "/endless404":
+            self.send_body_until_dropped(404, [(b"x" * 65536, 0)] * (ENDLESS_LIMIT // 65536))
+        elif self.path == "/endless":
+            self.send_body_until_dropped(200, [(b"x" * 65536, 0)] * (ENDLESS_LIMIT // 65536))
+        elif self.path == "/trickle":
+            self.send_body_until_dropped(200, [(b"x", 0.1)] * 100)
         elif self.path == "/query?a=-2&m=00000000&p=pxq":
             body = self.headers.get("User-Agent", "").encode()
             self.send_response(200)
@@ -103,12 +136,22 @@ with tempfile.TemporaryDirectory() as root:
          (0, b"Mozilla/3.0 (compatible; Orlent)", b"")),
         ("read timeout", ["--timeout", "500", custom_url + "/slow"], (1, b"", b"EIdReadTimeout: Read Timeout\n")),
         ("slow within timeout", ["--timeout", "5000", custom_url + "/slow"], (0, b"late", b"")),
+        ("endless error body", [custom_url + "/endless404"],
+         (1, b"", b"EIdHTTPProtocolException: HTTP/1.1 404 Not Found\n")),
+        ("endless body beyond --max-size", ["--max-size", "100000", custom_url + "/endless"],
+         (1, b"x" * 100000, b"EIdHTTPBodyTooLarge: Response body too large\n")),
     ]
     for label, args, want in cases:
         expect(label, run(args), want)
+    for path in ("/endless404", "/endless"):
+        sent = sent_for(path)
+        expect(f"{path} not read to its end", sent is not None and sent < ENDLESS_LIMIT, True)
 
     rc, out, _ = run(["--follow", files_url + "/dir"])
     expect("redirect followed", (rc, b"data.bin" in out), (0, True))
+
+    rc, out, err = run(["--timeout", "5000", "--body-timeout", "500", custom_url + "/trickle"])
+    expect("trickling body beyond --body-timeout", (rc, len(out) < 20, err), (1, True, b"EIdReadTimeout: Read Timeout\n"))
 
     port = files.server_address[1]
     files.shutdown()
@@ -117,8 +160,9 @@ with tempfile.TemporaryDirectory() as root:
     expect("refused", (rc, out, err.startswith(b"EIdConnectException: ") and b"10061" in err), (1, b"", True))
     custom.shutdown()
 
-rc, _, err = run([])
-expect("usage", (rc, err.startswith(b"usage: ")), (2, True))
+for args in ([], ["--max-size", "-1", "http://127.0.0.1/"], ["--body-timeout", "x", "http://127.0.0.1/"]):
+    rc, _, err = run(args)
+    expect(f"usage {args}", (rc, err.startswith(b"usage: ")), (2, True))
 
 print(f"{checks - failures}/{checks} checks passed")
 sys.exit(1 if failures else 0)
