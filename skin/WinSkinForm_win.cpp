@@ -138,6 +138,9 @@ void TWinSkinForm::Release()
     if (!mSubclass.Installed())
         return;
     const bool destroying = mSkinState == ssDestroying || !IsWindow(mWnd);
+    RECT client{};
+    if (!destroying)
+        GetClientRect(mWnd, &client);
     EnableTimer(false);
     mButtons->Release();
     ReleaseControlPainters(*this);
@@ -164,7 +167,23 @@ void TWinSkinForm::Release()
         SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
     mSysMenuRemoved = false;
     if (mFrameSkinned && mSkinState != ssWaiting)
-        ForceFrameChange();
+        RestoreSystemFrame(client);
+}
+
+void TWinSkinForm::RestoreSystemFrame(const RECT& client)
+{
+    // The client keeps its size under the system's frame too, as it did when
+    // the skin came.
+    RECT window;
+    ForceFrameChange();
+    if (mWindowState != kWindowNormal)
+        return;
+    RECT now;
+    GetClientRect(mWnd, &now);
+    GetWindowRect(mWnd, &window);
+    const int width = window.right - window.left + (client.right - now.right);
+    const int height = window.bottom - window.top + (client.bottom - now.bottom);
+    SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinSkinForm::SetFormColours(bool skinned)

@@ -114,6 +114,7 @@ private:
     void FirstLayout(bool refresh);
     void FinishLayout();
     void ForceFrameChange();
+    void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();
     void ReadWindowState();
     std::wstring WindowText() const;
