@@ -255,6 +255,14 @@ std::wstring TWinSkinForm::WindowText() const
 
 // ---- painting
 
+TGdiTextDevice& TWinSkinForm::CaptionTextDevice()
+{
+    if (!mText)
+        mText = std::make_unique<TGdiTextDevice>(mData->CaptionFont());
+    mText->SetFont(mData->CaptionFont());
+    return *mText;
+}
+
 void TWinSkinForm::PaintFrame(HDC dc)
 {
     if ((mSkinState != ssActive && mSkinState != ssReskinning) || mBorderKind == kBorderNoCaption ||
@@ -280,8 +288,7 @@ void TWinSkinForm::PaintFrame(HDC dc)
         };
         if (mMetrics.MenuBarHeight > 0)
             hooks.DrawMenuBar = [this](TBitmap& band, const TRect& area) { mButtons->DrawMenuBar(band, area); };
-        TGdiTextDevice text(mData->CaptionFont());
-        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), text, hooks);
+        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), CaptionTextDevice(), hooks);
         mCaptionText = parts.Caption.TextRect;
         std::optional<WindowDC> own;
         if (!dc) {
@@ -632,8 +639,7 @@ void TWinSkinForm::FirstLayout(bool refresh)
                        mRememberedClient.bottom - mRememberedClient.top};
     TSize size = FirstLayoutSize(client, mMetrics);
     if (mDialogClass && !refresh) {
-        TGdiTextDevice text(mData->CaptionFont());
-        const int captionWidth = text.MeasureText(CaptionText(WindowText())).Width;
+        const int captionWidth = CaptionTextDevice().MeasureText(CaptionText(WindowText())).Width;
         const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
         if (widening.ChildShift > 0) {
             for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
