@@ -65,6 +65,8 @@ void TWinSkinForm::TakeOver()
 {
     if (mSubclass.Installed())
         return;
+    if (mForm && mData->OnBeforeSkinForm)
+        mData->OnBeforeSkinForm(mForm, mWnd, mClassName);
     if (TSkinManage* manager = Manager())
         manager->SetFormSkinning(true);
     mFrameSkinned = SkinSetHas(mData->SkinControls, xcMainMenu);
@@ -660,6 +662,8 @@ void TWinSkinForm::FirstLayout(bool refresh)
 void TWinSkinForm::FinishLayout()
 {
     SendMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic);
+    if (mForm && mData->OnAfterSkinForm)
+        mData->OnAfterSkinForm(mForm, mWnd, mClassName);
     mSkinState = ssActive;
     EnableTimer(mActive);
 }

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orlent {
 namespace {
@@ -186,9 +187,16 @@ TEST_F(SkinFrameTest, MainWindowIsSkinnedAtFirstActivationKeepingItsClientSize)
     EXPECT_TRUE(Manager()->HookInstalled());
     EXPECT_EQ(Manager()->FindPainter(Wnd()), nullptr) << "not skinned at creation";
 
+    std::vector<std::string> events;
+    data->OnBeforeSkinForm = [&](TForm* f, HWND wnd, const std::string& name) {
+        events.push_back("before " + name + (f == form.get() && wnd == Wnd() ? "" : " elsewhere"));
+    };
+    data->OnAfterSkinForm = [&](TForm*, HWND, const std::string& name) { events.push_back("after " + name); };
+
     form->Show();
     const TSize client = SizeOf(ClientRect());  // under the system's frame still
     painter = Manager()->FindPainter(Wnd());
+    EXPECT_EQ(events, std::vector<std::string>{"before TMainForm"});
     ASSERT_NE(painter, nullptr) << "taken over when activated";
     // Until its activation message arrives nothing is painted.
     EXPECT_EQ(painter->SkinState(), ssWaiting);
@@ -196,6 +204,7 @@ TEST_F(SkinFrameTest, MainWindowIsSkinnedAtFirstActivationKeepingItsClientSize)
     ASSERT_TRUE(PumpUntil([&] { return painter->SkinState() == ssActive; }));
 
     EXPECT_TRUE(TWindowSubclass::IsOurs(Wnd()));
+    EXPECT_EQ(events, (std::vector<std::string>{"before TMainForm", "after TMainForm"}));
     EXPECT_TRUE(painter->FrameSkinned());
     EXPECT_EQ(painter->BorderKind(), 1);  // caption without sizing frame
     const TFrameMetrics m = painter->Metrics();
