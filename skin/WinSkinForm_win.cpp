@@ -25,12 +25,15 @@ constexpr int kMaxNarrowCaption = 1000;
 constexpr UINT kFrameChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 constexpr UINT kFirstLayoutFlags = SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE;
 
-std::string ClassNameOf(HWND wnd)
-{
-    char name[256] = {};
-    GetClassNameA(wnd, name, sizeof name);
-    return name;
-}
+// Counts the messages of the window being handled, so the painter is not
+// freed under one of them.
+struct TDepthGuard {
+    int& Depth;
+    explicit TDepthGuard(int& depth) : Depth(depth) { ++Depth; }
+    ~TDepthGuard() { --Depth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+};
 
 bool IsSystemCommandForPosting(WORD id)
 {
@@ -50,6 +53,13 @@ bool IsSystemCommandForPosting(WORD id)
 TSkinManage* Manager() { return TSkinManage::Instance(); }
 
 } // namespace
+
+std::string ClassNameOf(HWND wnd)
+{
+    char name[256] = {};
+    GetClassNameA(wnd, name, sizeof name);
+    return name;
+}
 
 TWinSkinForm::TWinSkinForm(HWND wnd, TSkinData& data, TForm* form, std::string className)
     : mWnd(wnd), mData(&data), mForm(form), mClassName(std::move(className)),
@@ -352,11 +362,7 @@ LRESULT TWinSkinForm::ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(mDepth);
+    const TDepthGuard depth(mDepth);
     return GuardedCall(
         [&]() -> LRESULT {
             if (msg == WM_TIMER && wParam == kFrameTimerId) {
@@ -707,11 +713,7 @@ LRESULT TWinSkinForm::OnSetText(WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinSkinForm::FormHook(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(mDepth);
+    const TDepthGuard depth(mDepth);
     switch (msg) {
     case WM_SETTEXT: return OnSetText(wParam, lParam);
     case WM_SKIN_CHANGED: Refresh(); return 0;
