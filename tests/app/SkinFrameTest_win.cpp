@@ -359,6 +359,24 @@ TEST_F(SkinFrameTest, DeactivatingGivesBackProceduresRegionAndFrame)
     EXPECT_EQ(SizeOf(ClientRect()), client);
 }
 
+TEST_F(SkinFrameTest, SkinChangeReReadsTheSkinAndKeepsTheClient)
+{
+    StartSkinned();
+    const TSize client = SizeOf(ClientRect());
+    int notices = 0;
+    data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
+    // Loads again and applies: the painter re-reads the skin at once and lays
+    // its frame out anew after the delay; the component hears of it once.
+    data->SetSkinFile("default.skn");
+    ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    EXPECT_EQ(painter->SkinState(), ssActive);
+    EXPECT_EQ(Manager()->FindPainter(Wnd()), painter);
+    EXPECT_EQ(SizeOf(ClientRect()), client);
+    EXPECT_EQ(SizeOf(WindowRect()), FirstLayoutSize(client, painter->Metrics()));
+    std::string first;
+    EXPECT_EQ(FrameDifferences(true, first), 0) << first;
+}
+
 TEST_F(SkinFrameTest, WithoutMainMenuMemberTheSystemFrameStays)
 {
     PutShippedSkin();
