@@ -468,6 +468,9 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
         }
         return PassOn(msg, wParam, lParam);
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            StyleToggleOn();
+        return ButtonsOrPassOn(msg, wParam, lParam);
     case WM_SKIN_MENUBUTTON: return ButtonsOrPassOn(msg, wParam, lParam);
     case CM_MENUCHANGED: {
         const bool painting = mData->Painting;
@@ -565,6 +568,16 @@ void TWinSkinForm::StyleToggleOff()
         SetWindowLongPtrW(mWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_SYSMENU));
         mSysMenuRemoved = true;
     }
+}
+
+void TWinSkinForm::StyleToggleOn()
+{
+    // A minimized window shows the system menu's icon where the system
+    // draws it.
+    if ((mButtonSet & kCbKeepStyle) || !mSysMenuRemoved || !GetSystemMenu(mWnd, FALSE))
+        return;
+    SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
+    mSysMenuRemoved = false;
 }
 
 LRESULT TWinSkinForm::OnNcPaint(WPARAM wParam, LPARAM lParam)

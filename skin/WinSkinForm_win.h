@@ -120,6 +120,7 @@ private:
     void ForceFrameChange();
     void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();
+    void StyleToggleOn();
     void ReadWindowState();
     std::wstring WindowText() const;
     void SetFormColours(bool skinned);
