@@ -377,6 +377,22 @@ TEST_F(SkinFrameTest, SkinChangeReReadsTheSkinAndKeepsTheClient)
     EXPECT_EQ(FrameDifferences(true, first), 0) << first;
 }
 
+TEST_F(SkinFrameTest, TwoActivationsWithinTheDelayRunOnce)
+{
+    StartSkinned();
+    int notices = 0;
+    data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
+    Manager()->SetCurrent(data);
+    Manager()->Command(scmActivate, kSkinCommandDelay);
+    PumpUntil([] { return false; }, 100);
+    Manager()->SetCurrent(data);
+    Manager()->Command(scmActivate, kSkinCommandDelay);
+    ASSERT_TRUE(PumpUntil([&] { return notices > 0; }));
+    PumpUntil([] { return false; }, 2 * kSkinCommandDelay);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(Manager()->FindPainter(Wnd()), painter) << "a skinned window stays as it is";
+}
+
 TEST_F(SkinFrameTest, WithoutMainMenuMemberTheSystemFrameStays)
 {
     PutShippedSkin();
