@@ -435,6 +435,16 @@ LRESULT TWinSkinForm::FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& h
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(mData->BackgroundBrush());
     }
+    case WM_SETTEXT:
+        if (mForm)
+            break;
+        // The system draws its own caption with the new text; a foreign
+        // window has no form hook to repaint the skinned one over it.
+        {
+            const LRESULT result = PassOn(msg, wParam, lParam);
+            PaintFrame();
+            return result;
+        }
     case WM_SKIN_ACTIVATE: Activate(); return 0;
     case WM_SKIN_RESKINSCROLL: ReskinScroll(*this, reinterpret_cast<HWND>(wParam)); return 0;
     case WM_SKIN_QUERY: PostMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic); return 1;

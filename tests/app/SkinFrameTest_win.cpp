@@ -479,10 +479,10 @@ TEST_F(SkinFrameTest, SystemDialogTakesTheDialogComponentWhenOneIsRegistered)
         EXPECT_EQ((dialogPainter->CaptionButtonSet() & kCbKeepStyle) != 0, c.keepStyle);
         SendMessageW(dialog, WM_NCPAINT, 1, 0);
         EXPECT_EQ((GetWindowLongPtrW(dialog, GWL_STYLE) & WS_SYSMENU) != 0, c.keepStyle);
-        // The client keeps its size, the caption text fits.
-        RECT client;
-        GetClientRect(dialog, &client);
-        EXPECT_GT(client.right, 0);
+        // A new caption text is painted in the skin's caption, not the system's.
+        const TRect before = dialogPainter->CaptionTextRect();
+        SetWindowTextW(dialog, L"A much longer dialog caption");
+        EXPECT_GT(dialogPainter->CaptionTextRect().Width(), before.Width());
         DestroyWindow(dialog);
         test::PumpMessages();
         EXPECT_EQ(Manager()->FindPainter(dialog), nullptr);
