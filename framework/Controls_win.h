@@ -56,6 +56,10 @@ ORLENT_EXCEPTION_CLASS(EReadError, Exception);
 ORLENT_EXCEPTION_CLASS(EClassNotFound, EReadError);
 
 class TForm;
+// The window property that leads from a window to its framework control:
+// "ControlOfs" followed by the module instance and the creating thread's id,
+// each as 8 uppercase hexadecimal digits.
+const wchar_t* ControlPropName();
 LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 class TComponent {
@@ -66,6 +70,9 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     std::string Name;
+    // Free for the application; the skin engine leaves components with its
+    // disable tag (and forms with 99) unskinned.
+    int Tag = 0;
     TComponent* Owner() const { return mOwner; }
     // Applies one stored property; an unknown one is a read error.
     virtual void SetProperty(const TPropValue& prop);
@@ -125,10 +132,23 @@ protected:
     UniqueFont mFont;
 };
 
+// Framework notifications beyond the window system's own messages.
+inline constexpr UINT CM_BASE = 0xB000;
+inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
+inline constexpr UINT CM_MENUCHANGED = CM_BASE + 49;
+
+// A control's message method: every message of its window goes through it.
+using TWndMethod = std::function<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam)>;
+
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
+
+    // Replaceable message method. Painters that take a control over keep the
+    // one in place, install their own (which ends by calling the kept one)
+    // and put the kept one back when they let go. It starts as WndProc.
+    TWndMethod WindowProc;
 
     HWND Handle() const { return mHandle; }
     int TabOrder = -1;
