@@ -1,0 +1,472 @@
+// Control painters on real windows: push buttons and edit boxes of a
+// framework form and of a foreign dialog, painted from the shipped skin.
+// Input is posted through the message loop; pixels are read from the screen
+// and compared with what the portable composer makes of the same skin.
+#include "skin/SkinButton_win.h"
+#include "skin/SkinEdit_win.h"
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/WinSkinData_win.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSubClass_win.h"
+#include "tests/skin/SkinFixture.h"
+
+#include "framework/Forms_win.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace orlent {
+namespace {
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Runs the application's own loop (dialog keys included) for a while.
+void RunLoop(int milliseconds = 60)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        Application->ProcessMessages();
+        Sleep(5);
+    } while (GetTickCount() < end);
+}
+
+TBitmap CaptureScreen(HWND wnd)
+{
+    RECT r;
+    GetWindowRect(wnd, &r);
+    TDibSection dib(r.right - r.left, r.bottom - r.top);
+    UniqueDC memory(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(memory.get(), dib.Handle());
+        HDC screen = GetDC(nullptr);
+        BitBlt(memory.get(), 0, 0, dib.Width(), dib.Height(), screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    }
+    return dib.ToBitmap();
+}
+
+// The pixels within `band` of the edges (where no text or focus rectangle
+// goes) that differ between the two pictures.
+int EdgeDifferences(const TBitmap& a, const TBitmap& b, int band = 3)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const bool edge = x < band || y < band || x >= a.Width() - band || y >= a.Height() - band;
+            differ += edge && (a.Pixel(x, y) & 0xFFFFFF) != (b.Pixel(x, y) & 0xFFFFFF);
+        }
+    return differ;
+}
+
+LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
+
+class TPainterForm : public TForm {
+public:
+    TPainterForm() : TForm(nullptr)
+    {
+        SetWindowClassName(L"TPainterForm");
+        Caption = L"Painters";
+        BorderStyle = bsSingle;
+        ClientWidth = 320;
+        ClientHeight = 200;
+        Left = 100;
+        Top = 100;
+        Plain = AddButton("Plain", L"常规股", 10, 0);
+        Default = AddButton("Default", L"ST股", 80, 1);
+        Default->Default = true;
+        Disabled = AddButton("Disabled", L"新股", 150, 2);
+        Opaque99 = AddButton("Tag99", L"计算", 220, 3);
+        Opaque99->Tag = 99;
+        Lines = AddButton("Lines", L"上||下", 10, 4, 60, 40);
+        Edit = AddEdit("Edit", 10, 100, 5);
+        Edit->OnKeyPress = [](char& key) {
+            if (key != '\b' && (key < '0' || key > '9'))
+                key = 0;
+        };
+        Edit99 = AddEdit("Edit99", 150, 100, 6);
+        Edit99->Tag = 99;
+        Data = new TSkinData(this);
+        Data->Name = "SkinData1";
+    }
+
+    TButton* AddButton(const char* name, const wchar_t* caption, int left, int tab, int width = 57, int height = 25)
+    {
+        auto* b = new TButton(this);
+        b->Name = name;
+        b->Caption = caption;
+        b->Left = left;
+        b->Top = 10;
+        b->Width = width;
+        b->Height = height;
+        b->TabOrder = tab;
+        b->OnClick = [this, b] { ++Clicks[b]; };
+        return b;
+    }
+    TEdit* AddEdit(const char* name, int left, int top, int tab)
+    {
+        auto* e = new TEdit(this);
+        e->Name = name;
+        e->Left = left;
+        e->Top = top;
+        e->Width = 121;
+        e->Height = 21;
+        e->TabOrder = tab;
+        return e;
+    }
+
+    TButton *Plain, *Default, *Disabled, *Opaque99, *Lines;
+    TEdit *Edit, *Edit99;
+    TSkinData* Data;
+    std::map<TButton*, int> Clicks;
+};
+
+class ControlPainters : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sApplication = new TApplication;
+        sApplication->Initialize();
+        sApplication->SetTitle(L"Orlent");
+    }
+    static void TearDownTestSuite()
+    {
+        delete sApplication;
+        sApplication = nullptr;
+    }
+
+    void SetUp() override
+    {
+        form = std::make_unique<TPainterForm>();
+        ASSERT_TRUE(test::LoadShippedSkin(*form->Data));
+        form->Show();
+        EnableWindow(form->Disabled->Handle(), FALSE);
+        SetForegroundWindow(form->Handle());
+        Pump();
+        frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
+        SkinFormControls(*frame);
+        // Keep the mouse away until a test brings it over a control.
+        SetCursorPos(1, 1);
+        RunLoop();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        form.reset();
+        Pump();
+    }
+
+    TSkinButton* ButtonPainter(TButton* b)
+    {
+        return dynamic_cast<TSkinButton*>(FindControlPainter(*frame, b->Handle()));
+    }
+    // What the portable composer makes of the skin for this button and frame.
+    TBitmap Expected(TButton* b, int frameNumber) const
+    {
+        TBitmap face(b->Width, b->Height, TPixelFormat::pf32bit);
+        const TColor background = ResolveColour(form->Data->Model.Colour(scButtonFace));
+        ComposeButtonFace(face, *form->Data->Model.Buttons, frameNumber, &background);
+        return face;
+    }
+    void Hover(TButton* b)
+    {
+        RECT r;
+        GetWindowRect(b->Handle(), &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostMessageW(b->Handle(), WM_MOUSEMOVE, 0, Point(b->Width / 2, b->Height / 2));
+        RunLoop();
+    }
+
+    static TApplication* sApplication;
+    std::unique_ptr<TPainterForm> form;
+    std::unique_ptr<TWinSkinForm> frame;
+};
+
+TApplication* ControlPainters::sApplication = nullptr;
+
+TEST_F(ControlPainters, FourButtonsAndOneEditGetPaintersTag99KeepsTheSystemLook)
+{
+    std::vector<std::wstring> kinds;
+    for (auto& p : frame->ControlPainters())
+        kinds.push_back(dynamic_cast<TSkinButton*>(p.get()) ? L"button" : dynamic_cast<TSkinEdit*>(p.get()) ? L"edit" : L"?");
+    EXPECT_EQ(kinds, (std::vector<std::wstring>{L"button", L"button", L"button", L"button", L"edit"}));
+    EXPECT_EQ(FindControlPainter(*frame, form->Opaque99->Handle()), nullptr);
+    EXPECT_EQ(FindControlPainter(*frame, form->Edit99->Handle()), nullptr);
+    EXPECT_EQ(SendMessageW(form->Opaque99->Handle(), WM_SKIN_QUERY, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(form->Plain->Handle(), WM_SKIN_QUERY, 0, 0), 1);
+    // The system look of the Tag 99 button is not the skin's.
+    EXPECT_GT(EdgeDifferences(CaptureScreen(form->Opaque99->Handle()), Expected(form->Opaque99, 1)), 20);
+    // Skinning again gives no second painter.
+    SkinFormControls(*frame);
+    EXPECT_EQ(frame->ControlPainters().size(), 5u);
+}
+
+TEST_F(ControlPainters, EachButtonStateShowsItsFrameOnScreen)
+{
+    SetFocus(form->Edit->Handle());
+    RunLoop();
+    EXPECT_EQ(ButtonPainter(form->Plain)->LastFrame(), kButtonFrameNormal);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(form->Plain->Handle()), Expected(form->Plain, 1)), 0);
+    // The default button shows frame 5 while the edit box has the focus.
+    EXPECT_EQ(ButtonPainter(form->Default)->LastFrame(), kButtonFrameFocused);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(form->Default->Handle()), Expected(form->Default, 5)), 0);
+    EXPECT_EQ(ButtonPainter(form->Disabled)->LastFrame(), kButtonFrameDisabled);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(form->Disabled->Handle()), Expected(form->Disabled, 3)), 0);
+
+    Hover(form->Plain);
+    EXPECT_EQ(ButtonPainter(form->Plain)->LastFrame(), kButtonFrameMouseOver);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(form->Plain->Handle()), Expected(form->Plain, 4)), 0);
+
+    PostMessageW(form->Plain->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10));
+    RunLoop();
+    EXPECT_EQ(ButtonPainter(form->Plain)->LastFrame(), kButtonFramePressed);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(form->Plain->Handle()), Expected(form->Plain, 2)), 0);
+    EXPECT_EQ(GetFocus(), form->Plain->Handle()) << "a press focuses the button";
+
+    PostMessageW(form->Plain->Handle(), WM_LBUTTONUP, 0, Point(10, 10));
+    RunLoop();
+    EXPECT_EQ(form->Clicks[form->Plain], 1);
+    EXPECT_EQ(ButtonPainter(form->Plain)->LastFrame(), kButtonFrameMouseOver);
+
+    // A disabled button keeps frame 3 under the mouse.
+    Hover(form->Disabled);
+    PostMessageW(form->Disabled->Handle(), WM_MOUSEMOVE, 0, Point(5, 5));
+    RunLoop();
+    EXPECT_EQ(ButtonPainter(form->Disabled)->LastFrame(), kButtonFrameDisabled);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(form->Disabled->Handle()), Expected(form->Disabled, 3)), 0);
+}
+
+TEST_F(ControlPainters, ClicksMousePressOutsideSpaceAndEnter)
+{
+    TButton* b = form->Plain;
+    Hover(b);
+    PostMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10));
+    PostMessageW(b->Handle(), WM_LBUTTONUP, 0, Point(10, 10));
+    RunLoop();
+    EXPECT_EQ(form->Clicks[b], 1) << "a mouse click";
+
+    // Pressed, then the mouse leaves and is released over the form.
+    PostMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10));
+    RunLoop();
+    SetCursorPos(1, 1);
+    PostMessageW(b->Handle(), WM_MOUSEMOVE, MK_LBUTTON, Point(-50, -50));
+    RunLoop(300);
+    EXPECT_FALSE(ButtonPainter(b)->State().Pressed) << "the mouse left";
+    PostMessageW(form->Handle(), WM_LBUTTONUP, 0, Point(300, 180));
+    RunLoop();
+    EXPECT_EQ(form->Clicks[b], 1) << "a press released outside does not click";
+
+    SetFocus(b->Handle());
+    PostMessageW(b->Handle(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+    RunLoop();
+    EXPECT_EQ(ButtonPainter(b)->LastFrame(), kButtonFramePressed) << "space held shows pressed";
+    PostMessageW(b->Handle(), WM_KEYUP, VK_SPACE, 0xC0390001);
+    RunLoop();
+    EXPECT_EQ(form->Clicks[b], 2) << "space clicks once";
+
+    // Enter on a focused button goes through dialog navigation: one click.
+    PostMessageW(b->Handle(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageW(b->Handle(), WM_KEYUP, VK_RETURN, 0xC01C0001);
+    RunLoop();
+    EXPECT_EQ(form->Clicks[b], 3) << "enter clicks once";
+}
+
+TEST_F(ControlPainters, SetSkinnedOffBehavesAsWithoutPainterUntilSwitchedOn)
+{
+    TButton* b = form->Plain;
+    SendMessageW(b->Handle(), WM_SKIN_SETSKINNED, 0, 0);
+    EXPECT_EQ(SendMessageW(b->Handle(), WM_SKIN_QUERY, 0, 0), 0) << "the query reaches the control";
+    RedrawWindow(b->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RunLoop();
+    EXPECT_GT(EdgeDifferences(CaptureScreen(b->Handle()), Expected(b, 1)), 20) << "system look";
+    // The control takes the press itself now and clicks once on release.
+    PostMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10));
+    PostMessageW(b->Handle(), WM_LBUTTONUP, 0, Point(10, 10));
+    RunLoop();
+    EXPECT_EQ(form->Clicks[b], 1);
+
+    SendMessageW(b->Handle(), WM_SKIN_SETSKINNED, 1, 0);
+    RunLoop();
+    EXPECT_EQ(SendMessageW(b->Handle(), WM_SKIN_QUERY, 0, 0), 1);
+    EXPECT_EQ(EdgeDifferences(CaptureScreen(b->Handle()), Expected(b, ButtonPainter(b)->LastFrame())), 0);
+}
+
+TEST_F(ControlPainters, EditBoxShowsTheThreeLineBorderAndStillTypesSelectsAndPastes)
+{
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunLoop();
+    const TColor shadow = ResolveColour(form->Data->Model.Colour(scButtonShadow)) & 0xFFFFFF;
+    const TBitmap edit = CaptureScreen(form->Edit->Handle());
+    for (auto [x, y] : {std::pair{0, 0}, {120, 20}, {60, 0}, {0, 10}})
+        EXPECT_EQ(edit.Pixel(x, y) & 0xFFFFFF, shadow) << x << "," << y;
+    for (auto [x, y] : {std::pair{1, 1}, {2, 2}, {60, 1}, {60, 2}, {118, 18}, {119, 19}})
+        EXPECT_EQ(edit.Pixel(x, y) & 0xFFFFFF, clWhite) << x << "," << y;
+    const TBitmap plain = CaptureScreen(form->Edit99->Handle());
+    EXPECT_NE(plain.Pixel(0, 0) & 0xFFFFFF, shadow) << "a Tag 99 box keeps the system edge";
+
+    HWND wnd = form->Edit->Handle();
+    SetFocus(wnd);
+    for (wchar_t c : std::wstring(L"1a2b3"))
+        PostMessageW(wnd, WM_CHAR, c, 1);
+    RunLoop();
+    EXPECT_EQ(form->Edit->Text(), "123") << "the filter still sees every key";
+    PostMessageW(wnd, EM_SETSEL, 1, 3);
+    RunLoop();
+    EXPECT_EQ(form->Edit->SelText(), "23");
+    if (OpenClipboard(form->Handle())) {
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(L"45"));
+        memcpy(GlobalLock(memory), L"45", sizeof(L"45"));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    }
+    PostMessageW(wnd, WM_PASTE, 0, 0);
+    RunLoop();
+    EXPECT_EQ(form->Edit->Text(), "145");
+    // Typing repainted the box; its border is still the skin's.
+    EXPECT_EQ(CaptureScreen(wnd).Pixel(0, 0) & 0xFFFFFF, shadow);
+}
+
+TEST_F(ControlPainters, CaptionWithDoubleBarsIsDrawnOnTwoLines)
+{
+    // Rows with dark text pixels: two separate runs for the two lines.
+    const TBitmap shot = CaptureScreen(form->Lines->Handle());
+    const TColor text = ResolveColour(form->Lines->Font.Color == clWindowText
+                                          ? static_cast<TColor>(GetSysColor(COLOR_WINDOWTEXT))
+                                          : form->Lines->Font.Color) & 0xFFFFFF;
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 3; y < shot.Height() - 3; ++y) {
+        bool inked = false;
+        for (int x = 3; x < shot.Width() - 3; ++x)
+            inked |= (shot.Pixel(x, y) & 0xFFFFFF) == text;
+        runs += inked && !inRun;
+        inRun = inked;
+    }
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ControlPainters, TransparentButtonShowsTheFormUnderTheImagesMagenta)
+{
+    frame.reset();
+    form->Plain->Tag = kTransparentButtonTag;
+    frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
+    SkinFormControls(*frame);
+    ASSERT_TRUE(ButtonPainter(form->Plain)->Transparent());
+    EXPECT_FALSE(ButtonPainter(form->Default)->Transparent());
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunLoop();
+    // The image's corner pixel is magenta: the form's colour shows there,
+    // where an ordinary button shows the skin's background colour.
+    EXPECT_EQ(CaptureScreen(form->Plain->Handle()).Pixel(0, 0) & 0xFFFFFF, ColorToRGB(form->Color));
+    EXPECT_EQ(CaptureScreen(form->Default->Handle()).Pixel(0, 0) & 0xFFFFFF,
+              ResolveColour(form->Data->Model.Colour(scButtonFace)) & 0xFFFFFF);
+}
+
+TEST_F(ControlPainters, ReleasePutsBackTheControlsOwnMessageMethod)
+{
+    frame.reset();
+    EXPECT_EQ(SendMessageW(form->Plain->Handle(), WM_SKIN_QUERY, 0, 0), 0);
+    SendMessageW(form->Plain->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->Clicks[form->Plain], 1);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunLoop();
+    EXPECT_GT(EdgeDifferences(CaptureScreen(form->Plain->Handle()), Expected(form->Plain, 1)), 20);
+}
+
+// A foreign dialog: its push button posts WM_COMMAND with its identifier to
+// the dialog, its edit box gets the border, its static text nothing.
+INT_PTR CALLBACK RecordingDialog(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        auto* seen = reinterpret_cast<std::vector<std::pair<WPARAM, LPARAM>>*>(GetWindowLongPtrW(dlg, DWLP_USER));
+        seen->emplace_back(wParam, lParam);
+        return TRUE;
+    }
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
+{
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    // A dialog from a template in memory: a default push button, an edit box and a static text.
+    std::vector<WORD> t(512, 0);
+    auto* d = reinterpret_cast<DLGTEMPLATE*>(t.data());
+    d->style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT;
+    d->cdit = 3;
+    d->cx = 160;
+    d->cy = 60;
+    std::size_t at = sizeof(DLGTEMPLATE) / 2 + 3; // no menu, default class, no title
+    const wchar_t font[] = L"MS Shell Dlg";
+    t[at++] = 8;
+    for (wchar_t c : font)
+        t[at++] = c;
+    auto item = [&](DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls) {
+        at = (at + 1) & ~std::size_t{1};
+        auto* i = reinterpret_cast<DLGITEMTEMPLATE*>(&t[at]);
+        i->style = style | WS_CHILD | WS_VISIBLE;
+        i->x = x;
+        i->y = y;
+        i->cx = cx;
+        i->cy = cy;
+        i->id = id;
+        at += sizeof(DLGITEMTEMPLATE) / 2;
+        t[at++] = 0xFFFF;
+        t[at++] = cls;
+        t[at++] = 0; // no text
+        t[at++] = 0; // no creation data
+    };
+    item(BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 35, 50, 14, IDOK, 0x0080);
+    item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12, 100, 0x0081);
+    item(SS_LEFT, 100, 10, 50, 10, 101, 0x0082);
+    HWND box = CreateDialogIndirectParamW(nullptr, d, form->Handle(), RecordingDialog, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_TRUE(box);
+    SetWindowTextW(GetDlgItem(box, IDOK), L"OK");
+    RunLoop();
+    TWinSkinForm dialogFrame(box, *form->Data, nullptr, "#32770");
+    SkinForeignChildren(dialogFrame);
+    ASSERT_EQ(dialogFrame.ControlPainters().size(), 2u);
+    HWND ok = GetDlgItem(box, IDOK);
+    auto* button = dynamic_cast<TSkinButton*>(FindControlPainter(dialogFrame, ok));
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(dynamic_cast<TSkinEdit*>(FindControlPainter(dialogFrame, GetDlgItem(box, 100))), nullptr);
+    EXPECT_EQ(FindControlPainter(dialogFrame, GetDlgItem(box, 101)), nullptr);
+    RunLoop();
+    SetFocus(GetDlgItem(box, 100));
+    RunLoop();
+    EXPECT_EQ(button->LastFrame(), kButtonFrameFocused) << "a default push button looks default";
+
+    RECT r;
+    GetWindowRect(ok, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageW(ok, WM_MOUSEMOVE, 0, Point(5, 5));
+    PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 5));
+    PostMessageW(ok, WM_LBUTTONUP, 0, Point(5, 5));
+    RunLoop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(LOWORD(seen[0].first), IDOK);
+    EXPECT_EQ(seen[0].second, reinterpret_cast<LPARAM>(ok));
+    DestroyWindow(box);
+    RunLoop();
+    SetCursorPos(1, 1);
+}
+
+} // namespace
+} // namespace orlent
