@@ -28,6 +28,12 @@ void TrackLeave(HWND wnd)
     }
 }
 
+bool CursorOver(HWND wnd)
+{
+    POINT cursor;
+    return GetCursorPos(&cursor) && WindowFromPoint(cursor) == wnd;
+}
+
 std::wstring WindowTextOf(HWND wnd)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
@@ -145,6 +151,12 @@ void TSkinButton::After(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
         break;
     case WM_MOUSEMOVE:
         Feed(TButtonEvent::MouseMove);
+        // A move that arrives once the cursor is elsewhere (queued before it
+        // left, or sent for a window appearing under a stale position) would
+        // leave the hover look on: the leave notice is only promised while
+        // the cursor is over the button.
+        if (!CursorOver(Handle()))
+            Feed(TButtonEvent::MouseLeave);
         break;
     case WM_LBUTTONUP:
         Feed(TButtonEvent::LButtonUp);

@@ -11,6 +11,7 @@
 #include "skin/WinSubClass_win.h"
 #include "tests/skin/SkinFixture.h"
 
+#include "framework/Dialogs_win.h"
 #include "framework/Forms_win.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,20 @@ int EdgeDifferences(const TBitmap& a, const TBitmap& b, int band = 3)
 }
 
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
+
+std::wstring ClassNameOf(HWND wnd)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(wnd, name, 256);
+    return name;
+}
+
+std::wstring TextOf(HWND wnd)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(wnd, text, 256);
+    return text;
+}
 
 class TPainterForm : public TForm {
 public:
@@ -467,6 +482,178 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
     DestroyWindow(box);
     RunLoop();
     SetCursorPos(1, 1);
+}
+
+} // namespace
+} // namespace orlent
+
+namespace orlent {
+namespace {
+
+enum class CloseBy { Click, Enter, Escape };
+
+// Skins every message dialog activated on this thread as the skin manager
+// does (a frame painter over it, painters for its controls), looks at its
+// OK button once it is drawn, and closes it as told.
+class DialogSkinner {
+public:
+    // skin = false only closes the box, to see what it answers unskinned.
+    DialogSkinner(TSkinData& data, CloseBy how, bool skin = true) : mData(data), mHow(how), mSkin(skin)
+    {
+        sActive = this;
+        mHook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~DialogSkinner()
+    {
+        UnhookWindowsHookEx(mHook);
+        sActive = nullptr;
+        SetCursorPos(1, 1);
+    }
+
+    std::wstring className;
+    int painters = -1;
+    int okFrame = 0;
+    int okEdgeDifferences = -1;
+    bool skinnedAnswer = false;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        HWND wnd = reinterpret_cast<HWND>(wParam);
+        if (sActive && code == HCBT_ACTIVATE && !sActive->mBox) {
+            const std::wstring cls = ClassNameOf(wnd);
+            if (cls == L"#32770" || cls == L"TMessageForm") {
+                sActive->className = cls;
+                sActive->mBox = wnd;
+                if (sActive->mSkin)
+                    sActive->SkinBox(cls);
+                SetCursorPos(1, 1);
+                SetTimer(nullptr, 0, kInspectDelayMs, Inspect);
+            }
+        }
+        // The frame painter lets go while the controls are still there.
+        if (sActive && code == HCBT_DESTROYWND && wnd == sActive->mBox)
+            sActive->mFrame.reset();
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    // The system box names its button in the user's language; its identifier is IDOK.
+    void SkinBox(const std::wstring& cls)
+    {
+        auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(mBox));
+        mFrame = std::make_unique<TWinSkinForm>(mBox, mData, form, std::string(cls.begin(), cls.end()));
+        if (form)
+            SkinFormControls(*mFrame);
+        else
+            SkinForeignChildren(*mFrame);
+    }
+
+    static HWND OkButton(HWND box)
+    {
+        if (HWND ok = GetDlgItem(box, IDOK))
+            return ok;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (TextOf(child) == L"OK")
+                return child;
+        return nullptr;
+    }
+
+    static void CALLBACK Inspect(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        KillTimer(nullptr, id);
+        DialogSkinner* self = sActive;
+        if (!self || !self->mBox)
+            return;
+        HWND ok = OkButton(self->mBox);
+        RECT r{};
+        GetWindowRect(ok, &r);
+        self->painters = self->mFrame ? static_cast<int>(self->mFrame->ControlPainters().size()) : 0;
+        auto* painter = self->mFrame ? dynamic_cast<TSkinButton*>(FindControlPainter(*self->mFrame, ok)) : nullptr;
+        if (painter) {
+            self->skinnedAnswer = SendMessageW(ok, WM_SKIN_QUERY, 0, 0) == 1;
+            self->okFrame = painter->LastFrame();
+            TBitmap expected(r.right - r.left, r.bottom - r.top, TPixelFormat::pf32bit);
+            const TColor background = ResolveColour(self->mData.Model.Colour(scButtonFace));
+            ComposeButtonFace(expected, *self->mData.Model.Buttons, painter->LastFrame(), &background);
+            self->okEdgeDifferences = EdgeDifferences(CaptureScreen(ok), expected, 2);
+        }
+        switch (self->mHow) {
+        case CloseBy::Click:
+            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            PostMessageW(ok, WM_MOUSEMOVE, 0, Point(5, 5));
+            PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 5));
+            PostMessageW(ok, WM_LBUTTONUP, 0, Point(5, 5));
+            break;
+        case CloseBy::Enter:
+        case CloseBy::Escape: {
+            const WPARAM key = self->mHow == CloseBy::Enter ? VK_RETURN : VK_ESCAPE;
+            PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+            PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
+            break;
+        }
+        }
+    }
+
+    // Long enough for the box to be drawn and a stray mouse-over to have left.
+    static constexpr UINT kInspectDelayMs = 300;
+    TSkinData& mData;
+    CloseBy mHow;
+    bool mSkin;
+    HHOOK mHook;
+    HWND mBox = nullptr;
+    std::unique_ptr<TWinSkinForm> mFrame;
+    static DialogSkinner* sActive;
+};
+
+DialogSkinner* DialogSkinner::sActive = nullptr;
+
+int ShowErrorBox(HWND owner)
+{
+    return MessageBoxW(owner, L"'abc' is not a valid floating point value.", L"Orlent", MB_OK | MB_ICONSTOP);
+}
+
+// The system message box, as the error box shows it, skinned and not: OK
+// clicked, Enter and Esc give the same answers either way.
+TEST_F(ControlPainters, SkinnedSystemMessageBoxAnswersAsTheSystemOne)
+{
+    for (CloseBy how : {CloseBy::Click, CloseBy::Enter, CloseBy::Escape}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        int system = 0;
+        {
+            DialogSkinner closer(*form->Data, how, false);
+            system = ShowErrorBox(form->Handle());
+        }
+        DialogSkinner skinner(*form->Data, how);
+        EXPECT_EQ(ShowErrorBox(form->Handle()), system);
+        EXPECT_EQ(skinner.className, L"#32770");
+        EXPECT_EQ(skinner.painters, 1) << "the OK button; the icon and text get none";
+        EXPECT_TRUE(skinner.skinnedAnswer);
+        EXPECT_EQ(skinner.okFrame, kButtonFrameFocused) << "focused default button";
+        EXPECT_EQ(skinner.okEdgeDifferences, 0) << "the skin's button image on screen";
+    }
+}
+
+// The framework's own message box: OK by mouse and Enter give OK, Esc
+// cancels, as unskinned.
+TEST_F(ControlPainters, SkinnedTMessageFormClosesAsBefore)
+{
+    for (CloseBy how : {CloseBy::Click, CloseBy::Enter, CloseBy::Escape}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        int system = 0;
+        {
+            DialogSkinner closer(*form->Data, how, false);
+            TMessageForm box(L"昨收盘价不能为空!");
+            system = box.ShowModal();
+        }
+        EXPECT_EQ(system, how == CloseBy::Escape ? IDCANCEL : IDOK);
+        DialogSkinner skinner(*form->Data, how);
+        TMessageForm box(L"昨收盘价不能为空!");
+        EXPECT_EQ(box.ShowModal(), system);
+        EXPECT_EQ(skinner.className, L"TMessageForm");
+        EXPECT_EQ(skinner.painters, 1);
+        EXPECT_EQ(skinner.okFrame, kButtonFrameFocused);
+        EXPECT_EQ(skinner.okEdgeDifferences, 0);
+    }
 }
 
 } // namespace
