@@ -244,8 +244,6 @@ void TControl::SetProperty(const TPropValue& prop)
         Caption = Utf8ToWide(prop.Text());
     else if (n == "Color")
         Color = ColorFromProp(prop);
-    else if (n == "Tag")
-        Tag = static_cast<int>(prop.Int());
     else if (n == "ParentFont")
         ParentFont = prop.Bool();
     else if (n == "Cursor")

@@ -119,7 +119,6 @@ public:
     bool ParentFont = true;
     TCursor Cursor = crDefault;
     TColor Color = clBtnFace;
-    int Tag = 0;
     std::function<void()> OnClick;
 
     TForm* ParentForm() const;

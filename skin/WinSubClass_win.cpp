@@ -11,12 +11,6 @@ namespace orlent {
 
 namespace {
 
-// The painter of a foreign window, and the procedure it replaced: the second
-// outlives the painter when another layer subclassed the window after it,
-// so that layer's chain still ends in the window's own procedure.
-constexpr const wchar_t* kPainterProp = L"OrlentSkinControl";
-constexpr const wchar_t* kOldProcProp = L"OrlentSkinControlOld";
-
 constexpr int kMaxClassName = 256;
 
 std::wstring WindowClassName(HWND wnd)
@@ -27,23 +21,6 @@ std::wstring WindowClassName(HWND wnd)
 }
 
 std::string AsciiName(const std::wstring& name) { return std::string(name.begin(), name.end()); }
-
-LRESULT CallProc(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return unicode ? CallWindowProcW(proc, wnd, msg, wParam, lParam) : CallWindowProcA(proc, wnd, msg, wParam, lParam);
-}
-
-WNDPROC SetWindowProc(bool unicode, HWND wnd, WNDPROC proc)
-{
-    const auto value = reinterpret_cast<LONG_PTR>(proc);
-    return reinterpret_cast<WNDPROC>(unicode ? SetWindowLongPtrW(wnd, GWLP_WNDPROC, value)
-                                             : SetWindowLongPtrA(wnd, GWLP_WNDPROC, value));
-}
-
-WNDPROC CurrentWindowProc(bool unicode, HWND wnd)
-{
-    return reinterpret_cast<WNDPROC>(unicode ? GetWindowLongPtrW(wnd, GWLP_WNDPROC) : GetWindowLongPtrA(wnd, GWLP_WNDPROC));
-}
 
 bool AnswersSkinned(HWND wnd) { return SendMessageW(wnd, WM_SKIN_QUERY, 0, 0) == 1; }
 
@@ -176,7 +153,6 @@ void TSkinControl::Register(TWinSkinForm& frame, HWND wnd)
     mFrame = &frame;
     mData = &frame.SkinData();
     mWnd = wnd;
-    mUnicode = IsWindowUnicode(wnd) != FALSE;
     mClassName = WindowClassName(wnd);
 }
 
@@ -206,9 +182,9 @@ void TSkinControl::AttachWindow(TWinSkinForm& frame, HWND wnd)
         return;
     Register(frame, wnd);
     mEnabled = true;
-    SetPropW(wnd, kPainterProp, this);
-    mOldProc = SetWindowProc(mUnicode, wnd, ForeignWindowProc);
-    SetPropW(wnd, kOldProcProp, reinterpret_cast<HANDLE>(mOldProc));
+    mSubclass.Install(wnd, [this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return GuardedCall([&] { return Message(msg, wParam, lParam); });
+    });
     mAttached = true;
     mLifeState = kControlAttached;
     OnAttached();
@@ -236,14 +212,7 @@ void TSkinControl::Restore()
             mControl->WindowProc = mLink->saved;
         mLink.reset();
     }
-    if (mOldProc && mWnd && IsWindow(mWnd)) {
-        RemovePropW(mWnd, kPainterProp);
-        if (CurrentWindowProc(mUnicode, mWnd) == ForeignWindowProc) {
-            SetWindowProc(mUnicode, mWnd, mOldProc);
-            RemovePropW(mWnd, kOldProcProp);
-        }
-    }
-    mOldProc = nullptr;
+    mSubclass.Remove();
     mAttached = false;
 }
 
@@ -284,20 +253,7 @@ LRESULT TSkinControl::PassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (mLink)
         return mLink->saved(msg, wParam, lParam);
-    return CallProc(mUnicode, mOldProc, mWnd, msg, wParam, lParam);
-}
-
-LRESULT CALLBACK TSkinControl::ForeignWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (auto* painter = static_cast<TSkinControl*>(GetPropW(wnd, kPainterProp)))
-        return GuardedCall([&] { return painter->Message(msg, wParam, lParam); });
-    auto old = reinterpret_cast<WNDPROC>(GetPropW(wnd, kOldProcProp));
-    if (!old)
-        return DefWindowProcW(wnd, msg, wParam, lParam);
-    const bool unicode = IsWindowUnicode(wnd) != FALSE;
-    if (msg == WM_NCDESTROY)
-        RemovePropW(wnd, kOldProcProp);
-    return CallProc(unicode, old, wnd, msg, wParam, lParam);
+    return mSubclass.CallOld(msg, wParam, lParam);
 }
 
 LRESULT TSkinControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -325,12 +281,6 @@ bool TSkinControl::Before(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
         mLifeState = kControlWindowDestroyed;
         result = PassOn(msg, wParam, lParam);
         Detach();
-        if (mOldProc) {
-            // The window is gone: nothing is left to restore.
-            RemovePropW(mWnd, kPainterProp);
-            RemovePropW(mWnd, kOldProcProp);
-            mOldProc = nullptr;
-        }
         return false;
     case WM_SKIN_QUERY:
         result = 1;

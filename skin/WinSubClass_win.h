@@ -10,6 +10,7 @@
 #include "skin/WinSubClass.h"
 
 #include "framework/Controls_win.h"
+#include "framework/WindowSubclass_win.h"
 
 #include <windows.h>
 
@@ -90,7 +91,6 @@ public:
     struct TMethodLink;
 
 private:
-    static LRESULT CALLBACK ForeignWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Register(TWinSkinForm& frame, HWND wnd);
     void Restore();
     void SwitchParentBackground(bool attaching);
@@ -101,10 +101,9 @@ private:
     TSkinData* mData = nullptr;
     TWinControl* mControl = nullptr;
     HWND mWnd = nullptr;
-    bool mUnicode = true;
     std::wstring mClassName;
     std::shared_ptr<TMethodLink> mLink;  // framework controls
-    WNDPROC mOldProc = nullptr;          // foreign windows
+    TWindowSubclass mSubclass;           // foreign windows
     bool mSkinned = true;
     bool mColourFlag = false;
     TColor mSavedColour = 0;
