@@ -1,6 +1,7 @@
 #include "skin/SkinButton_win.h"
 
 #include "skin/SkinGdi_win.h"
+#include "skin/SkinManage_win.h"
 #include "skin/WinSkinData_win.h"
 
 namespace orlent {
@@ -10,19 +11,11 @@ namespace {
 constexpr UINT_PTR kButtonTimer = 1;
 constexpr UINT kButtonTextFormat = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
 
-using TTrackMouseEvent = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
-
-// Looked up once: a system without it simply never reports the mouse leaving.
-TTrackMouseEvent TrackMouseEventCall()
-{
-    static const auto call = reinterpret_cast<TTrackMouseEvent>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "TrackMouseEvent")));
-    return call;
-}
-
 void TrackLeave(HWND wnd)
 {
-    if (auto track = TrackMouseEventCall()) {
+    // Looked up by the manager: a system without it never reports the mouse leaving.
+    if (auto track = reinterpret_cast<BOOL(WINAPI*)(LPTRACKMOUSEEVENT)>(
+            reinterpret_cast<void (*)()>(OptionalUser32().TrackMouseEvent))) {
         TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, wnd, 0};
         track(&tme);
     }
