@@ -12,6 +12,7 @@
 #include "skin/WinSkinForm_win.h"
 
 #include "WinTestSupport_win.h"
+#include "tests/skin/PaintTestUtil_win.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,9 @@ namespace orlent {
 namespace {
 
 using test::ClassNameOf;
+using test::PostClick;
+using test::RunLoop;
 using test::WindowText;
-
-// Runs the application's loop for a while, as the program would.
-void RunLoop(int milliseconds)
-{
-    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
-    do {
-        Application->ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() < end);
-}
 
 COLORREF ScreenPixel(HWND wnd, int x, int y)
 {
@@ -47,16 +40,6 @@ COLORREF ScreenPixel(HWND wnd, int x, int y)
 }
 
 bool Skinned(HWND wnd) { return SendMessageW(wnd, WM_SKIN_QUERY, 0, 0) == 1; }
-
-void PostClick(HWND button)
-{
-    RECT r;
-    GetWindowRect(button, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    PostMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
 
 enum class CloseBy { Click, Enter, Escape };
 
@@ -105,16 +88,6 @@ private:
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static HWND OkButton(HWND box)
-    {
-        if (HWND ok = GetDlgItem(box, IDOK))
-            return ok;
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (WindowText(child) == L"OK")
-                return child;
-        return nullptr;
-    }
-
     static void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD)
     {
         BoxCloser* self = sActive;
@@ -122,7 +95,7 @@ private:
             KillTimer(nullptr, id);
             return;
         }
-        HWND box = self->mBox, ok = OkButton(box);
+        HWND box = self->mBox, ok = test::OkButtonOf(box);
         TSkinManage* manager = TSkinManage::Instance();
         TWinSkinForm* frame = manager ? manager->FindPainter(box) : nullptr;
         const bool ready = frame && frame->SkinState() == ssActive && ok && Skinned(ok);
@@ -144,17 +117,10 @@ private:
         seen.face = GetPixel(screen, face.x, face.y);
         ReleaseDC(nullptr, screen);
         self->boxes.push_back(seen);
-        switch (self->mHow) {
-        case CloseBy::Click: PostClick(ok); break;
-        case CloseBy::Enter:
-        case CloseBy::Escape: {
-            const WPARAM key = self->mHow == CloseBy::Enter ? VK_RETURN : VK_ESCAPE;
-            HWND focus = GetFocus();
-            PostMessageW(focus ? focus : box, WM_KEYDOWN, key, 1);
-            PostMessageW(focus ? focus : box, WM_KEYUP, key, 0xC0000001);
-            break;
-        }
-        }
+        if (self->mHow == CloseBy::Click)
+            PostClick(ok);
+        else
+            test::PostKey(GetFocus() ? GetFocus() : box, self->mHow == CloseBy::Enter ? VK_RETURN : VK_ESCAPE);
     }
 
     CloseBy mHow;

@@ -9,6 +9,7 @@
 #include "skin/WinSkinData_win.h"
 #include "skin/WinSkinForm_win.h"
 #include "skin/WinSubClass_win.h"
+#include "tests/skin/PaintTestUtil_win.h"
 #include "tests/skin/SkinFixture.h"
 
 #include "framework/Dialogs_win.h"
@@ -23,6 +24,9 @@
 namespace orlent {
 namespace {
 
+using test::CaptureScreen;
+using test::RunLoop;
+
 void Pump()
 {
     MSG msg;
@@ -30,31 +34,6 @@ void Pump()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-// Runs the application's own loop (dialog keys included) for a while.
-void RunLoop(int milliseconds = 60)
-{
-    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
-    do {
-        Application->ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() < end);
-}
-
-TBitmap CaptureScreen(HWND wnd)
-{
-    RECT r;
-    GetWindowRect(wnd, &r);
-    TDibSection dib(r.right - r.left, r.bottom - r.top);
-    UniqueDC memory(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard select(memory.get(), dib.Handle());
-        HDC screen = GetDC(nullptr);
-        BitBlt(memory.get(), 0, 0, dib.Width(), dib.Height(), screen, r.left, r.top, SRCCOPY);
-        ReleaseDC(nullptr, screen);
-    }
-    return dib.ToBitmap();
 }
 
 // The pixels within `band` of the edges (where no text or focus rectangle
@@ -73,20 +52,6 @@ int EdgeDifferences(const TBitmap& a, const TBitmap& b, int band = 3)
 }
 
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
-
-std::wstring ClassNameOf(HWND wnd)
-{
-    wchar_t name[256] = {};
-    GetClassNameW(wnd, name, 256);
-    return name;
-}
-
-std::wstring TextOf(HWND wnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(wnd, text, 256);
-    return text;
-}
 
 class TPainterForm : public TForm {
 public:
@@ -469,12 +434,7 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
     RunLoop();
     EXPECT_EQ(button->LastFrame(), kButtonFrameFocused) << "a default push button looks default";
 
-    RECT r;
-    GetWindowRect(ok, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    PostMessageW(ok, WM_MOUSEMOVE, 0, Point(5, 5));
-    PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 5));
-    PostMessageW(ok, WM_LBUTTONUP, 0, Point(5, 5));
+    test::PostClick(ok);
     RunLoop();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(LOWORD(seen[0].first), IDOK);
@@ -521,7 +481,7 @@ private:
     {
         HWND wnd = reinterpret_cast<HWND>(wParam);
         if (sActive && code == HCBT_ACTIVATE && !sActive->mBox) {
-            const std::wstring cls = ClassNameOf(wnd);
+            const std::wstring cls = test::ClassNameOfWindow(wnd);
             if (cls == L"#32770" || cls == L"TMessageForm") {
                 sActive->className = cls;
                 sActive->mBox = wnd;
@@ -548,23 +508,13 @@ private:
             SkinForeignChildren(*mFrame);
     }
 
-    static HWND OkButton(HWND box)
-    {
-        if (HWND ok = GetDlgItem(box, IDOK))
-            return ok;
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (TextOf(child) == L"OK")
-                return child;
-        return nullptr;
-    }
-
     static void CALLBACK Inspect(HWND, UINT, UINT_PTR id, DWORD)
     {
         KillTimer(nullptr, id);
         DialogSkinner* self = sActive;
         if (!self || !self->mBox)
             return;
-        HWND ok = OkButton(self->mBox);
+        HWND ok = test::OkButtonOf(self->mBox);
         RECT r{};
         GetWindowRect(ok, &r);
         self->painters = self->mFrame ? static_cast<int>(self->mFrame->ControlPainters().size()) : 0;
@@ -577,21 +527,10 @@ private:
             ComposeButtonFace(expected, *self->mData.Model.Buttons, painter->LastFrame(), &background);
             self->okEdgeDifferences = EdgeDifferences(CaptureScreen(ok), expected, 2);
         }
-        switch (self->mHow) {
-        case CloseBy::Click:
-            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            PostMessageW(ok, WM_MOUSEMOVE, 0, Point(5, 5));
-            PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 5));
-            PostMessageW(ok, WM_LBUTTONUP, 0, Point(5, 5));
-            break;
-        case CloseBy::Enter:
-        case CloseBy::Escape: {
-            const WPARAM key = self->mHow == CloseBy::Enter ? VK_RETURN : VK_ESCAPE;
-            PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
-            PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
-            break;
-        }
-        }
+        if (self->mHow == CloseBy::Click)
+            test::PostClick(ok);
+        else
+            test::PostKey(GetFocus(), self->mHow == CloseBy::Enter ? VK_RETURN : VK_ESCAPE);
     }
 
     // Long enough for the box to be drawn and a stray mouse-over to have left.
