@@ -369,7 +369,8 @@ TEST_F(ControlPainters, ReleasePutsBackTheControlsOwnMessageMethod)
 }
 
 // A foreign dialog: its push button posts WM_COMMAND with its identifier to
-// the dialog, its edit box gets the border, its static text nothing.
+// the dialog, its edit box gets the border, its static text nothing, its
+// check box a painter that leaves it as it is.
 INT_PTR CALLBACK RecordingDialog(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
@@ -391,7 +392,7 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
     std::vector<WORD> t(512, 0);
     auto* d = reinterpret_cast<DLGTEMPLATE*>(t.data());
     d->style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT;
-    d->cdit = 3;
+    d->cdit = 4;
     d->cx = 160;
     d->cy = 60;
     std::size_t at = sizeof(DLGTEMPLATE) / 2 + 3; // no menu, default class, no title
@@ -417,13 +418,26 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
     item(BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 35, 50, 14, IDOK, 0x0080);
     item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12, 100, 0x0081);
     item(SS_LEFT, 100, 10, 50, 10, 101, 0x0082);
+    item(BS_AUTOCHECKBOX | WS_TABSTOP, 100, 35, 50, 10, 102, 0x0080);
     HWND box = CreateDialogIndirectParamW(nullptr, d, form->Handle(), RecordingDialog, reinterpret_cast<LPARAM>(&seen));
     ASSERT_TRUE(box);
     SetWindowTextW(GetDlgItem(box, IDOK), L"OK");
     RunLoop();
     TWinSkinForm dialogFrame(box, *form->Data, nullptr, "#32770");
     SkinForeignChildren(dialogFrame);
-    ASSERT_EQ(dialogFrame.ControlPainters().size(), 2u);
+    ASSERT_EQ(dialogFrame.ControlPainters().size(), 3u);
+    // A check box gets its kind of painter, which paints nothing: the box
+    // answers that it is skinned and keeps the system's look.
+    HWND check = GetDlgItem(box, 102);
+    TSkinControl* checkPainter = FindControlPainter(dialogFrame, check);
+    ASSERT_NE(checkPainter, nullptr);
+    EXPECT_EQ(checkPainter->Kind(), TPainterKind::CheckBox);
+    EXPECT_EQ(SendMessageW(check, WM_SKIN_QUERY, 0, 0), 1);
+    const TBitmap before = CaptureScreen(check);
+    SendMessageW(check, WM_SKIN_SETSKINNED, 0, 0);
+    RedrawWindow(check, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RunLoop();
+    EXPECT_TRUE(CaptureScreen(check) == before);
     HWND ok = GetDlgItem(box, IDOK);
     auto* button = dynamic_cast<TSkinButton*>(FindControlPainter(dialogFrame, ok));
     ASSERT_NE(button, nullptr);
