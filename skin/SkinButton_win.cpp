@@ -106,6 +106,10 @@ void TSkinButton::RaiseClick()
 
 bool TSkinButton::Before(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // A skin without a button image would leave the button blank: the
+    // control paints itself then.
+    if ((msg == WM_PAINT || msg == WM_ERASEBKGND) && Data().Model.Buttons->Image.Empty())
+        return TSkinControl::Before(msg, wParam, lParam, result);
     switch (msg) {
     case WM_PAINT:
         PaintClient(wParam);

@@ -357,6 +357,57 @@ TEST_F(ControlPainters, TransparentButtonShowsTheFormUnderTheImagesMagenta)
               ResolveColour(form->Data->Model.Colour(scButtonFace)) & 0xFFFFFF);
 }
 
+// Small test skins: a five-frame button image of plain bands with a text
+// colour of its own, and a skin without a button image.
+class SmallSkins : public ControlPainters {
+protected:
+    void Reskin(const test::TSkinFixture& fixture)
+    {
+        frame.reset();
+        form->Data->SetSkinBytes(fixture.Pack());
+        ASSERT_TRUE(form->Data->LoadSkinData());
+        frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
+        SkinFormControls(*frame);
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RunLoop();
+    }
+};
+
+TEST_F(SmallSkins, BandedButtonShowsItsFrameAndTheSkinsTextColour)
+{
+    Reskin(test::TSkinFixture("[Buttons]\nBitmap=b.bmp\nNormalColour2=200,0,0\n[Colours]\nButtonFace=250,250,250\n")
+               .Image("b.bmp", test::BandedImage(50, 10, 5)));
+    SetFocus(form->Edit->Handle());
+    RunLoop();
+    const TBitmap plain = CaptureScreen(form->Plain->Handle());
+    EXPECT_EQ(plain.Pixel(1, 1) & 0xFFFFFF, test::BandedImage(50, 10, 5).Pixel(0, 0)) << "frame 1";
+    const TBitmap def = CaptureScreen(form->Default->Handle());
+    EXPECT_EQ(def.Pixel(1, 1) & 0xFFFFFF, test::BandedImage(50, 10, 5).Pixel(40, 0)) << "frame 5";
+    // Smoothed text: count the clearly red pixels; nothing else on the button is red.
+    int redText = 0;
+    for (int y = 0; y < plain.Height(); ++y)
+        for (int x = 0; x < plain.Width(); ++x) {
+            const TColor c = plain.Pixel(x, y);
+            redText += GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60;
+        }
+    EXPECT_GT(redText, 5) << "the caption in the skin's normal text colour";
+}
+
+TEST_F(SmallSkins, WithoutAButtonImageTheControlPaintsItself)
+{
+    Reskin(test::TSkinFixture("[Colours]\nButtonFace=250,250,250\n"));
+    ASSERT_TRUE(form->Data->Model.Buttons->Image.Empty());
+    EXPECT_EQ(SendMessageW(form->Plain->Handle(), WM_SKIN_QUERY, 0, 0), 1);
+    // The system's raised edge: light at the top left, dark at the bottom right.
+    const TBitmap shot = CaptureScreen(form->Plain->Handle());
+    auto light = [](TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    EXPECT_GT(light(shot.Pixel(1, 1)), light(shot.Pixel(shot.Width() - 2, shot.Height() - 2)) + 100);
+    // Clicks still arrive once.
+    test::PostClick(form->Plain->Handle());
+    RunLoop();
+    EXPECT_EQ(form->Clicks[form->Plain], 1);
+}
+
 TEST_F(ControlPainters, ReleasePutsBackTheControlsOwnMessageMethod)
 {
     frame.reset();
