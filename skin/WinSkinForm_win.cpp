@@ -65,6 +65,8 @@ void TWinSkinForm::TakeOver()
 {
     if (mSubclass.Installed())
         return;
+    if (mForm && mData->OnBeforeSkinForm)
+        mData->OnBeforeSkinForm(mForm, mWnd, mClassName);
     if (TSkinManage* manager = Manager())
         manager->SetFormSkinning(true);
     mFrameSkinned = SkinSetHas(mData->SkinControls, xcMainMenu);
@@ -138,6 +140,9 @@ void TWinSkinForm::Release()
     if (!mSubclass.Installed())
         return;
     const bool destroying = mSkinState == ssDestroying || !IsWindow(mWnd);
+    RECT client{};
+    if (!destroying)
+        GetClientRect(mWnd, &client);
     EnableTimer(false);
     mButtons->Release();
     ReleaseControlPainters(*this);
@@ -164,7 +169,23 @@ void TWinSkinForm::Release()
         SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
     mSysMenuRemoved = false;
     if (mFrameSkinned && mSkinState != ssWaiting)
-        ForceFrameChange();
+        RestoreSystemFrame(client);
+}
+
+void TWinSkinForm::RestoreSystemFrame(const RECT& client)
+{
+    // The client keeps its size under the system's frame too, as it did when
+    // the skin came.
+    RECT window;
+    ForceFrameChange();
+    if (mWindowState != kWindowNormal)
+        return;
+    RECT now;
+    GetClientRect(mWnd, &now);
+    GetWindowRect(mWnd, &window);
+    const int width = window.right - window.left + (client.right - now.right);
+    const int height = window.bottom - window.top + (client.bottom - now.bottom);
+    SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinSkinForm::SetFormColours(bool skinned)
@@ -236,6 +257,14 @@ std::wstring TWinSkinForm::WindowText() const
 
 // ---- painting
 
+TGdiTextDevice& TWinSkinForm::CaptionTextDevice()
+{
+    if (!mText)
+        mText = std::make_unique<TGdiTextDevice>(mData->CaptionFont());
+    mText->SetFont(mData->CaptionFont());
+    return *mText;
+}
+
 void TWinSkinForm::PaintFrame(HDC dc)
 {
     if ((mSkinState != ssActive && mSkinState != ssReskinning) || mBorderKind == kBorderNoCaption ||
@@ -261,8 +290,7 @@ void TWinSkinForm::PaintFrame(HDC dc)
         };
         if (mMetrics.MenuBarHeight > 0)
             hooks.DrawMenuBar = [this](TBitmap& band, const TRect& area) { mButtons->DrawMenuBar(band, area); };
-        TGdiTextDevice text(mData->CaptionFont());
-        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), text, hooks);
+        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), CaptionTextDevice(), hooks);
         mCaptionText = parts.Caption.TextRect;
         std::optional<WindowDC> own;
         if (!dc) {
@@ -613,8 +641,7 @@ void TWinSkinForm::FirstLayout(bool refresh)
                        mRememberedClient.bottom - mRememberedClient.top};
     TSize size = FirstLayoutSize(client, mMetrics);
     if (mDialogClass && !refresh) {
-        TGdiTextDevice text(mData->CaptionFont());
-        const int captionWidth = text.MeasureText(CaptionText(WindowText())).Width;
+        const int captionWidth = CaptionTextDevice().MeasureText(CaptionText(WindowText())).Width;
         const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
         if (widening.ChildShift > 0) {
             for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -635,6 +662,8 @@ void TWinSkinForm::FirstLayout(bool refresh)
 void TWinSkinForm::FinishLayout()
 {
     SendMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic);
+    if (mForm && mData->OnAfterSkinForm)
+        mData->OnAfterSkinForm(mForm, mWnd, mClassName);
     mSkinState = ssActive;
     EnableTimer(mActive);
 }

@@ -21,6 +21,7 @@
 namespace orlent {
 
 class TCaptionButtons;
+class TGdiTextDevice;
 class TNCObject;
 class TSkinControlBase;
 
@@ -114,6 +115,7 @@ private:
     void FirstLayout(bool refresh);
     void FinishLayout();
     void ForceFrameChange();
+    void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();
     void ReadWindowState();
     std::wstring WindowText() const;
@@ -161,6 +163,9 @@ private:
     bool mTimerOn = false;
 
     std::unique_ptr<TCaptionButtons> mButtons;
+    // The caption text's device, made once and given the current caption font.
+    std::unique_ptr<TGdiTextDevice> mText;
+    TGdiTextDevice& CaptionTextDevice();
     std::vector<std::unique_ptr<TSkinControlBase>> mControlPainters;
 };
 
