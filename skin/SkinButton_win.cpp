@@ -44,20 +44,6 @@ bool StartsWithAscii(const std::wstring& text, std::string_view prefix)
     return true;
 }
 
-// The DC of a memory bitmap, with the bitmap selected for its lifetime.
-class TMemoryCanvas {
-public:
-    explicit TMemoryCanvas(const TDibSection& dib)
-        : mDC(CreateCompatibleDC(nullptr)), mSelect(mDC.get(), dib.Handle())
-    {
-    }
-    HDC get() const { return mDC.get(); }
-
-private:
-    UniqueDC mDC;
-    SelectGuard mSelect;
-};
-
 } // namespace
 
 void TSkinButton::OnAttached()
@@ -174,27 +160,34 @@ void TSkinButton::After(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
     }
 }
 
-TBitmap TSkinButton::Background(int width, int height)
+TSkinButton::TWork::TWork(int width, int height)
+    : Dib(width, height), DC(CreateCompatibleDC(nullptr)), Select(DC.get(), Dib.Handle())
+{
+}
+
+TSkinButton::TSkinButton() : TSkinControl(TPainterKind::Button) {}
+TSkinButton::~TSkinButton() = default;
+
+void TSkinButton::Background(int width, int height)
 {
     if (!mTransparent) {
-        TBitmap work(width, height, TPixelFormat::pf32bit);
-        work.Fill(ResolveColour(Data().Model.Colour(scButtonFace)));
-        return work;
+        mFace.SetSize(width, height);
+        mFace.Fill(ResolveColour(Data().Model.Colour(scButtonFace)));
+        return;
     }
     // The parent paints itself into the bitmap as if the button were not there.
     HWND parent = GetParent(Handle());
     RECT bounds;
     GetWindowRect(Handle(), &bounds);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
-    TDibSection dib(width, height);
-    TMemoryCanvas canvas(dib);
-    const int saved = SaveDC(canvas.get());
-    SetViewportOrgEx(canvas.get(), -bounds.left, -bounds.top, nullptr);
-    IntersectClipRect(canvas.get(), bounds.left, bounds.top, bounds.right, bounds.bottom);
-    SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.get()), 0);
-    SendMessageW(parent, WM_PAINT, reinterpret_cast<WPARAM>(canvas.get()), 0);
-    RestoreDC(canvas.get(), saved);
-    return dib.ToBitmap();
+    HDC dc = mWork->DC.get();
+    const int saved = SaveDC(dc);
+    SetViewportOrgEx(dc, -bounds.left, -bounds.top, nullptr);
+    IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageW(parent, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    RestoreDC(dc, saved);
+    mFace = mWork->Dib.ToBitmap();
 }
 
 void TSkinButton::DrawCaption(HDC dc, int width, int height, int frame, bool focused)
@@ -237,12 +230,15 @@ void TSkinButton::Paint(HDC dc, const RECT& rect)
     const auto multiLine = Control() ? Control()->PublishedProperty("MultiLine") : std::nullopt;
     mMultiLine = multiLine && LowerAscii(*multiLine) == "true";
 
-    TBitmap work = Background(width, height);
-    ComposeButtonFace(work, skin, frame, nullptr);
-    const TDibSection dib(work);
-    TMemoryCanvas canvas(dib);
-    DrawCaption(canvas.get(), width, height, frame, focused);
-    BitBlt(dc, rect.left, rect.top, width, height, canvas.get(), 0, 0, SRCCOPY);
+    // The work bitmap is kept while the button keeps its size.
+    if (!mWork || mWork->Dib.Width() != width || mWork->Dib.Height() != height)
+        mWork = std::make_unique<TWork>(width, height);
+    Background(width, height);
+    ComposeButtonFace(mFace, skin, frame, nullptr);
+    HDC canvas = mWork->DC.get();
+    PaintBitmap(canvas, 0, 0, mFace);
+    DrawCaption(canvas, width, height, frame, focused);
+    BitBlt(dc, rect.left, rect.top, width, height, canvas, 0, 0, SRCCOPY);
 }
 
 } // namespace orlent

@@ -5,15 +5,18 @@
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/SkinButton.h"
+#include "skin/SkinGdi_win.h"
 #include "skin/WinSubClass_win.h"
 
+#include <memory>
 #include <string>
 
 namespace orlent {
 
 class TSkinButton : public TSkinControl {
 public:
-    TSkinButton() : TSkinControl(TPainterKind::Button) {}
+    TSkinButton();
+    ~TSkinButton() override;
 
     // Shows the parent's background around the image (Tag 5555 or xoTransparent).
     bool Transparent() const { return mTransparent; }
@@ -31,9 +34,20 @@ private:
     void Feed(TButtonEvent event);
     void RaiseClick();
     bool IsDefault() const;
-    TBitmap Background(int width, int height);
+    // Fills the face with the background: the skin colour, or what the
+    // parent paints under the button.
+    void Background(int width, int height);
     void DrawCaption(HDC dc, int width, int height, int frame, bool focused);
 
+    // The work bitmap each paint is composed in before one copy to the screen.
+    struct TWork {
+        TWork(int width, int height);
+        TDibSection Dib;
+        UniqueDC DC;
+        SelectGuard Select;
+    };
+    std::unique_ptr<TWork> mWork;
+    TBitmap mFace{0, 0, TPixelFormat::pf32bit};
     TButtonState mState;
     bool mTransparent = false;
     bool mNativeClick = false;
