@@ -3,6 +3,7 @@
 #include "skin/SkinButton_win.h"
 #include "skin/SkinEdit_win.h"
 #include "skin/SkinMessages.h"
+#include "skin/WinSkinData_win.h"
 #include "skin/WinSkinForm_win.h"
 
 #include <algorithm>
@@ -95,11 +96,36 @@ bool Skippable(TWinSkinForm& form, const TWinControl& control)
     return !wnd || control.Tag == form.SkinData().DisableTag || FindControlPainter(form, wnd) || AnswersSkinned(wnd);
 }
 
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The application's handler may bring a painter of its own for the control.
+bool ApplicationPainter(TWinSkinForm& form, TWinControl& control, const std::string& className)
+{
+    TSkinData& data = form.SkinData();
+    if (!data.OnSkinControl)
+        return false;
+    std::unique_ptr<TSkinControl> skinned;
+    data.OnSkinControl(&form, &data, form.Form(), &control, UpperAscii(className), skinned);
+    if (!skinned)
+        return false;
+    const bool colourFlag = skinned->ColourFlag();
+    Adopt(form, std::move(skinned)).AttachControl(form, control, colourFlag);
+    return true;
+}
+
 void SkinControl(TWinSkinForm& form, TWinControl& control)
 {
     if (Skippable(form, control))
         return;
     const std::string className = AsciiName(WindowClassName(control.Handle()));
+    if (ApplicationPainter(form, control, className))
+        return;
     const auto kind = control.PublishedProperty("Kind");
     TControlFacts facts{className, FamilyOf(control), kind ? std::string_view(*kind) : std::string_view{},
                         PublishedInt(control, "NumButtons", -1)};

@@ -58,6 +58,10 @@ public:
     HWND Handle() const { return mWnd; }
     TWinControl* Control() const { return mControl; }
     bool Skinned() const { return mSkinned; }
+    // Whether the control's Color follows the skin while attached; an
+    // application's own painter sets it before it is attached.
+    bool ColourFlag() const { return mColourFlag; }
+    void SetColourFlag(bool on) { mColourFlag = on; }
     bool Attached() const { return mAttached; }
     int LifeState() const { return mLifeState; }
 

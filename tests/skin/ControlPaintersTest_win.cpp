@@ -357,6 +357,28 @@ TEST_F(ControlPainters, TransparentButtonShowsTheFormUnderTheImagesMagenta)
               ResolveColour(form->Data->Model.Colour(scButtonFace)) & 0xFFFFFF);
 }
 
+TEST_F(ControlPainters, ApplicationHandlerIsAskedFirstAndItsPainterIsKept)
+{
+    frame.reset();
+    std::vector<std::string> asked;
+    form->Data->OnSkinControl = [&](TWinSkinForm* f, TSkinData* d, TForm* owner, TWinControl* control,
+                                    const std::string& className, std::unique_ptr<TSkinControl>& skinned) {
+        EXPECT_EQ(d, form->Data);
+        EXPECT_EQ(owner, form.get());
+        EXPECT_NE(f, nullptr);
+        asked.push_back(className);
+        if (control == form->Plain)
+            skinned = std::make_unique<TSkinControl>(TPainterKind::SpeedButton);
+    };
+    frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
+    SkinFormControls(*frame);
+    form->Data->OnSkinControl = nullptr;
+    EXPECT_EQ(FindControlPainter(*frame, form->Plain->Handle())->Kind(), TPainterKind::SpeedButton);
+    EXPECT_EQ(FindControlPainter(*frame, form->Default->Handle())->Kind(), TPainterKind::Button);
+    // Asked once per control that may be skinned (the Tag 99 ones are not).
+    EXPECT_EQ(asked, (std::vector<std::string>{"TBUTTON", "TBUTTON", "TBUTTON", "TBUTTON", "TEDIT"}));
+}
+
 // Small test skins: a five-frame button image of plain bands with a text
 // colour of its own, and a skin without a button image.
 class SmallSkins : public ControlPainters {
