@@ -227,8 +227,6 @@ void TSkinButton::Paint(HDC dc, const RECT& rect)
     const TButtonLook look{Enabled(), mState.Pressed, mState.MouseOver, focused, IsDefault()};
     const int frame = ButtonFrame(look);
     mLastFrame = frame;
-    const auto multiLine = Control() ? Control()->PublishedProperty("MultiLine") : std::nullopt;
-    mMultiLine = multiLine && LowerAscii(*multiLine) == "true";
 
     // The work bitmap is kept while the button keeps its size.
     if (!mWork || mWork->Dib.Width() != width || mWork->Dib.Height() != height)

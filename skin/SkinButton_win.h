@@ -51,7 +51,6 @@ private:
     TButtonState mState;
     bool mTransparent = false;
     bool mNativeClick = false;
-    bool mMultiLine = false;
     std::wstring mCaption;
     int mLastFrame = 0;
 };
