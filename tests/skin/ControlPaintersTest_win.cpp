@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -377,6 +378,88 @@ TEST_F(ControlPainters, ApplicationHandlerIsAskedFirstAndItsPainterIsKept)
     EXPECT_EQ(FindControlPainter(*frame, form->Default->Handle())->Kind(), TPainterKind::Button);
     // Asked once per control that may be skinned (the Tag 99 ones are not).
     EXPECT_EQ(asked, (std::vector<std::string>{"TBUTTON", "TBUTTON", "TBUTTON", "TBUTTON", "TEDIT"}));
+}
+
+// A container of another family that publishes ParentBackground and
+// Transparent, as panels do.
+class TPanelLike : public TWinControl {
+public:
+    explicit TPanelLike(TComponent* owner) : TWinControl(owner) {}
+    bool ParentBackground = true;
+    bool Transparent = false;
+    std::optional<std::string> PublishedProperty(std::string_view name) const override
+    {
+        if (name == "ParentBackground")
+            return ParentBackground ? "True" : "False";
+        if (name == "Transparent")
+            return Transparent ? "True" : "False";
+        return TWinControl::PublishedProperty(name);
+    }
+    bool SetPublishedProperty(std::string_view name, std::string_view value) override
+    {
+        if (name == "ParentBackground")
+            ParentBackground = value == "True";
+        else if (name == "Transparent")
+            Transparent = value == "True";
+        else
+            return TWinControl::SetPublishedProperty(name, value);
+        return true;
+    }
+
+protected:
+    const wchar_t* WindowClassName() const override { return L"TPanelLike"; }
+};
+
+TEST_F(ControlPainters, PanelKindSwitchesParentBackgroundAndColourWhileAttached)
+{
+    frame.reset();
+    auto* panel = new TPanelLike(form.get());
+    panel->Left = 250;
+    panel->Top = 100;
+    panel->Width = 40;
+    panel->Height = 40;
+    panel->Color = 0x00123456;
+    panel->CreateHandle(form->Handle());
+    form->Data->Skin3rd.push_back("TPanelLike=panel");
+    const TColor skinFace = form->Data->Model.Colour(scButtonFace);
+
+    frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
+    SkinFormControls(*frame);
+    ASSERT_NE(FindControlPainter(*frame, panel->Handle()), nullptr);
+    EXPECT_EQ(FindControlPainter(*frame, panel->Handle())->Kind(), TPainterKind::Box);
+    EXPECT_TRUE(panel->Transparent);
+    EXPECT_FALSE(panel->ParentBackground);
+    EXPECT_EQ(panel->Color, skinFace);
+    frame.reset();
+    EXPECT_TRUE(panel->ParentBackground) << "given back on release";
+    EXPECT_EQ(panel->Color, 0x00123456);
+
+    // The skin data's option leaves ParentBackground alone.
+    form->Data->Options |= static_cast<TSkinOptions>(SkinSetBit(xoParentBackGround));
+    frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
+    SkinFormControls(*frame);
+    EXPECT_TRUE(panel->ParentBackground);
+    EXPECT_EQ(panel->Color, skinFace);
+}
+
+TEST_F(ControlPainters, ReskinScrollReplacesTheScrollPainterOfThatWindow)
+{
+    auto listView = CreateControlPainter(TPainterKind::ListView);
+    listView->SetColourFlag(true);
+    TSkinControl& old = *listView;
+    frame->ControlPainters().push_back(std::move(listView));
+    old.AttachControl(*frame, *form->Edit99, true);
+    const std::size_t count = frame->ControlPainters().size();
+    ReskinScroll(*frame, form->Edit99->Handle());
+    EXPECT_EQ(frame->ControlPainters().size(), count);
+    TSkinControl* fresh = FindControlPainter(*frame, form->Edit99->Handle());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Kind(), TPainterKind::ListView);
+    EXPECT_FALSE(fresh->ColourFlag()) << "a new painter, not the old one";
+    EXPECT_EQ(SendMessageW(form->Edit99->Handle(), WM_SKIN_QUERY, 0, 0), 1);
+    // Any other scroll painter comes back as a plain scroll-bar painter.
+    ReskinScroll(*frame, form->Plain->Handle());
+    EXPECT_EQ(FindControlPainter(*frame, form->Plain->Handle())->Kind(), TPainterKind::Scrollbar);
 }
 
 // Small test skins: a five-frame button image of plain bands with a text
