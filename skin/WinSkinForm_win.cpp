@@ -25,12 +25,15 @@ constexpr int kMaxNarrowCaption = 1000;
 constexpr UINT kFrameChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 constexpr UINT kFirstLayoutFlags = SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE;
 
-std::string ClassNameOf(HWND wnd)
-{
-    char name[256] = {};
-    GetClassNameA(wnd, name, sizeof name);
-    return name;
-}
+// Counts the messages of the window being handled, so the painter is not
+// freed under one of them.
+struct TDepthGuard {
+    int& Depth;
+    explicit TDepthGuard(int& depth) : Depth(depth) { ++Depth; }
+    ~TDepthGuard() { --Depth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+};
 
 bool IsSystemCommandForPosting(WORD id)
 {
@@ -50,6 +53,13 @@ bool IsSystemCommandForPosting(WORD id)
 TSkinManage* Manager() { return TSkinManage::Instance(); }
 
 } // namespace
+
+std::string ClassNameOf(HWND wnd)
+{
+    char name[256] = {};
+    GetClassNameA(wnd, name, sizeof name);
+    return name;
+}
 
 TWinSkinForm::TWinSkinForm(HWND wnd, TSkinData& data, TForm* form, std::string className)
     : mWnd(wnd), mData(&data), mForm(form), mClassName(std::move(className)),
@@ -352,11 +362,7 @@ LRESULT TWinSkinForm::ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(mDepth);
+    const TDepthGuard depth(mDepth);
     return GuardedCall(
         [&]() -> LRESULT {
             if (msg == WM_TIMER && wParam == kFrameTimerId) {
@@ -429,6 +435,16 @@ LRESULT TWinSkinForm::FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& h
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(mData->BackgroundBrush());
     }
+    case WM_SETTEXT:
+        if (mForm)
+            break;
+        // The system draws its own caption with the new text; a foreign
+        // window has no form hook to repaint the skinned one over it.
+        {
+            const LRESULT result = PassOn(msg, wParam, lParam);
+            PaintFrame();
+            return result;
+        }
     case WM_SKIN_ACTIVATE: Activate(); return 0;
     case WM_SKIN_RESKINSCROLL: ReskinScroll(*this, reinterpret_cast<HWND>(wParam)); return 0;
     case WM_SKIN_QUERY: PostMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic); return 1;
@@ -462,6 +478,9 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
         }
         return PassOn(msg, wParam, lParam);
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            StyleToggleOn();
+        return ButtonsOrPassOn(msg, wParam, lParam);
     case WM_SKIN_MENUBUTTON: return ButtonsOrPassOn(msg, wParam, lParam);
     case CM_MENUCHANGED: {
         const bool painting = mData->Painting;
@@ -559,6 +578,16 @@ void TWinSkinForm::StyleToggleOff()
         SetWindowLongPtrW(mWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_SYSMENU));
         mSysMenuRemoved = true;
     }
+}
+
+void TWinSkinForm::StyleToggleOn()
+{
+    // A minimized window shows the system menu's icon where the system
+    // draws it.
+    if ((mButtonSet & kCbKeepStyle) || !mSysMenuRemoved || !GetSystemMenu(mWnd, FALSE))
+        return;
+    SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
+    mSysMenuRemoved = false;
 }
 
 LRESULT TWinSkinForm::OnNcPaint(WPARAM wParam, LPARAM lParam)
@@ -707,11 +736,7 @@ LRESULT TWinSkinForm::OnSetText(WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinSkinForm::FormHook(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(mDepth);
+    const TDepthGuard depth(mDepth);
     switch (msg) {
     case WM_SETTEXT: return OnSetText(wParam, lParam);
     case WM_SKIN_CHANGED: Refresh(); return 0;

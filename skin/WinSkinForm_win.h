@@ -25,6 +25,9 @@ class TGdiTextDevice;
 class TNCObject;
 class TSkinControlBase;
 
+// A window's class name (class names are plain ASCII).
+std::string ClassNameOf(HWND wnd);
+
 class TWinSkinForm {
 public:
     // form: the framework form behind wnd, or null for a foreign window.
@@ -117,6 +120,7 @@ private:
     void ForceFrameChange();
     void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();
+    void StyleToggleOn();
     void ReadWindowState();
     std::wstring WindowText() const;
     void SetFormColours(bool skinned);

@@ -1,5 +1,7 @@
 // orlent.exe as a user meets it: started as its own process, typed into and
 // clicked from outside, closed, and its exit code read.
+#include "skin/SkinMessages.h"
+
 #include "WinTestSupport_win.h"
 
 #include "tests/net/RawHttpServer.h"
@@ -160,6 +162,13 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     HWND main = run.WaitForWindow(L"TMainForm");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(RemoteText(main), L"  Orlent2.1");
+    // The shipped skin takes the window over at its first activation; the
+    // engine's query then answers 1.
+    EXPECT_TRUE(WaitFor([&] {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(main, WM_SKIN_QUERY, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
+        return answer == 1;
+    }));
     // Windowed children come in tab order.
     const auto c = Children(main);
     ASSERT_EQ(c.size(), 11u);

@@ -359,6 +359,40 @@ TEST_F(SkinFrameTest, DeactivatingGivesBackProceduresRegionAndFrame)
     EXPECT_EQ(SizeOf(ClientRect()), client);
 }
 
+TEST_F(SkinFrameTest, SkinChangeReReadsTheSkinAndKeepsTheClient)
+{
+    StartSkinned();
+    const TSize client = SizeOf(ClientRect());
+    int notices = 0;
+    data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
+    // Loads again and applies: the painter re-reads the skin at once and lays
+    // its frame out anew after the delay; the component hears of it once.
+    data->SetSkinFile("default.skn");
+    ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    EXPECT_EQ(painter->SkinState(), ssActive);
+    EXPECT_EQ(Manager()->FindPainter(Wnd()), painter);
+    EXPECT_EQ(SizeOf(ClientRect()), client);
+    EXPECT_EQ(SizeOf(WindowRect()), FirstLayoutSize(client, painter->Metrics()));
+    std::string first;
+    EXPECT_EQ(FrameDifferences(true, first), 0) << first;
+}
+
+TEST_F(SkinFrameTest, TwoActivationsWithinTheDelayRunOnce)
+{
+    StartSkinned();
+    int notices = 0;
+    data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
+    Manager()->SetCurrent(data);
+    Manager()->Command(scmActivate, kSkinCommandDelay);
+    PumpUntil([] { return false; }, 100);
+    Manager()->SetCurrent(data);
+    Manager()->Command(scmActivate, kSkinCommandDelay);
+    ASSERT_TRUE(PumpUntil([&] { return notices > 0; }));
+    PumpUntil([] { return false; }, 2 * kSkinCommandDelay);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(Manager()->FindPainter(Wnd()), painter) << "a skinned window stays as it is";
+}
+
 TEST_F(SkinFrameTest, WithoutMainMenuMemberTheSystemFrameStays)
 {
     PutShippedSkin();
@@ -445,10 +479,10 @@ TEST_F(SkinFrameTest, SystemDialogTakesTheDialogComponentWhenOneIsRegistered)
         EXPECT_EQ((dialogPainter->CaptionButtonSet() & kCbKeepStyle) != 0, c.keepStyle);
         SendMessageW(dialog, WM_NCPAINT, 1, 0);
         EXPECT_EQ((GetWindowLongPtrW(dialog, GWL_STYLE) & WS_SYSMENU) != 0, c.keepStyle);
-        // The client keeps its size, the caption text fits.
-        RECT client;
-        GetClientRect(dialog, &client);
-        EXPECT_GT(client.right, 0);
+        // A new caption text is painted in the skin's caption, not the system's.
+        const TRect before = dialogPainter->CaptionTextRect();
+        SetWindowTextW(dialog, L"A much longer dialog caption");
+        EXPECT_GT(dialogPainter->CaptionTextRect().Width(), before.Width());
         DestroyWindow(dialog);
         test::PumpMessages();
         EXPECT_EQ(Manager()->FindPainter(dialog), nullptr);
