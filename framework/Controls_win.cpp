@@ -258,6 +258,25 @@ void TControl::SetProperty(const TPropValue& prop)
         TComponent::SetProperty(prop);
 }
 
+std::optional<std::string> TControl::PublishedProperty(std::string_view name) const
+{
+    if (name == "Color")
+        return std::to_string(Color);
+    if (name == "Tag")
+        return std::to_string(Tag);
+    return std::nullopt;
+}
+
+bool TControl::SetPublishedProperty(std::string_view name, std::string_view value)
+{
+    if (name != "Color")
+        return false;
+    Color = static_cast<TColor>(std::stol(std::string(value)));
+    return true;
+}
+
+static std::string BoolText(bool value) { return value ? "True" : "False"; }
+
 void TControl::Click()
 {
     if (OnClick)
@@ -380,6 +399,15 @@ void TButton::SetProperty(const TPropValue& prop)
         TWinControl::SetProperty(prop);
 }
 
+std::optional<std::string> TButton::PublishedProperty(std::string_view name) const
+{
+    if (name == "Default")
+        return BoolText(Default);
+    if (name == "Cancel")
+        return BoolText(Cancel);
+    return TWinControl::PublishedProperty(name);
+}
+
 DWORD TButton::WindowStyle() const { return TWinControl::WindowStyle() | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON); }
 
 void TButton::Command(WORD code)
@@ -461,6 +489,21 @@ void TLabel::SetProperty(const TPropValue& prop)
         WordWrap = prop.Bool();
     else
         TControl::SetProperty(prop);
+}
+
+std::optional<std::string> TLabel::PublishedProperty(std::string_view name) const
+{
+    if (name == "Transparent")
+        return BoolText(Transparent);
+    return TControl::PublishedProperty(name);
+}
+
+bool TLabel::SetPublishedProperty(std::string_view name, std::string_view value)
+{
+    if (name != "Transparent")
+        return TControl::SetPublishedProperty(name, value);
+    Transparent = value == "True";
+    return true;
 }
 
 void TLabel::Loaded() { AdjustBounds(); }

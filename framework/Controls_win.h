@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -122,6 +123,11 @@ public:
 
     TForm* ParentForm() const;
     void SetProperty(const TPropValue& prop) override;
+    // Published properties by name as text ("True"/"False" for booleans);
+    // nothing for a name the control does not publish.
+    virtual std::optional<std::string> PublishedProperty(std::string_view name) const;
+    // Sets a published property from such a text; false when not published.
+    virtual bool SetPublishedProperty(std::string_view name, std::string_view value);
     virtual void Click();
     virtual void ScaleBy(int multiplier, int divider, int screenPixelsPerInch);
     RECT BoundsRect() const { return RECT{Left, Top, Left + Width, Top + Height}; }
@@ -181,6 +187,7 @@ public:
     bool Cancel = false;
     int ModalResult = 0;
     void SetProperty(const TPropValue& prop) override;
+    std::optional<std::string> PublishedProperty(std::string_view name) const override;
     void Command(WORD code) override;
     void Click() override;
 
@@ -217,6 +224,8 @@ public:
     bool Transparent = false;
     bool WordWrap = false;
     void SetProperty(const TPropValue& prop) override;
+    std::optional<std::string> PublishedProperty(std::string_view name) const override;
+    bool SetPublishedProperty(std::string_view name, std::string_view value) override;
     void Loaded() override;
     void AdjustBounds();
     void Paint(HDC dc);

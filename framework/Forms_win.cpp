@@ -415,12 +415,15 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
+        // A DC in wParam asks for the picture there (a transparent control
+        // painting its parent's background under itself).
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(mHandle, &ps);
+        HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(mHandle, &ps);
         PaintBackground(dc);
         for (TLabel* label : Labels())
             label->Paint(dc);
-        EndPaint(mHandle, &ps);
+        if (!wParam)
+            EndPaint(mHandle, &ps);
         return 0;
     }
     case WM_COMMAND:

@@ -16,6 +16,15 @@
 namespace orlent {
 
 class TForm;
+class TWinSkinForm;
+class TSkinControl;
+class TSkinData;
+
+// Asked first for every control a frame painter visits (class name upper
+// case): a painter left in `skinned` is attached to the control in place of
+// the one its class would get, and nothing else is tried for it.
+using TOnSkinControl = std::function<void(TWinSkinForm* frame, TSkinData* data, TForm* form, TWinControl* control,
+                                          const std::string& className, std::unique_ptr<TSkinControl>& skinned)>;
 
 // A framework form taken over by a frame painter: the form, its window and
 // its class name.
@@ -29,6 +38,7 @@ public:
     // finished its first layout.
     TOnSkinForm OnBeforeSkinForm;
     TOnSkinForm OnAfterSkinForm;
+    TOnSkinControl OnSkinControl;
 
     void SetProperty(const TPropValue& prop) override;
     void Loaded() override;

@@ -1,0 +1,267 @@
+// The main window with the shipped skin, end to end through the skin manager:
+// its buttons and edit boxes get their painters when it is activated, and
+// both message boxes (the empty-price box and the error box) come up skinned
+// and close with OK, Enter and Esc as before.
+#include "skin/SkinButton.h"
+#include "skin/SkinMessages.h"
+#include "skin/WinSkinData_win.h"
+#include "app/Main.h"
+
+#include "framework/Dialogs_win.h"
+#include "skin/SkinManage_win.h"
+#include "skin/WinSkinForm_win.h"
+
+#include "WinTestSupport_win.h"
+#include "tests/skin/PaintTestUtil_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+namespace orlent {
+namespace {
+
+using test::ClassNameOf;
+using test::PostClick;
+using test::RunLoop;
+using test::WindowText;
+
+COLORREF ScreenPixel(HWND wnd, int x, int y)
+{
+    RECT r;
+    GetWindowRect(wnd, &r);
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, r.left + x, r.top + y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+bool Skinned(HWND wnd) { return SendMessageW(wnd, WM_SKIN_QUERY, 0, 0) == 1; }
+
+enum class CloseBy { Click, Enter, Escape };
+
+// What a message box looked like once the skin manager had skinned it.
+struct SkinnedBox {
+    std::wstring className;
+    bool frameSkinned = false;   // a frame painter took it over and activated
+    bool okSkinned = false;      // its OK button answers that it is skinned
+    COLORREF face = 0;           // a pixel of its face, away from text and buttons
+    RECT window{}, client{}, ok{};
+};
+
+// Waits inside the box's modal loop until the manager has skinned it (or
+// gives up after a while), records it, and closes it as told.
+class BoxCloser {
+public:
+    explicit BoxCloser(CloseBy how) : mHow(how)
+    {
+        sActive = this;
+        mHook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~BoxCloser()
+    {
+        UnhookWindowsHookEx(mHook);
+        sActive = nullptr;
+        SetCursorPos(1, 1);
+    }
+    std::vector<SkinnedBox> boxes;
+
+private:
+    static constexpr UINT kPollMs = 50;
+    static constexpr int kMaxPolls = 60;
+
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE && sActive) {
+            HWND wnd = reinterpret_cast<HWND>(wParam);
+            const std::wstring cls = ClassNameOf(wnd);
+            if ((cls == L"#32770" || cls == L"TMessageForm") && wnd != sActive->mBox) {
+                sActive->mBox = wnd;
+                sActive->mPolls = 0;
+                sActive->mSettled = false;
+                SetTimer(nullptr, 0, kPollMs, Poll);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        BoxCloser* self = sActive;
+        if (!self || !IsWindow(self->mBox)) {
+            KillTimer(nullptr, id);
+            return;
+        }
+        HWND box = self->mBox, ok = test::OkButtonOf(box);
+        TSkinManage* manager = TSkinManage::Instance();
+        TWinSkinForm* frame = manager ? manager->FindPainter(box) : nullptr;
+        const bool ready = frame && frame->SkinState() == ssActive && ok && Skinned(ok);
+        // One more round once ready, so the last paints have landed.
+        if (++self->mPolls < kMaxPolls && (!ready || !std::exchange(self->mSettled, true)))
+            return;
+        KillTimer(nullptr, id);
+        SkinnedBox seen;
+        seen.className = ClassNameOf(box);
+        seen.frameSkinned = frame && frame->SkinState() == ssActive;
+        seen.okSkinned = ok && Skinned(ok);
+        GetWindowRect(box, &seen.window);
+        GetClientRect(box, &seen.client);
+        GetWindowRect(ok, &seen.ok);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&seen.ok), 2);
+        POINT face{3, 3};
+        ClientToScreen(box, &face);
+        HDC screen = GetDC(nullptr);
+        seen.face = GetPixel(screen, face.x, face.y);
+        ReleaseDC(nullptr, screen);
+        self->boxes.push_back(seen);
+        if (self->mHow == CloseBy::Click)
+            PostClick(ok);
+        else
+            test::PostKey(GetFocus() ? GetFocus() : box, self->mHow == CloseBy::Enter ? VK_RETURN : VK_ESCAPE);
+    }
+
+    CloseBy mHow;
+    HHOOK mHook;
+    HWND mBox = nullptr;
+    int mPolls = 0;
+    bool mSettled = false;
+    static BoxCloser* sActive;
+};
+
+BoxCloser* BoxCloser::sActive = nullptr;
+
+class SkinnedControls : public test::ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / "orlent-skinned-controls";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        const char* build = std::getenv("ORLENT_BINARY_DIR");
+        ASSERT_NE(build, nullptr);
+        std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
+                                   folder_ / "default.skn");
+        std::filesystem::current_path(folder_);
+        CurStockKind = skNone;
+        SetCursorPos(1, 1);
+        form = CreateMainForm();
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        RunLoop(600);
+        data = dynamic_cast<TSkinData*>(form->SkinData1);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        test::PumpMessages();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    COLORREF SkinColour(TSkinColourSlot slot) const
+    {
+        return static_cast<COLORREF>(ResolveColour(data->Model.Colour(slot)) & 0xFFFFFF);
+    }
+    std::vector<SkinnedBox> ClickSeeing(TButton* button, CloseBy how)
+    {
+        BoxCloser closer(how);
+        PostClick(button->Handle());
+        RunLoop(300);
+        return closer.boxes;
+    }
+
+    std::unique_ptr<TMainForm> form;
+    TSkinData* data = nullptr;
+    std::filesystem::path previous_, folder_;
+};
+
+TEST_F(SkinnedControls, FourButtonsAndSevenEditBoxesArePaintedFromTheSkin)
+{
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->Active());
+    ASSERT_NE(TSkinManage::Instance()->FindPainter(form->Handle()), nullptr);
+    for (TButton* b : {form->Button1, form->Button2, form->Button3, form->Button4})
+        EXPECT_TRUE(Skinned(b->Handle())) << b->Name;
+    for (TEdit* e : {form->edit_lastPrice, form->edit_ztPrice, form->edit_dtPrice, form->edit_num,
+                     form->edit_upPrice, form->edit_downPrice, form->edit_name}) {
+        EXPECT_TRUE(Skinned(e->Handle())) << e->Name;
+        EXPECT_EQ(ScreenPixel(e->Handle(), 0, 0), SkinColour(scButtonShadow)) << e->Name;
+        EXPECT_EQ(ScreenPixel(e->Handle(), 1, 1), RGB(255, 255, 255)) << e->Name;
+    }
+    // The buttons show the skin image's edge (its second pixel row is the
+    // image's frame colour, not the system's button face).
+    TBitmap face(form->Button1->Width, form->Button1->Height);
+    const TColor background = ResolveColour(data->Model.Colour(scButtonFace));
+    ComposeButtonFace(face, *data->Model.Buttons, kButtonFrameNormal, &background);
+    EXPECT_EQ(ScreenPixel(form->Button4->Handle(), face.Width() / 2, 0),
+              static_cast<COLORREF>(face.Pixel(face.Width() / 2, 0) & 0xFFFFFF));
+
+    // A posted click on a skinned button runs its handler once.
+    SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
+    PostClick(form->Button1->Handle());
+    RunLoop(200);
+    EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"11.00 ");
+    EXPECT_EQ(CurStockKind, skRegular);
+}
+
+TEST_F(SkinnedControls, EmptyPriceBoxIsSkinnedAndClosesWithOkEnterAndEsc)
+{
+    ASSERT_TRUE(data && data->Active());
+    for (CloseBy how : {CloseBy::Click, CloseBy::Enter, CloseBy::Escape}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        const auto boxes = ClickSeeing(form->Button1, how);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].className, L"TMessageForm");
+        EXPECT_TRUE(boxes[0].frameSkinned);
+        EXPECT_TRUE(boxes[0].okSkinned);
+        EXPECT_EQ(boxes[0].face, SkinColour(scButtonFace)) << "the face in the skin's colour";
+        EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "closed: the main window is usable again";
+        EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"");
+    }
+}
+
+TEST_F(SkinnedControls, ErrorBoxIsSkinnedAndClosesWithOkEnterAndEsc)
+{
+    ASSERT_TRUE(data && data->Active());
+    for (CloseBy how : {CloseBy::Click, CloseBy::Enter, CloseBy::Escape}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
+        const auto boxes = ClickSeeing(form->Button1, how);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].className, L"#32770");
+        EXPECT_TRUE(boxes[0].frameSkinned);
+        EXPECT_TRUE(boxes[0].okSkinned);
+        EXPECT_EQ(boxes[0].face, SkinColour(scButtonFace));
+        EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+    }
+}
+
+TEST_F(SkinnedControls, BoxWithACaptionWiderThanItsTextIsWidenedWithItsButtonCentred)
+{
+    ASSERT_TRUE(data && data->Active());
+    const std::wstring title = Application->Title();
+    Application->SetTitle(L"Orlent limit-price calculator: a caption far wider than the message");
+    std::vector<SkinnedBox> boxes;
+    {
+        BoxCloser closer(CloseBy::Enter);
+        ShowMessage(L"x");
+        boxes = closer.boxes;
+    }
+    Application->SetTitle(title);
+    ASSERT_EQ(boxes.size(), 1u);
+    const SkinnedBox& box = boxes[0];
+    EXPECT_TRUE(box.frameSkinned);
+    // Unskinned, the client is the button's width plus margins; the caption
+    // needs far more.
+    TMessageForm plain(L"x");
+    EXPECT_GT(box.client.right, plain.ClientWidth + 100);
+    const int centre = (box.ok.left + box.ok.right) / 2;
+    EXPECT_NEAR(centre, box.client.right / 2, 1);
+}
+
+} // namespace
+} // namespace orlent
