@@ -20,4 +20,7 @@ int PlatformSystemMetric(int index)
     }
 }
 
+// Native builds stand for the current NT line.
+TSkinPlatformVersion PlatformVersion() { return {}; }
+
 } // namespace orlent
