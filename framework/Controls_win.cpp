@@ -288,10 +288,13 @@ LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
         control->mHandle = nullptr;
         return result;
     }
-    return GuardedCall([&] { return control->WndProc(msg, wParam, lParam); });
+    return GuardedCall([&] { return control->WindowProc(msg, wParam, lParam); });
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner), WindowProc([this](UINT msg, WPARAM wParam, LPARAM lParam) { return WndProc(msg, wParam, lParam); })
+{
+}
 
 TWinControl::~TWinControl()
 {

@@ -125,10 +125,23 @@ protected:
     UniqueFont mFont;
 };
 
+// Framework notifications beyond the window system's own messages.
+inline constexpr UINT CM_BASE = 0xB000;
+inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
+inline constexpr UINT CM_MENUCHANGED = CM_BASE + 49;
+
+// A control's message method: every message of its window goes through it.
+using TWndMethod = std::function<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam)>;
+
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
+
+    // Replaceable message method. Painters that take a control over keep the
+    // one in place, install their own (which ends by calling the kept one)
+    // and put the kept one back when they let go. It starts as WndProc.
+    TWndMethod WindowProc;
 
     HWND Handle() const { return mHandle; }
     int TabOrder = -1;

@@ -1,0 +1,118 @@
+#pragma once
+// TWinSkinForm: takes over one top-level window and draws its whole frame
+// from the skin: border pieces, caption strip with text and caption buttons,
+// menu bar, and the window's outline cut to the skin's transparent pixels.
+// It owns the caption buttons and the control painters of that window and
+// puts back every window procedure it replaced when it lets go.
+
+// Portable headers first: <windows.h> would rewrite RGB and friends.
+#include "skin/CaptionLayout.h"
+#include "skin/SkinGeometry.h"
+#include "skin/WinSkinForm.h"
+#include "skin/WinSkinData_win.h"
+
+#include "framework/Forms_win.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orlent {
+
+class TCaptionButtons;
+class TNCObject;
+class TSkinControlBase;
+
+class TWinSkinForm {
+public:
+    // form: the framework form behind wnd, or null for a foreign window.
+    TWinSkinForm(HWND wnd, TSkinData& data, TForm* form, std::string className);
+    ~TWinSkinForm();
+    TWinSkinForm(const TWinSkinForm&) = delete;
+    TWinSkinForm& operator=(const TWinSkinForm&) = delete;
+
+    // Replaces the window procedure (and a form's message method) and reads
+    // the frame; painting starts with WM_SKIN_ACTIVATE.
+    void TakeOver();
+    // Puts back everything replaced and frees the painters of the window.
+    void Release();
+
+    HWND Handle() const { return mWnd; }
+    TForm* Form() const { return mForm; }
+    TSkinData& SkinData() const { return *mData; }
+    const std::string& ClassName() const { return mClassName; }
+
+    const TFrameMetrics& Metrics() const { return mMetrics; }
+    int LeftWidth() const { return mMetrics.LeftWidth; }
+    int CaptionHeight() const { return mMetrics.CaptionHeight; }
+    int RightWidth() const { return mMetrics.RightWidth; }
+    int BottomHeight() const { return mMetrics.BottomHeight; }
+    int MenuBarHeight() const { return mMetrics.MenuBarHeight; }
+
+    int BorderKind() const { return mBorderKind; }
+    unsigned CaptionButtonSet() const { return mButtonSet; }
+    int FrameKind() const { return mFrameKind; }
+    bool DialogClass() const { return mDialogClass; }
+    bool RightToLeft() const { return mRightToLeft; }
+    bool FrameSkinned() const { return mFrameSkinned; }
+    bool Active() const { return mActive; }
+    int WindowState() const { return mWindowState; }
+    void SetWindowState(int state) { mWindowState = state; }
+    int SkinState() const { return mSkinState; }
+    HMENU SystemMenu() const { return mSystemMenu; }
+
+    // A screen point in window coordinates: the client origin sits at
+    // (left width, caption height + menu bar height), except for a minimized
+    // MDI child.
+    POINT WindowPoint(POINT screen) const;
+    // Paints the frame into dc, or into the window's own DC when null.
+    void PaintFrame(HDC dc = nullptr);
+    void RebuildRegion();
+
+    // The caption button or menu-bar item under the mouse or pressed.
+    TNCObject* HotObject() const { return mHot; }
+    void SetHotObject(TNCObject* object) { mHot = object; }
+    // The caption text rectangle of the last paint, in window coordinates.
+    const TRect& CaptionTextRect() const { return mCaptionText; }
+
+    // The 250 ms frame timer; it runs only while the window is active.
+    void EnableTimer(bool on);
+    bool TimerEnabled() const { return mTimerOn; }
+
+    TCaptionButtons& CaptionButtons() { return *mButtons; }
+    std::vector<std::unique_ptr<TSkinControlBase>>& ControlPainters() { return mControlPainters; }
+
+    // Passes a message on to the window procedure that was in place before.
+    LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    static LRESULT CALLBACK SkinWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    HWND mWnd;
+    TSkinData* mData;
+    TForm* mForm;
+    std::string mClassName;
+    WNDPROC mOldProc = nullptr;
+    bool mUnicode = true;
+
+    TFrameMetrics mMetrics;
+    int mBorderKind = 0;
+    unsigned mButtonSet = 0;
+    int mFrameKind = kFrameNormal;
+    bool mDialogClass = false;
+    bool mRightToLeft = false;
+    bool mFrameSkinned = false;
+    bool mActive = true;
+    int mWindowState = kWindowNormal;
+    int mSkinState = ssWaiting;
+    HMENU mSystemMenu = nullptr;
+    TNCObject* mHot = nullptr;
+    TRect mCaptionText;
+    bool mTimerOn = false;
+
+    std::unique_ptr<TCaptionButtons> mButtons;
+    std::vector<std::unique_ptr<TSkinControlBase>> mControlPainters;
+};
+
+} // namespace orlent
