@@ -32,8 +32,6 @@ TRect Mirror(const TRect& r, const TRect& within)
     return {within.Left + within.Right - r.Right, r.Top, within.Left + within.Right - r.Left, r.Bottom};
 }
 
-bool IsMagenta(const TBitmap& b, int x, int y) { return b.Pixel(x, y) == clMagenta; }
-
 } // namespace
 
 int MenuBarStart(const TMenuBarSkin& skin, int bandWidth, bool rightToLeft)
@@ -171,20 +169,6 @@ TMenuItemLayout LayoutMenuItem(const TRect& item, int skinLeftMargin, int imageW
         layout.ShortCutRight = item.Left + item.Right - layout.ShortCutRight;
     }
     return layout;
-}
-
-void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src)
-{
-    for (int sy = std::max(0, src.Top); sy < std::min(src.Bottom, source.Height()); ++sy) {
-        const int ty = y + sy - src.Top;
-        if (ty < 0 || ty >= target.Height())
-            continue;
-        for (int sx = std::max(0, src.Left); sx < std::min(src.Right, source.Width()); ++sx) {
-            const int tx = x + sx - src.Left;
-            if (tx >= 0 && tx < target.Width() && !IsMagenta(source, sx, sy))
-                target.SetPixel(tx, ty, source.Pixel(sx, sy));
-        }
-    }
 }
 
 TBitmap ComposeMenuItem(const TMenuItemSkin& skin, int width, int height, bool selected, bool separator)

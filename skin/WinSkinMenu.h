@@ -8,6 +8,7 @@
 
 #include "skin/Bitmap.h"
 #include "skin/ImgUtil.h"
+#include "skin/WinSysButton.h"
 
 #include <span>
 #include <string>
@@ -102,8 +103,5 @@ struct TMenuItemSkin {
 inline constexpr int kMenuItemFrames = 5;
 inline constexpr int kMenuItemFrameSelected = 4;
 TBitmap ComposeMenuItem(const TMenuItemSkin& skin, int width, int height, bool selected, bool separator);
-
-// Draws `source` onto target at (x, y), leaving its magenta pixels out.
-void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src);
 
 } // namespace orlent

@@ -8,6 +8,8 @@ namespace orlent {
 
 namespace {
 
+bool IsMagenta(const TBitmap& b, int x, int y) { return b.Pixel(x, y) == clMagenta; }
+
 bool Has(unsigned set, unsigned bit) { return (set & bit) != 0; }
 
 bool AnySizeBox(const TButtonWindow& w) { return Has(w.CaptionButtons, kCbMinimize | kCbMaximize); }
@@ -36,7 +38,7 @@ TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& b)
 
 bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow& w)
 {
-    const bool maximized = w.WindowState == kWsMaximized;
+    const bool maximized = w.WindowState == kWindowMaximized;
     const bool sysMenu = Has(w.CaptionButtons, kCbSysMenu);
     switch (code) {
     case 0: return true;
@@ -172,7 +174,7 @@ void TNCObject::BecomeHot(int state)
 {
     if (!Visible)
         return;
-    mOwner.HotObject() = this;
+    mOwner.SetHotObject(this);
     State = state;
     Paint();
 }
@@ -208,7 +210,7 @@ void TNCObject::MouseMove()
 void TNCObject::MouseLeave()
 {
     if (mOwner.HotObject() == this)
-        mOwner.HotObject() = nullptr;
+        mOwner.SetHotObject(nullptr);
     if (!Visible)
         return;
     State = kStateNormal;
@@ -279,22 +281,22 @@ std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items
         switch (item.Id) {
         case kScSize:
         case kScMove:
-            e.Enabled = windowState != kWsMaximized;
+            e.Enabled = windowState != kWindowMaximized;
             break;
         case kScMinimize:
             e.ImageIndex = kImgMinimize;
-            e.Enabled = windowState != kWsMinimized && Has(captionButtons, kCbMinimize);
+            e.Enabled = windowState != kWindowMinimized && Has(captionButtons, kCbMinimize);
             break;
         case kScMaximize:
             e.ImageIndex = kImgMaximize;
-            e.Enabled = windowState != kWsMaximized && Has(captionButtons, kCbMaximize);
+            e.Enabled = windowState != kWindowMaximized && Has(captionButtons, kCbMaximize);
             break;
         case kScClose:
             e.ImageIndex = kImgClose;
             break;
         case kScRestore:
             e.ImageIndex = kImgRestore;
-            e.Enabled = windowState != kWsNormal;
+            e.Enabled = windowState != kWindowNormal;
             break;
         default:
             break;
@@ -317,6 +319,33 @@ bool IsRepostedSystemCommand(unsigned id)
     default:
         return false;
     }
+}
+
+void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src)
+{
+    for (int sy = std::max(0, src.Top); sy < std::min(src.Bottom, source.Height()); ++sy) {
+        const int ty = y + sy - src.Top;
+        if (ty < 0 || ty >= target.Height())
+            continue;
+        for (int sx = std::max(0, src.Left); sx < std::min(src.Right, source.Width()); ++sx) {
+            const int tx = x + sx - src.Left;
+            if (tx >= 0 && tx < target.Width() && !IsMagenta(source, sx, sy))
+                target.SetPixel(tx, ty, source.Pixel(sx, sy));
+        }
+    }
+}
+
+void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame)
+{
+    if (image.Empty() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    TNineSlice slice;
+    slice.Image = &image;
+    slice.FrameCount = frameCount;
+    slice.FrameNumber = frame;
+    TBitmap face(rect.Width(), rect.Height());
+    StretchCopy(face, {0, 0, rect.Width(), rect.Height()}, image, NineSliceFrame(slice));
+    DrawTransparent(target, rect.Left, rect.Top, face, {0, 0, rect.Width(), rect.Height()});
 }
 
 } // namespace orlent

@@ -7,6 +7,7 @@
 
 #include "skin/ImgUtil.h"
 #include "skin/SkinGeometry.h"
+#include "skin/WinSkinForm.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,18 +19,6 @@
 namespace orlent {
 
 class TDataSkinSysButton;
-
-// Bits of a frame's caption-button set.
-inline constexpr unsigned kCbMaximize = 1;
-inline constexpr unsigned kCbMinimize = 2;
-inline constexpr unsigned kCbHelp = 4;
-inline constexpr unsigned kCbSysMenu = 8;
-inline constexpr unsigned kCbLeaveStyle = 16;
-
-// Window states of a frame.
-inline constexpr int kWsNormal = 0;
-inline constexpr int kWsMaximized = 1;
-inline constexpr int kWsMinimized = 2;
 
 // System command identifiers the caption and the system menu use.
 inline constexpr unsigned kScSize = 0xF000;
@@ -66,7 +55,7 @@ inline constexpr int kFrameDisabled = 4;
 
 // What the visibility rules read of the window.
 struct TButtonWindow {
-    int WindowState = kWsNormal;
+    int WindowState = kWindowNormal;
     bool Active = true;
     unsigned CaptionButtons = kCbSysMenu;
     int BorderKind = 0;
@@ -128,6 +117,13 @@ int StripButtonFrame(const TSysButtonSpec& button, bool enabled, bool active);
 // Frame to draw when the button alone is repainted in the given state.
 int StateButtonFrame(const TSysButtonSpec& button, bool enabled, int state);
 
+// Draws `source` onto target at (x, y), leaving its magenta pixels out.
+void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src);
+// Frame `frame` of an image of frameCount frames side by side, stretched over
+// rect of target with magenta transparent. A frame beyond the image's count
+// draws its last frame rather than reading outside the image.
+void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame);
+
 // The hint of a caption button by action; empty for actions without one.
 std::wstring_view CaptionButtonHint(int action);
 
@@ -145,7 +141,8 @@ class TNCObject;
 class TNCOwner {
 public:
     virtual ~TNCOwner() = default;
-    virtual TNCObject*& HotObject() = 0;
+    virtual TNCObject* HotObject() const = 0;
+    virtual void SetHotObject(TNCObject* object) = 0;
     // The hot object was left: restart the hint counter and hide the hint.
     virtual void HotLeft() = 0;
 };

@@ -15,7 +15,7 @@ namespace {
 
 constexpr unsigned kAllBoxes = kCbMaximize | kCbMinimize | kCbSysMenu;
 
-TButtonWindow Window(unsigned buttons = kAllBoxes, int state = kWsNormal, bool active = true, int border = 0)
+TButtonWindow Window(unsigned buttons = kAllBoxes, int state = kWindowNormal, bool active = true, int border = 0)
 {
     TButtonWindow w;
     w.CaptionButtons = buttons;
@@ -34,20 +34,20 @@ struct CodeCase {
 
 TEST(CaptionButtonVisibility, EveryCodeOfBothColumns)
 {
-    TButtonWindow plainDialog = Window(kCbSysMenu, kWsNormal, true, kBorderDialog);
+    TButtonWindow plainDialog = Window(kCbSysMenu, kWindowNormal, true, kBorderDialog);
     TButtonWindow messageDialog = plainDialog;
     messageDialog.DialogClass = true;
     TButtonWindow mdi = Window();
     mdi.MdiChildMaximized = true;
     const CodeCase cases[] = {
         {0, Window(0), true, true},
-        {1, Window(kAllBoxes, kWsMaximized), true, true},
+        {1, Window(kAllBoxes, kWindowMaximized), true, true},
         {1, Window(), false, false},
         {2, Window(), true, true},
-        {2, Window(kAllBoxes, kWsMaximized), false, false},
-        {2, Window(kAllBoxes, kWsMinimized), true, true},
-        {3, Window(kAllBoxes, kWsNormal, false), false, false},
-        {4, Window(kAllBoxes, kWsNormal, false), true, true},
+        {2, Window(kAllBoxes, kWindowMaximized), false, false},
+        {2, Window(kAllBoxes, kWindowMinimized), true, true},
+        {3, Window(kAllBoxes, kWindowNormal, false), false, false},
+        {4, Window(kAllBoxes, kWindowNormal, false), true, true},
         {5, Window(), false, false},
         {6, Window(kCbMinimize), false, true},  // the first column also wants a system menu
         {6, Window(kCbSysMenu), false, false},
@@ -109,11 +109,11 @@ TEST(CaptionButtonVisibility, ActionRulesOnTopOfTheCodes)
         {kActMaximize, Window(kCbMinimize | kCbSysMenu), {true, false}},
         {kActMinimize, Window(kCbMinimize | kCbSysMenu), {true, true}},
         {kActMinimize, Window(kCbSysMenu), {true, false}},
-        {kActSysMenu, Window(kAllBoxes, kWsNormal, true, kBorderDialog), {false, true}},
-        {kActSysMenuIcon, Window(kAllBoxes, kWsNormal, true, kBorderDialog), {false, true}},
-        {kActSysMenu2, Window(kAllBoxes, kWsNormal, true, kBorderDialog), {false, true}},
-        {kActSysMenu, Window(kAllBoxes, kWsNormal, true, 1), {true, true}},
-        {kActHelp, Window(0, kWsNormal, true, kBorderDialog), {true, true}},
+        {kActSysMenu, Window(kAllBoxes, kWindowNormal, true, kBorderDialog), {false, true}},
+        {kActSysMenuIcon, Window(kAllBoxes, kWindowNormal, true, kBorderDialog), {false, true}},
+        {kActSysMenu2, Window(kAllBoxes, kWindowNormal, true, kBorderDialog), {false, true}},
+        {kActSysMenu, Window(kAllBoxes, kWindowNormal, true, 1), {true, true}},
+        {kActHelp, Window(0, kWindowNormal, true, kBorderDialog), {true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -126,15 +126,15 @@ TEST(CaptionButtonVisibility, ActionRulesOnTopOfTheCodes)
     icon.Action = kActSysMenu;
     icon.Visibility = kVisPlainDialog;
     icon.Visibility1 = kVisPlainDialog;
-    EXPECT_FALSE(CaptionButtonShow(icon, Window(kAllBoxes, kWsNormal, true, kBorderDialog)).Visible);
+    EXPECT_FALSE(CaptionButtonShow(icon, Window(kAllBoxes, kWindowNormal, true, kBorderDialog)).Visible);
     // Both columns must hold.
     TSysButtonSpec restore;
     restore.Action = kActMaximize;
     restore.Visibility = 1;
     restore.Visibility1 = 6;
-    EXPECT_TRUE(CaptionButtonShow(restore, Window(kAllBoxes, kWsMaximized)).Visible);
-    EXPECT_FALSE(CaptionButtonShow(restore, Window(kAllBoxes, kWsNormal)).Visible);
-    EXPECT_FALSE(CaptionButtonShow(restore, Window(kCbSysMenu, kWsMaximized)).Visible);
+    EXPECT_TRUE(CaptionButtonShow(restore, Window(kAllBoxes, kWindowMaximized)).Visible);
+    EXPECT_FALSE(CaptionButtonShow(restore, Window(kAllBoxes, kWindowNormal)).Visible);
+    EXPECT_FALSE(CaptionButtonShow(restore, Window(kCbSysMenu, kWindowMaximized)).Visible);
 }
 
 TEST(CaptionButtonPlacement, EveryAlign)
@@ -253,7 +253,8 @@ protected:
         std::vector<std::pair<char, int>>& log;
     };
 
-    TNCObject*& HotObject() override { return hot; }
+    TNCObject* HotObject() const override { return hot; }
+    void SetHotObject(TNCObject* object) override { hot = object; }
     void HotLeft() override { ++leftCount; }
 
     TNCObject* hot = nullptr;
@@ -392,16 +393,16 @@ TEST(SystemMenuEntries, MirrorOfTheRealMenu)
         std::vector<Want> want;
     };
     const Case cases[] = {
-        {kWsNormal, kAllBoxes,
+        {kWindowNormal, kAllBoxes,
          {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, true}, {L"Mi&nimize", 2, true},
           {L"Ma&ximize", 1, true}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
           {L"Greyed only", -1, false}}},
         // The system's stale grey on Restore still wins; maximized disables move, size and maximize.
-        {kWsMaximized, kCbMinimize | kCbSysMenu,
+        {kWindowMaximized, kCbMinimize | kCbSysMenu,
          {{L"&Restore", 0, false}, {L"&Move", -1, false}, {L"&Size", -1, false}, {L"Mi&nimize", 2, true},
           {L"Ma&ximize", 1, false}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
           {L"Greyed only", -1, false}}},
-        {kWsMinimized, kCbMaximize | kCbSysMenu,
+        {kWindowMinimized, kCbMaximize | kCbSysMenu,
          {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, true}, {L"Mi&nimize", 2, false},
           {L"Ma&ximize", 1, true}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
           {L"Greyed only", -1, false}}},
@@ -418,7 +419,7 @@ TEST(SystemMenuEntries, MirrorOfTheRealMenu)
             EXPECT_EQ(menu[i].Tag, real[i].Id);
         }
     }
-    const auto menu = MirrorSystemMenu(real, kWsNormal, kAllBoxes);
+    const auto menu = MirrorSystemMenu(real, kWindowNormal, kAllBoxes);
     EXPECT_EQ(menu[6].ShortCut, L"Alt+F4");
     EXPECT_TRUE(menu[7].Checked);
     EXPECT_FALSE(menu[1].Checked);
@@ -427,9 +428,9 @@ TEST(SystemMenuEntries, MirrorOfTheRealMenu)
 TEST(SystemMenuEntries, RestoreIsEnabledOnceTheWindowLeftNormal)
 {
     const std::vector<TMenuItemData> real{{kScRestore, 0, 0, L"Restore"}};
-    EXPECT_FALSE(MirrorSystemMenu(real, kWsNormal, kAllBoxes)[0].Enabled);
-    EXPECT_TRUE(MirrorSystemMenu(real, kWsMaximized, kAllBoxes)[0].Enabled);
-    EXPECT_TRUE(MirrorSystemMenu(real, kWsMinimized, kAllBoxes)[0].Enabled);
+    EXPECT_FALSE(MirrorSystemMenu(real, kWindowNormal, kAllBoxes)[0].Enabled);
+    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMaximized, kAllBoxes)[0].Enabled);
+    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMinimized, kAllBoxes)[0].Enabled);
 }
 
 TEST(SystemMenuEntries, RepostedCommands)
