@@ -1,7 +1,6 @@
 #include "skin/SkinPlatform.h"
 
 #include <map>
-#include <optional>
 
 namespace orlent {
 
@@ -22,19 +21,5 @@ int SkinSystemMetric(int index)
 void SetSkinSystemMetric(int index, int value) { Overrides()[index] = value; }
 
 void ClearSkinSystemMetrics() { Overrides().clear(); }
-
-namespace {
-std::optional<TSkinPlatformVersion>& VersionOverride()
-{
-    static std::optional<TSkinPlatformVersion> version;
-    return version;
-}
-} // namespace
-
-TSkinPlatformVersion SkinPlatformVersion() { return VersionOverride().value_or(PlatformVersion()); }
-
-void SetSkinPlatformVersion(const TSkinPlatformVersion& version) { VersionOverride() = version; }
-
-void ClearSkinPlatformVersion() { VersionOverride().reset(); }
 
 } // namespace orlent

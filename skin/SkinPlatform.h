@@ -20,21 +20,4 @@ void ClearSkinSystemMetrics();
 // The platform's own answer (SkinPlatform_win / SkinPlatform_posix).
 int PlatformSystemMetric(int index);
 
-// The running system's version as the engine branches on it (the old NT
-// line below 5 builds some menus from fixed lists).
-struct TSkinPlatformVersion {
-    bool Nt = true;
-    int Major = 6;
-    int Minor = 1;
-    bool operator==(const TSkinPlatformVersion&) const = default;
-};
-// Windows NT below version 5 (NT 4 and older).
-inline bool IsOldNt(const TSkinPlatformVersion& v) { return v.Nt && v.Major < 5; }
-
-TSkinPlatformVersion SkinPlatformVersion();
-// Replaces the version for this process (tests); ClearSkinPlatformVersion undoes it.
-void SetSkinPlatformVersion(const TSkinPlatformVersion& version);
-void ClearSkinPlatformVersion();
-TSkinPlatformVersion PlatformVersion();
-
 } // namespace orlent

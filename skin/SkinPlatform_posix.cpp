@@ -20,7 +20,4 @@ int PlatformSystemMetric(int index)
     }
 }
 
-// Native builds stand for the current NT line.
-TSkinPlatformVersion PlatformVersion() { return {}; }
-
 } // namespace orlent

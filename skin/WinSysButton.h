@@ -7,6 +7,7 @@
 
 #include "skin/ImgUtil.h"
 #include "skin/SkinGeometry.h"
+#include "skin/SkinPlatform.h"
 #include "skin/WinSkinForm.h"
 
 #include <cstdint>
@@ -240,6 +241,9 @@ inline constexpr int kMenuTextMax = 80;
 // The mirror of the real system menu.
 std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
                                             unsigned captionButtons);
+
+// Windows NT below version 5, whose system menu is a fixed list.
+inline bool IsOldNt(const TPlatformVersion& v) { return v.Nt && v.Major < 5; }
 
 // Menu commands that the frame re-posts as system commands when they come as
 // WM_COMMAND.
