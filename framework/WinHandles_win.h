@@ -3,15 +3,18 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <utility>
 
 namespace orlent {
 
+// Every owner counts the handles it holds, per kind, so tests can show that
+// repeated painting leaves nothing behind.
 template <typename Handle, typename Deleter>
 class UniqueHandle {
 public:
     UniqueHandle() = default;
-    explicit UniqueHandle(Handle h) : mHandle(h) {}
+    explicit UniqueHandle(Handle h) : mHandle(h) { Count(h, 1); }
     UniqueHandle(UniqueHandle&& other) noexcept : mHandle(std::exchange(other.mHandle, Handle{})) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept
     {
@@ -25,16 +28,31 @@ public:
 
     Handle get() const { return mHandle; }
     explicit operator bool() const { return mHandle != Handle{}; }
-    Handle release() { return std::exchange(mHandle, Handle{}); }
+    Handle release()
+    {
+        Count(mHandle, -1);
+        return std::exchange(mHandle, Handle{});
+    }
     void reset(Handle h = Handle{})
     {
-        if (mHandle)
+        if (mHandle) {
+            Count(mHandle, -1);
             Deleter{}(mHandle);
+        }
         mHandle = h;
+        Count(h, 1);
     }
+    // Handles of this kind held by owners now.
+    static long Live() { return sLive.load(); }
 
 private:
+    static void Count(Handle h, long step)
+    {
+        if (h)
+            sLive += step;
+    }
     Handle mHandle{};
+    static inline std::atomic<long> sLive{0};
 };
 
 struct GdiObjectDeleter {
@@ -58,18 +76,33 @@ using UniqueDC = UniqueHandle<HDC, DcDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleDeleter>;
 
-// A DC borrowed with GetDC, given back on scope exit.
+// A DC borrowed with GetDC (the client area) or GetWindowDC (the whole
+// window, frame included), given back on scope exit.
 class WindowDC {
 public:
-    explicit WindowDC(HWND wnd) : mWnd(wnd), mDC(GetDC(wnd)) {}
-    ~WindowDC() { ReleaseDC(mWnd, mDC); }
+    enum Area { Client, WholeWindow };
+    explicit WindowDC(HWND wnd, Area area = Client)
+        : mWnd(wnd), mDC(area == WholeWindow ? GetWindowDC(wnd) : GetDC(wnd))
+    {
+        if (mDC)
+            ++sLive;
+    }
+    ~WindowDC()
+    {
+        if (mDC) {
+            ReleaseDC(mWnd, mDC);
+            --sLive;
+        }
+    }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC get() const { return mDC; }
+    static long Live() { return sLive.load(); }
 
 private:
     HWND mWnd;
     HDC mDC;
+    static inline std::atomic<long> sLive{0};
 };
 
 // Selects an object into a DC and puts the previous one back on scope exit,
@@ -85,5 +118,12 @@ private:
     HDC mDC;
     HGDIOBJ mOld;
 };
+
+// GDI objects and device contexts held by owners now, borrowed DCs included.
+inline long LiveGdiHandles()
+{
+    return UniqueFont::Live() + UniqueBitmap::Live() + UniqueBrush::Live() + UniqueRegion::Live() + UniqueDC::Live() +
+           WindowDC::Live();
+}
 
 } // namespace orlent

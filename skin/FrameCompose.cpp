@@ -61,4 +61,43 @@ TCaptionLayout PaintFrame(TBitmap& window, const TFrameLook& look, std::wstring_
     return layout;
 }
 
+TFrameParts ComposeFrameParts(const TFrameLook& look, int width, int height, std::wstring_view caption,
+                              TCaptionTextDevice& device, const TFrameHooks& hooks)
+{
+    TFrameParts out;
+    if (!look.Pieces || width <= 0 || height <= 0)
+        return out;
+    const TFrameMetrics& m = look.Metrics;
+    // What the strip starts from: the background, with the top ends of the
+    // side pieces where they reach into the caption.
+    TBitmap under(width, look.Minimized ? height : m.CaptionHeight);
+    under.Fill(look.Background);
+    if (!look.Minimized) {
+        for (TBorderSide side : {TBorderSide::bsLeft, TBorderSide::bsRight, TBorderSide::bsBottom}) {
+            const TRect r = BorderPieceRect(side, m, width, height);
+            if (r.Width() <= 0 || r.Height() <= 0)
+                continue;
+            TBitmap piece = ComposeBorderPiece(side, (*look.Pieces)[side], r.Width(), r.Height(), look.Active);
+            if (piece.Empty())
+                continue;
+            if (side != TBorderSide::bsBottom)
+                CopyRect(under, r.Left, 0, piece, {0, 0, r.Width(), std::min(r.Height(), m.CaptionHeight)});
+            out.Parts.push_back(TFramePart{std::move(piece), r.Left, r.Top});
+        }
+    }
+    TBitmap strip = ComposeCaptionStrip(under, look, caption, device, hooks, out.Caption);
+    out.Parts.push_back(TFramePart{std::move(strip), 0, 0});
+    if (look.Minimized || m.MenuBarHeight <= 0)
+        return out;
+    const TRect band = MenuBarRect(m, width);
+    if (band.Width() <= 0)
+        return out;
+    TBitmap bar(band.Width(), band.Height());
+    bar.Fill(look.Background);
+    if (hooks.DrawMenuBar)
+        hooks.DrawMenuBar(bar, TRect{0, 0, band.Width(), band.Height()});
+    out.Parts.push_back(TFramePart{std::move(bar), band.Left, band.Top});
+    return out;
+}
+
 } // namespace orlent

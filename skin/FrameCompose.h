@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace orlent {
 
@@ -43,5 +44,27 @@ TBitmap ComposeCaptionStrip(const TBitmap& window, const TFrameLook& look, std::
 // caption strip. Returns the caption layout the caption buttons align to.
 TCaptionLayout PaintFrame(TBitmap& window, const TFrameLook& look, std::wstring_view caption,
                           TCaptionTextDevice& device, const TFrameHooks& hooks = {});
+
+// One bitmap of a frame paint and where it goes in the window.
+struct TFramePart {
+    TBitmap Image;
+    int X = 0;
+    int Y = 0;
+};
+
+struct TFrameParts {
+    std::vector<TFramePart> Parts;  // in painting order
+    TCaptionLayout Caption;
+};
+
+// What one frame paint copies to the window, each part composed at its own
+// size: Left, Right and Bottom pieces, the caption strip (which carries the
+// top ends of the side pieces) and the menu-bar band. Copied in order onto a
+// window background they give PaintFrame's picture, without ever composing a
+// bitmap of the whole window. The menu bar hook receives a bitmap of the
+// band's size with the band at its origin. A minimized window gets its strip
+// alone, the size of the window.
+TFrameParts ComposeFrameParts(const TFrameLook& look, int width, int height, std::wstring_view caption,
+                              TCaptionTextDevice& device, const TFrameHooks& hooks = {});
 
 } // namespace orlent

@@ -1,6 +1,7 @@
 #include "skin/SkinPlatform.h"
 
 #include <map>
+#include <optional>
 
 namespace orlent {
 
@@ -10,7 +11,19 @@ std::map<int, int>& Overrides()
     static std::map<int, int> overrides;
     return overrides;
 }
+std::optional<TPlatformVersion>& VersionOverride()
+{
+    static std::optional<TPlatformVersion> version;
+    return version;
+}
+
 } // namespace
+
+TPlatformVersion SkinPlatformVersion() { return VersionOverride().value_or(PlatformVersion()); }
+
+void SetSkinPlatformVersion(TPlatformVersion version) { VersionOverride() = version; }
+
+void ClearSkinPlatformVersion() { VersionOverride().reset(); }
 
 int SkinSystemMetric(int index)
 {

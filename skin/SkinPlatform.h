@@ -20,4 +20,19 @@ void ClearSkinSystemMetrics();
 // The platform's own answer (SkinPlatform_win / SkinPlatform_posix).
 int PlatformSystemMetric(int index);
 
+// The system's version as the painters branch on it.
+struct TPlatformVersion {
+    bool Nt = true;  // the NT family (wide-character calls available)
+    int Major = 0;
+    int Minor = 0;
+    bool operator==(const TPlatformVersion&) const = default;
+};
+
+TPlatformVersion SkinPlatformVersion();
+// Replaces the version this process sees (tests); ClearSkinPlatformVersion undoes it.
+void SetSkinPlatformVersion(TPlatformVersion version);
+void ClearSkinPlatformVersion();
+// The platform's own answer.
+TPlatformVersion PlatformVersion();
+
 } // namespace orlent

@@ -20,4 +20,7 @@ int PlatformSystemMetric(int index)
     }
 }
 
+// The version the classic desktop reports.
+TPlatformVersion PlatformVersion() { return TPlatformVersion{true, 5, 1}; }
+
 } // namespace orlent

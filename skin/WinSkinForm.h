@@ -4,10 +4,14 @@
 // arithmetic of the non-client messages and of the first layout. The window
 // procedure in WinSkinForm_win only feeds these and acts on their answers.
 
+#include "skin/CaptionLayout.h"
 #include "skin/ImgUtil.h"
 #include "skin/SkinGeometry.h"
+#include "skin/SkinPlatform.h"
+#include "skin/SkinRegion.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace orlent {
@@ -25,19 +29,111 @@ inline constexpr int kFrameNormal = 0;
 inline constexpr int kFrameMdi = 1;
 inline constexpr int kFrameMdiChild = 2;
 
-// Window states.
+// Window states (maximized and minimized as the region rules name them).
 inline constexpr int kWindowNormal = 0;
-inline constexpr int kWindowMaximized = 1;
-inline constexpr int kWindowMinimized = 2;
 
 // Skin states of a frame painter.
 enum TSkinState {
     ssWaiting = 0,     // taken over, waiting for activation
     ssActive = 1,
-    ssReskinning = 3,
+    ssReskinning = kSkinStateReskinning,
     ssDestroying = 4,
     ssFirstLayout = 5,
-    ssDestroyed = 6,
+    ssDestroyed = kSkinStateDestroyed,
 };
+
+// The window-style bits the rules read, with the platform's values.
+inline constexpr std::uint32_t kWsPopup = 0x80000000;
+inline constexpr std::uint32_t kWsChild = 0x40000000;
+inline constexpr std::uint32_t kWsCaption = 0x00C00000;
+inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
+inline constexpr std::uint32_t kWsThickFrame = 0x00040000;
+inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;
+inline constexpr std::uint32_t kWsMaximizeBox = 0x00010000;
+inline constexpr std::uint32_t kDsModalFrame = 0x00000080;
+inline constexpr std::uint32_t kDsSetForeground = 0x00000200;
+inline constexpr std::uint32_t kWsExDlgModalFrame = 0x00000001;
+inline constexpr std::uint32_t kWsExMdiChild = 0x00000040;
+inline constexpr std::uint32_t kWsExContextHelp = 0x00000400;
+inline constexpr std::uint32_t kWsExLeftScrollbar = 0x00004000;
+inline constexpr std::uint32_t kWsExAppWindow = 0x00040000;
+
+// Hit-test answers the frame gives or keeps.
+inline constexpr int kHtNowhere = 0;
+inline constexpr int kHtCaption = 2;
+inline constexpr int kHtMenu = 5;
+// The top rows of the window stay the system's (its sizing edge).
+inline constexpr int kCaptionHitTop = 3;
+
+// Message boxes and the framework's message dialog.
+bool IsDialogClass(std::string_view className);
+
+// What take-over reads of the window.
+struct TFrameWindow {
+    std::uint32_t Style = 0;
+    std::uint32_t ExStyle = 0;
+    std::string_view ClassName;
+    bool HasSystemMenu = false;   // a system menu handle exists
+    bool HasOwner = false;
+    bool HasMdiClient = false;    // an "MDIClient" child: an MDI frame
+    TPlatformVersion Version;
+};
+
+struct TFrameKind {
+    int BorderKind = 0;
+    unsigned ButtonSet = 0;
+    int FrameKind = kFrameNormal;
+    bool DialogClass = false;
+    bool RightToLeft = false;
+    bool Child = false;
+    bool ThickFrame = false;
+};
+
+TFrameKind ClassifyFrame(const TFrameWindow& window);
+
+// Windows 2000 paints parts of the caption itself whatever the window
+// procedure answers; that system needs the style left alone.
+bool IsWindows2000(const TPlatformVersion& version);
+
+// WM_NCCALCSIZE for a window placed at `window` (screen or parent
+// coordinates): the client rectangle inside the skinned frame, or none when
+// the system's own computation stands (no caption, MDI child not normal).
+std::optional<TRect> SkinnedClientRect(const TRect& window, const TFrameMetrics& metrics, int borderKind,
+                                       bool mdiChild, int windowState);
+
+// WM_NCHITTEST: the system's answer, replaced only where it found nowhere or
+// the caption. y is in window coordinates.
+int SkinHitTest(int systemAnswer, int y, const TFrameMetrics& metrics);
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// A point in client coordinates made a window point.
+TPoint WindowPointOf(TPoint client, const TFrameMetrics& metrics, bool minimizedMdiChild);
+
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TSize&) const = default;
+};
+
+// The window size that keeps a client of the given size under the frame.
+TSize FirstLayoutSize(TSize client, const TFrameMetrics& metrics);
+
+// A dialog grows to fit its caption text; its children move right by half
+// the growth so its content stays centred.
+struct TDialogWidening {
+    int Width = 0;
+    int ChildShift = 0;
+};
+TDialogWidening WidenForCaption(int width, int captionTextWidth, const TCaptionTitle& title);
+
+// Window state from WM_SIZE's wParam; other kinds of size change keep it.
+int WindowStateFromSize(unsigned sizeKind, int current);
+// Window state from a placement's show command.
+int WindowStateFromShowCmd(unsigned showCmd);
 
 } // namespace orlent

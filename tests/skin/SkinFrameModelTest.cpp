@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orlent;
 using namespace orlent::test;
 
@@ -117,6 +119,53 @@ TEST(SkinFrameModel, ShippedSkinFramesTheMainWindowClient)
     EXPECT_FALSE(RegionContains(outline, width - 1, 0));
     EXPECT_TRUE(RegionContains(outline, width / 2, height / 2));
     EXPECT_TRUE(RegionContains(outline, width / 2, 0));
+}
+
+// A frame paint copies parts, never a whole-window bitmap; laid on the
+// window's background they give the whole-window picture, pixel for pixel,
+// in every look, and the caption buttons and menu bar land where they would.
+TEST(SkinFrameModel, FramePartsGiveTheWholeWindowPicture)
+{
+    TSkinDataCore data;
+    ASSERT_TRUE(LoadShippedSkin(data)) << ShippedSkinPath();
+    const TBorderPieces pieces = BorderPiecesOf(data.Model);
+    QuietDevice device;
+    TFrameHooks hooks;
+    hooks.DrawCaptionButtons = [](TBitmap& strip, const TCaptionLayout& caption) {
+        strip.SetPixel(caption.TextRect.Right + 2, 5, RGB(1, 2, 3));
+    };
+    hooks.DrawMenuBar = [](TBitmap& window, const TRect& band) {
+        if (band.Height() > 1)
+            window.SetPixel(band.Left + 3, band.Top + 1, RGB(4, 5, 6));
+    };
+    struct Case {
+        bool active;
+        bool minimized;
+        int menuBar;
+        int width, height;
+    };
+    for (const Case c : {Case{true, false, 0, 418, 386}, Case{false, false, 0, 418, 386},
+                         Case{true, false, 19, 300, 200}, Case{false, true, 0, 160, 30},
+                         Case{true, false, 0, 1280, 1024}}) {
+        TFrameLook look = FrameLookOf(data.Model, pieces, 0, c.active);
+        look.Minimized = c.minimized;
+        look.Metrics.MenuBarHeight = c.menuBar;
+        TBitmap whole(c.width, c.height);
+        whole.Fill(look.Background);
+        const TCaptionLayout wholeCaption = PaintFrame(whole, look, L"Orlent", device, hooks);
+
+        const TFrameParts parts = ComposeFrameParts(look, c.width, c.height, L"Orlent", device, hooks);
+        TBitmap laid(c.width, c.height);
+        laid.Fill(look.Background);
+        for (const TFramePart& part : parts.Parts) {
+            EXPECT_LE(part.Image.Width() * part.Image.Height(), c.width * std::max(look.Metrics.CaptionHeight, 60))
+                << "no part is a whole-window bitmap";
+            CopyRect(laid, part.X, part.Y, part.Image, {0, 0, part.Image.Width(), part.Image.Height()});
+        }
+        EXPECT_TRUE(laid == whole) << c.width << "x" << c.height << " active " << c.active << " minimized "
+                                   << c.minimized;
+        EXPECT_EQ(parts.Caption.TextRect, wholeCaption.TextRect);
+    }
 }
 
 } // namespace

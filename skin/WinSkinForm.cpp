@@ -1,0 +1,136 @@
+#include "skin/WinSkinForm.h"
+
+namespace orlent {
+
+namespace {
+
+constexpr unsigned kSizeRestored = 0;
+constexpr unsigned kSizeMinimized = 1;
+constexpr unsigned kSizeMaximized = 2;
+
+constexpr unsigned kShowMinimized = 2;
+constexpr unsigned kShowMaximized = 3;
+constexpr unsigned kShowMinNoActive = 6;
+constexpr unsigned kShowNa = 7;
+
+bool Has(std::uint32_t bits, std::uint32_t flag) { return (bits & flag) != 0; }
+
+int BorderKindOf(const TFrameWindow& w, bool dialogClass)
+{
+    int kind;
+    if ((w.Style & kWsCaption) != kWsCaption)
+        kind = kBorderNoCaption;
+    else if (Has(w.Style, kWsThickFrame))
+        kind = 0;
+    else if (Has(w.Style, kDsModalFrame))
+        kind = kBorderDialog;
+    else
+        kind = 1;
+    if (Has(w.ExStyle, kWsExDlgModalFrame) || dialogClass)
+        kind = kBorderDialog;
+    return kind;
+}
+
+unsigned ButtonSetOf(const TFrameWindow& w, bool mdiChild)
+{
+    unsigned set = 0;
+    if (Has(w.Style, kWsMaximizeBox))
+        set |= kCbMaximize;
+    if (Has(w.Style, kWsMinimizeBox))
+        set |= kCbMinimize;
+    if (Has(w.ExStyle, kWsExContextHelp))
+        set |= kCbHelp;
+    if (Has(w.Style, kWsSysMenu) || w.HasSystemMenu)
+        set |= kCbSysMenu;
+    if (IsWindows2000(w.Version) && (Has(w.ExStyle, kWsExAppWindow) || (!w.HasOwner && !mdiChild)))
+        set |= kCbKeepStyle;
+    return set;
+}
+
+} // namespace
+
+bool IsDialogClass(std::string_view className) { return className == "#32770" || className == "TMessageForm"; }
+
+// Windows 2000 is NT 5.0. The later NT versions with minor version 0 (6.0,
+// 10.0) paint their captions as every other system does.
+bool IsWindows2000(const TPlatformVersion& version) { return version.Nt && version.Major == 5 && version.Minor == 0; }
+
+TFrameKind ClassifyFrame(const TFrameWindow& w)
+{
+    TFrameKind k;
+    k.DialogClass = IsDialogClass(w.ClassName);
+    k.RightToLeft = Has(w.ExStyle, kWsExLeftScrollbar);
+    k.Child = Has(w.Style, kWsChild);
+    k.ThickFrame = Has(w.Style, kWsThickFrame);
+    const bool mdiChild = Has(w.ExStyle, kWsExMdiChild);
+    k.FrameKind = mdiChild ? kFrameMdiChild : w.HasMdiClient ? kFrameMdi : kFrameNormal;
+    k.BorderKind = BorderKindOf(w, k.DialogClass);
+    k.ButtonSet = ButtonSetOf(w, mdiChild);
+    return k;
+}
+
+std::optional<TRect> SkinnedClientRect(const TRect& window, const TFrameMetrics& m, int borderKind, bool mdiChild,
+                                       int windowState)
+{
+    if (borderKind == kBorderNoCaption || (mdiChild && windowState != kWindowNormal))
+        return std::nullopt;
+    return TRect{window.Left + m.LeftWidth, window.Top + m.CaptionHeight + m.MenuBarHeight,
+                 window.Right - m.RightWidth, window.Bottom - m.BottomHeight};
+}
+
+int SkinHitTest(int systemAnswer, int y, const TFrameMetrics& m)
+{
+    if (systemAnswer != kHtNowhere && systemAnswer != kHtCaption)
+        return systemAnswer;
+    if (y <= kCaptionHitTop)
+        return systemAnswer;
+    // Only the menu bar's own band is menu; below it the system found no
+    // border, and a click there must not open the menu.
+    if (m.MenuBarHeight > 0 && y > m.CaptionHeight && y < m.CaptionHeight + m.MenuBarHeight)
+        return kHtMenu;
+    return kHtCaption;
+}
+
+TPoint WindowPointOf(TPoint client, const TFrameMetrics& m, bool minimizedMdiChild)
+{
+    if (minimizedMdiChild)
+        return client;
+    return TPoint{client.X + m.LeftWidth, client.Y + m.CaptionHeight + m.MenuBarHeight};
+}
+
+TSize FirstLayoutSize(TSize client, const TFrameMetrics& m)
+{
+    return TSize{client.Width + m.LeftWidth + m.RightWidth,
+                 client.Height + m.CaptionHeight + m.BottomHeight + m.MenuBarHeight};
+}
+
+TDialogWidening WidenForCaption(int width, int captionTextWidth, const TCaptionTitle& title)
+{
+    const int needed = title.TextShift + captionTextWidth + title.TextRightClip;
+    if (width >= needed)
+        return TDialogWidening{width, 0};
+    return TDialogWidening{needed, (needed - width) / 2};
+}
+
+int WindowStateFromSize(unsigned sizeKind, int current)
+{
+    switch (sizeKind) {
+    case kSizeRestored: return kWindowNormal;
+    case kSizeMinimized: return kWindowMinimized;
+    case kSizeMaximized: return kWindowMaximized;
+    default: return current;
+    }
+}
+
+int WindowStateFromShowCmd(unsigned showCmd)
+{
+    switch (showCmd) {
+    case kShowMinimized:
+    case kShowMinNoActive:
+    case kShowNa: return kWindowMinimized;
+    case kShowMaximized: return kWindowMaximized;
+    default: return kWindowNormal;
+    }
+}
+
+} // namespace orlent
