@@ -40,15 +40,6 @@ TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
 
 TEngineMenuScope::~TEngineMenuScope() { gNote = {mKind, mFromMenuBar, mWasOpen}; }
 
-bool PopupMenuSkinned(int kind, unsigned skinControls)
-{
-    switch (kind) {
-    case kMenuKindMenuBar: return SkinSetHas(skinControls, xcMainMenu) || SkinSetHas(skinControls, xcMenuItem);
-    case kMenuKindSystem: return SkinSetHas(skinControls, xcSystemMenu);
-    default: return SkinSetHas(skinControls, xcPopupMenu);
-    }
-}
-
 TWinSkinPopMenu::TWinSkinPopMenu(HWND wnd, TSkinData& data) : mWnd(wnd), mData(data)
 {
     SetPropW(mWnd, kPopupProp, this);

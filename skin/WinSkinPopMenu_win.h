@@ -4,6 +4,7 @@
 // note the painting side leaves before it opens a menu of its own, which the
 // manager reads to decide whether the new menu window is skinned.
 
+#include "skin/SkinManage.h"
 #include "skin/WinSkinData_win.h"
 
 #include <windows.h>
@@ -11,11 +12,6 @@
 #include <memory>
 
 namespace orlent {
-
-// Menu kinds: which kind of menu opens next.
-inline constexpr int kMenuKindPopup = 0;
-inline constexpr int kMenuKindMenuBar = 1;
-inline constexpr int kMenuKindSystem = 2;
 
 // The kind of the engine menu opening now (kMenuKindPopup when the engine
 // opened none: the menu is someone else's popup, such as an edit box's).
@@ -40,9 +36,6 @@ private:
     bool mFromMenuBar;
     bool mWasOpen;
 };
-
-// Whether a menu of the given kind is skinned under these SkinControls.
-bool PopupMenuSkinned(int kind, unsigned skinControls);
 
 class TWinSkinPopMenu {
 public:
