@@ -505,7 +505,10 @@ void TWinSkinMenu::SwitchTo(int index)
     if (index < 0 || index == mOpenIndex)
         return;
     mSwitchTo = index;
-    EndMenu();
+    // One Escape per open level ends the menu loop; the loop in Open then
+    // drops the new item's menu. (EndMenu can leave the loop waiting.)
+    for (HWND menu : OpenMenuWindows())
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 } // namespace orlent

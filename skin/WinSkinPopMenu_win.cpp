@@ -100,6 +100,19 @@ LRESULT TWinSkinPopMenu::Message(UINT msg, WPARAM wParam, LPARAM lParam)
             ReleaseDC(mWnd, dc);
         return painted ? 0 : PassOn(msg, wParam, lParam);
     }
+    case WM_PAINT: {
+        // A menu window without a frame of its own (as some systems make
+        // them) draws its edge inside; the skin's border ring goes over it.
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        if (!HasFrame()) {
+            HDC dc = GetWindowDC(mWnd);
+            if (dc) {
+                PaintBorder(dc);
+                ReleaseDC(mWnd, dc);
+            }
+        }
+        return result;
+    }
     case WM_PRINT: {
         const LRESULT result = PassOn(msg, wParam, lParam);
         if (lParam & PRF_NONCLIENT)
@@ -123,6 +136,16 @@ TBitmap TWinSkinPopMenu::ComposeBorder(int width, int height) const
     return ComposeNineSlice(width, height, slice);
 }
 
+bool TWinSkinPopMenu::HasFrame() const
+{
+    RECT window, client;
+    GetWindowRect(mWnd, &window);
+    GetClientRect(mWnd, &client);
+    return client.right < window.right - window.left || client.bottom < window.bottom - window.top;
+}
+
+// The border strips only: the items are the menu's own, and a window with a
+// frame keeps its client area out of reach as well.
 bool TWinSkinPopMenu::PaintBorder(HDC dc)
 {
     RECT r;
@@ -131,14 +154,15 @@ bool TWinSkinPopMenu::PaintBorder(HDC dc)
     const TBitmap border = ComposeBorder(r.right - r.left, r.bottom - r.top);
     if (border.Empty())
         return false;
-    // Only the frame around the client area: the items are the menu's own.
-    RECT client;
-    GetClientRect(mWnd, &client);
-    POINT origin{0, 0};
-    ClientToScreen(mWnd, &origin);
-    const int cl = origin.x - r.left, ct = origin.y - r.top;
     SaveDC(dc);
-    ExcludeClipRect(dc, cl, ct, cl + client.right, ct + client.bottom);
+    if (HasFrame()) {
+        RECT client;
+        GetClientRect(mWnd, &client);
+        POINT origin{0, 0};
+        ClientToScreen(mWnd, &origin);
+        const int cl = origin.x - r.left, ct = origin.y - r.top;
+        ExcludeClipRect(dc, cl, ct, cl + client.right, ct + client.bottom);
+    }
     const int w = border.Width(), h = border.Height();
     const int strip = std::min(kBorderStrip, std::min(w, h));
     auto piece = [&](int x, int y, int pw, int ph) {
@@ -150,7 +174,6 @@ bool TWinSkinPopMenu::PaintBorder(HDC dc)
     piece(0, h - strip, w, strip);
     piece(0, 0, strip, h);
     piece(w - strip, 0, strip, h);
-    PaintBitmap(dc, 0, 0, border);
     RestoreDC(dc, -1);
     return true;
 }

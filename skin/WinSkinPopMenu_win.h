@@ -47,10 +47,11 @@ public:
     HWND Handle() const { return mWnd; }
     // Lets go of the window before it goes away.
     void Detach();
+    bool Attached() const { return mOldProc != nullptr; }
     bool FromMenuBar = false;
 
-    // The border as it is drawn over a window of that size (empty without a
-    // popup-border image in the skin).
+    // The border as it is composed for a window of that size (empty without
+    // a popup-border image in the skin); its outer 3 px go on screen.
     TBitmap ComposeBorder(int width, int height) const;
 
 private:
@@ -58,6 +59,7 @@ private:
     LRESULT Message(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
     bool PaintBorder(HDC dc);
+    bool HasFrame() const;
 
     HWND mWnd;
     TSkinData& mData;

@@ -1,0 +1,402 @@
+// Skinned menus on real windows: a popup-menu window taken over draws the
+// skin's border (pixels read back from the screen), answers the engine's
+// query and lets go when it is destroyed; the engine's system menu mirrors
+// the real one, draws its items from the skin and turns a choice into a
+// system command.
+#include "skin/WinSkinMenu.h"
+#include "skin/WinSysButton.h"
+#include "tests/skin/SkinFixture.h"
+
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSkinMenu_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+#include "skin/WinSysButton_win.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace orlent;
+
+namespace {
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The screen's pixels under a rectangle.
+TBitmap CaptureScreen(const RECT& r)
+{
+    TDibSection dib(r.right - r.left, r.bottom - r.top);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        HDC screen = GetDC(nullptr);
+        BitBlt(dc.get(), 0, 0, dib.Width(), dib.Height(), screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    }
+    TBitmap b = dib.ToBitmap();
+    b.SetPixelFormat(TPixelFormat::pf24bit);
+    return b;
+}
+
+std::wstring ClassOf(HWND wnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(wnd, name, 64);
+    return name;
+}
+
+// Closes the open menu as the Escape key does.
+void CloseMenu(HWND popup) { PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0); }
+
+HWND OpenMenuWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND wnd, LPARAM data) -> BOOL {
+            if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd)) {
+                *reinterpret_cast<HWND*>(data) = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Runs `step` from a timer inside the menu loop that TrackPopupMenu starts,
+// until it returns true (or 5 s passed, when the menu is ended).
+class MenuRobot {
+public:
+    explicit MenuRobot(std::function<bool()> step) : mStep(std::move(step))
+    {
+        sActive = this;
+        mTimer = SetTimer(nullptr, 0, 50, &Tick);
+    }
+    ~MenuRobot()
+    {
+        KillTimer(nullptr, mTimer);
+        sActive = nullptr;
+    }
+    int Ticks = 0;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        MenuRobot* self = sActive;
+        if (!self || self->mDone)
+            return;
+        if (++self->Ticks > 100 || self->mStep()) {
+            self->mDone = true;
+            if (self->Ticks > 100)
+                EndMenu();
+        }
+    }
+    static inline MenuRobot* sActive = nullptr;
+    std::function<bool()> mStep;
+    UINT_PTR mTimer = 0;
+    bool mDone = false;
+};
+
+// Takes over every popup-menu window created on this thread while it lives,
+// as the skin manager does.
+class PopupTaker {
+public:
+    explicit PopupTaker(TSkinData& data) : mData(data)
+    {
+        sActive = this;
+        mHook = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~PopupTaker()
+    {
+        UnhookWindowsHookEx(mHook);
+        sActive = nullptr;
+    }
+    std::vector<std::unique_ptr<TWinSkinPopMenu>> Painters;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && sActive) {
+            auto wnd = reinterpret_cast<HWND>(wParam);
+            if (ClassOf(wnd) == L"#32768")
+                if (auto painter = CreatePopupMenuPainter(wnd, sActive->mData, false))
+                    sActive->Painters.push_back(std::move(painter));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline PopupTaker* sActive = nullptr;
+    TSkinData& mData;
+    HHOOK mHook = nullptr;
+};
+
+// A plain top-level window that records the system commands and commands it gets.
+class TestWindow {
+public:
+    TestWindow(DWORD style = WS_OVERLAPPEDWINDOW)
+    {
+        static const ATOM atom = [] {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = &Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+            wc.lpszClassName = L"OrlentMenuTestWindow";
+            return RegisterClassExW(&wc);
+        }();
+        EXPECT_NE(atom, 0);
+        Handle = CreateWindowExW(0, L"OrlentMenuTestWindow", L"Menus", style, 60, 60, 360, 240, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), this);
+        SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(Handle, SW_SHOW);
+        SetForegroundWindow(Handle);
+        Pump();
+    }
+    ~TestWindow() { DestroyWindow(Handle); }
+    HWND Handle = nullptr;
+    std::vector<WPARAM> SysCommands;
+    int Closes = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+        if (self && msg == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU) {
+            self->SysCommands.push_back(wParam & 0xFFF0);
+            return 0;  // recorded, not carried out
+        }
+        if (self && msg == WM_CLOSE) {
+            ++self->Closes;
+            return 0;
+        }
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    }
+};
+
+class SkinMenus : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::LoadShippedSkin(data)) << test::ShippedSkinPath();
+        ASSERT_FALSE(data.Model.MenuBackground->Image.Empty());
+    }
+    TSkinData data{nullptr};
+};
+
+TEST_F(SkinMenus, PopupWindowGetsTheSkinBorderAndLetsGoWhenDestroyed)
+{
+    TestWindow owner;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Cut");
+    AppendMenuW(menu, MF_STRING, 2, L"Copy");
+    AppendMenuW(menu, MF_STRING, 3, L"Paste");
+    PopupTaker taker(data);
+    LRESULT query = 0;
+    TBitmap screen, expected;
+    RECT window{};
+    {
+        MenuRobot robot([&] {
+            HWND popup = OpenMenuWindow();
+            if (!popup || taker.Painters.empty())
+                return false;
+            query = SendMessageW(popup, WM_SKIN_QUERY, 0, 0);
+            GetWindowRect(popup, &window);
+            screen = CaptureScreen(window);
+            expected = taker.Painters.front()->ComposeBorder(window.right - window.left, window.bottom - window.top);
+            CloseMenu(popup);
+            return true;
+        });
+        TrackPopupMenu(menu, TPM_RETURNCMD, 120, 120, 0, owner.Handle, nullptr);
+    }
+    DestroyMenu(menu);
+    Pump();
+    ASSERT_EQ(taker.Painters.size(), 1u);
+    EXPECT_EQ(query, 1);
+    ASSERT_FALSE(expected.Empty());
+    ASSERT_EQ(screen.Width(), expected.Width());
+    // The 3 px ring around the items is the composed border's.
+    constexpr int kRing = 3;
+    int ring = 0, wrong = 0;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) {
+            if (x >= kRing && y >= kRing && x < screen.Width() - kRing && y < screen.Height() - kRing)
+                continue;
+            ++ring;
+            wrong += screen.Pixel(x, y) != expected.Pixel(x, y);
+        }
+    EXPECT_GT(ring, 0);
+    EXPECT_EQ(wrong, 0);
+    // The menu window is gone and the painter let go of it on the way.
+    EXPECT_FALSE(taker.Painters.front()->Attached());
+}
+
+TEST_F(SkinMenus, PopupWindowAlreadySkinnedIsNotTakenTwice)
+{
+    TestWindow owner;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Only");
+    PopupTaker taker(data);
+    std::unique_ptr<TWinSkinPopMenu> second;
+    {
+        MenuRobot robot([&] {
+            HWND popup = OpenMenuWindow();
+            if (!popup)
+                return false;
+            second = CreatePopupMenuPainter(popup, data, false);
+            CloseMenu(popup);
+            return true;
+        });
+        TrackPopupMenu(menu, TPM_RETURNCMD, 120, 120, 0, owner.Handle, nullptr);
+    }
+    DestroyMenu(menu);
+    EXPECT_EQ(taker.Painters.size(), 1u);
+    EXPECT_EQ(second, nullptr);
+}
+
+// The frame painter of a plain window, with the engine's system menu.
+class SystemMenu : public SkinMenus {
+protected:
+    void SetUp() override
+    {
+        SkinMenus::SetUp();
+        skin = std::make_unique<TWinSkinForm>(window.Handle, data, nullptr, "OrlentMenuTestWindow");
+        skin->TakeOver();
+    }
+    void TearDown() override
+    {
+        skin.reset();
+        ClearSkinPlatformVersion();
+    }
+    // Opens the system menu, lets `step` act in it, returns when it closed.
+    void Open(std::function<bool()> step)
+    {
+        MenuRobot robot(std::move(step));
+        skin->CaptionButtons().OpenSystemMenu({100, 100});
+        Pump();
+    }
+    void Key(HWND popup, WPARAM key) { PostMessageW(popup, WM_KEYDOWN, key, 0); }
+
+    TestWindow window;
+    std::unique_ptr<TWinSkinForm> skin;
+};
+
+TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
+{
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    HMENU real = GetSystemMenu(window.Handle, FALSE);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetMenuItemCount(real)));
+    int upsToClose = 0;  // Up from no selection wraps to the last entry; separators are skipped
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Tag, GetMenuItemID(real, static_cast<int>(i)));
+        if (entries[i].Tag == SC_CLOSE) {
+            EXPECT_EQ(entries[i].ImageIndex, kImgClose);
+            upsToClose = 1;
+        } else if (upsToClose > 0 && entries[i].Caption != L"-") {
+            ++upsToClose;
+        }
+    }
+    ASSERT_GT(upsToClose, 0);
+    Open([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        for (int i = 0; i < upsToClose; ++i)
+            Key(popup, VK_UP);
+        Key(popup, VK_RETURN);
+        return true;
+    });
+    Pump();
+    EXPECT_EQ(window.SysCommands, std::vector<WPARAM>{SC_CLOSE});
+}
+
+TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
+{
+    TBitmap screen;
+    RECT item{};
+    TBitmap expected;
+    Open([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        // The first entry unselected: the skin's item face in its normal frame.
+        GetMenuItemRect(nullptr, menu, 0, &item);
+        screen = CaptureScreen(item);
+        expected = skin->CaptionButtons().ItemPainter().ComposeItem(
+            skin->CaptionButtons().SystemMenuEntries()[0], item.right - item.left, item.bottom - item.top, false);
+        CloseMenu(popup);
+        return true;
+    });
+    ASSERT_FALSE(expected.Empty());
+    ASSERT_EQ(screen.Width(), expected.Width());
+    // The composed face fills the item; only the text differs from it.
+    int same = 0;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x)
+            same += screen.Pixel(x, y) == expected.Pixel(x, y);
+    EXPECT_GT(same, screen.Width() * screen.Height() * 7 / 10);
+    // The left edge of the item face is the skin's, not the system's menu colour.
+    EXPECT_EQ(screen.Pixel(0, screen.Height() / 2), expected.Pixel(0, screen.Height() / 2));
+}
+
+TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
+{
+    SetSkinPlatformVersion({true, 4, 0});
+    const auto entries = skin->CaptionButtons().SystemMenuEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().Caption, L" Restore ");
+    EXPECT_EQ(entries.back().Caption, L" Close ");
+    // The last entry, Close, posts WM_CLOSE.
+    Open([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        Key(popup, VK_UP);
+        Key(popup, VK_RETURN);
+        return true;
+    });
+    Pump();
+    EXPECT_EQ(window.Closes, 1);
+    EXPECT_TRUE(window.SysCommands.empty());
+}
+
+TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
+{
+    int opened = 0;
+    auto count = [&] {
+        if (!OpenMenuWindow())
+            return false;
+        ++opened;
+        CloseMenu(OpenMenuWindow());
+        return true;
+    };
+    Open(count);
+    // Right after: a double click, nothing opens (no caption button is hot, so nothing closes either).
+    {
+        MenuRobot robot(count);
+        skin->CaptionButtons().OpenSystemMenu({100, 100});
+        for (int i = 0; i < 4; ++i) {
+            Sleep(50);
+            Pump();
+        }
+    }
+    EXPECT_EQ(opened, 1);
+    Sleep(GetDoubleClickTime() + 50);
+    Open(count);
+    EXPECT_EQ(opened, 2);
+}
+
+} // namespace
