@@ -1,4 +1,7 @@
 // Program entry: the application object, its title, the main window, the loop.
+// Before <windows.h>, whose colour macros would rewrite the skin headers.
+#include "skin/WinSkinData.h"
+
 #include "app/Main.h"
 
 #include "framework/Forms_win.h"
@@ -17,5 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
         return 1;
     }
     application.Run(show);
+    // The skin manager lets go of its windows and its hook before the forms go.
+    DestroySkinManager();
     return 0;
 }

@@ -4,13 +4,27 @@
 #include "framework/WinText_win.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 #include <map>
 
 namespace orlent {
 
+const wchar_t* ControlPropName()
+{
+    static const std::wstring name = [] {
+        wchar_t text[32];
+        swprintf(text, 32, L"ControlOfs%.8X%.8X",
+                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr))),
+                 static_cast<unsigned>(GetCurrentThreadId()));
+        return std::wstring(text);
+    }();
+    return name.c_str();
+}
+
 namespace {
 
-constexpr const wchar_t* kObjectProp = L"OrlentControl";
+const wchar_t* const kObjectProp = ControlPropName();
 
 // While a window is being created its first messages arrive before the
 // object could attach itself; they go to the object being created.
@@ -145,6 +159,10 @@ void TComponent::SetProperty(const TPropValue& prop)
 {
     if (prop.name == "Name") {
         Name = std::string(prop.Text());
+        return;
+    }
+    if (prop.name == "Tag") {
+        Tag = static_cast<int>(prop.Int());
         return;
     }
     UnknownProperty(*this, prop.name);

@@ -56,6 +56,10 @@ ORLENT_EXCEPTION_CLASS(EReadError, Exception);
 ORLENT_EXCEPTION_CLASS(EClassNotFound, EReadError);
 
 class TForm;
+// The window property that leads from a window to its framework control:
+// "ControlOfs" followed by the module instance and the creating thread's id,
+// each as 8 uppercase hexadecimal digits.
+const wchar_t* ControlPropName();
 LRESULT CALLBACK ControlWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 class TComponent {
@@ -66,6 +70,9 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     std::string Name;
+    // Free for the application; the skin engine leaves components with its
+    // disable tag (and forms with 99) unskinned.
+    int Tag = 0;
     TComponent* Owner() const { return mOwner; }
     // Applies one stored property; an unknown one is a read error.
     virtual void SetProperty(const TPropValue& prop);

@@ -78,4 +78,43 @@ void PaintBitmap(HDC dc, int x, int y, const TBitmap& bitmap)
                       static_cast<UINT>(pixels.Height()), pixels.ScanLine(0), &info, DIB_RGB_COLORS);
 }
 
+TGdiTextDevice::TGdiTextDevice(HFONT font)
+    : mFont(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), mDC(CreateCompatibleDC(nullptr))
+{
+    if (!mDC)
+        throw EOutOfResources(kOutOfResources);
+}
+
+TTextSize TGdiTextDevice::MeasureText(std::wstring_view text)
+{
+    RECT r{0, 0, 0, 0};
+    SelectGuard font(mDC.get(), mFont);
+    DrawTextW(mDC.get(), text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP);
+    return TTextSize{r.right - r.left, r.bottom - r.top};
+}
+
+void TGdiTextDevice::PaintText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
+                               unsigned format)
+{
+    const TRect clip{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, target.Width()),
+                     std::min(rect.Bottom, target.Height())};
+    if (clip.Width() <= 0 || clip.Height() <= 0 || text.empty())
+        return;
+    TBitmap under(clip.Width(), clip.Height());
+    CopyRect(under, 0, 0, target, clip);
+    TDibSection dib(under);
+    {
+        SelectGuard bitmap(mDC.get(), dib.Handle());
+        SelectGuard font(mDC.get(), mFont);
+        SetBkMode(mDC.get(), TRANSPARENT);
+        SetTextColor(mDC.get(), static_cast<COLORREF>(colour));
+        // The whole rectangle, in the copy's coordinates: the ellipsis
+        // follows the layout's width, not the visible part's.
+        RECT r{rect.Left - clip.Left, rect.Top - clip.Top, rect.Right - clip.Left, rect.Bottom - clip.Top};
+        DrawTextW(mDC.get(), text.data(), static_cast<int>(text.size()), &r, format);
+    }
+    const TBitmap drawn = dib.ToBitmap();
+    CopyRect(target, clip.Left, clip.Top, drawn, {0, 0, drawn.Width(), drawn.Height()});
+}
+
 } // namespace orlent

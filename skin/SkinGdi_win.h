@@ -7,6 +7,8 @@
 // The portable headers come first: windows.h defines RGB and GetRValue as
 // macros that would rewrite their declarations.
 #include "skin/Bitmap.h"
+#include "skin/CaptionLayout.h"
+#include "skin/SkinGeometry.h"
 #include "skin/SkinRegion.h"
 
 #include "framework/SysUtils.h"
@@ -47,5 +49,20 @@ private:
 
 // Copies the whole bitmap to (x, y) of dc in one transfer.
 void PaintBitmap(HDC dc, int x, int y, const TBitmap& bitmap);
+
+// The caption text through GDI in one font (the system's when none is given).
+// Text is drawn into a device-independent copy of the part of the bitmap it
+// covers, so the layout's rectangle may reach outside the bitmap.
+class TGdiTextDevice : public TCaptionTextDevice {
+public:
+    explicit TGdiTextDevice(HFONT font);
+    TTextSize MeasureText(std::wstring_view text) override;
+    void PaintText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
+                   unsigned format) override;
+
+private:
+    HFONT mFont;
+    UniqueDC mDC;
+};
 
 } // namespace orlent

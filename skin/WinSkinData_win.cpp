@@ -2,6 +2,7 @@
 
 #include "framework/Dialogs_win.h"
 #include "framework/Forms_win.h"
+#include "skin/SkinManage_win.h"
 #include "skin/SkinPlatform.h"
 
 namespace orlent {
@@ -13,6 +14,7 @@ TSkinData::TSkinData(TComponent* owner)
     OnSkinMessage = [](const std::string& message) {
         ShowMessage(std::wstring(message.begin(), message.end()));
     };
+    UseSkinManage();
 }
 
 void TSkinData::SetProperty(const TPropValue& prop)

@@ -1,8 +1,16 @@
 #include "skin/WinSkinForm_win.h"
 
+#include "skin/FrameCompose.h"
+#include "skin/SkinFrameModel.h"
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinManage_win.h"
 #include "skin/SkinMessages.h"
 #include "skin/WinSubClass_win.h"
 #include "skin/WinSysButton_win.h"
+
+#include <windowsx.h>
+
+#include <optional>
 
 namespace orlent {
 
@@ -10,7 +18,36 @@ namespace {
 
 constexpr UINT_PTR kFrameTimerId = 0x5346;
 constexpr UINT kFrameTimerMs = 250;
-constexpr const wchar_t* kFormProp = L"OrlentSkinForm";
+// The themed caption drawing of later systems; answered so it draws nothing.
+constexpr UINT kThemedCaptionMessage = 0xAE;
+// Window text read through WM_GETTEXT from windows with narrow procedures.
+constexpr int kMaxNarrowCaption = 1000;
+constexpr UINT kFrameChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+constexpr UINT kFirstLayoutFlags = SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE;
+
+std::string ClassNameOf(HWND wnd)
+{
+    char name[256] = {};
+    GetClassNameA(wnd, name, sizeof name);
+    return name;
+}
+
+bool IsSystemCommandForPosting(WORD id)
+{
+    switch (id & 0xFFF0) {
+    case SC_SIZE:
+    case SC_MOVE:
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
+    case SC_NEXTWINDOW:
+    case SC_PREVWINDOW:
+    case SC_CLOSE:
+    case SC_RESTORE: return id < 0xFF00;
+    default: return false;
+    }
+}
+
+TSkinManage* Manager() { return TSkinManage::Instance(); }
 
 } // namespace
 
@@ -22,41 +59,153 @@ TWinSkinForm::TWinSkinForm(HWND wnd, TSkinData& data, TForm* form, std::string c
 
 TWinSkinForm::~TWinSkinForm() { Release(); }
 
+// ---- take-over and release
+
 void TWinSkinForm::TakeOver()
 {
-    if (mOldProc)
+    if (mSubclass.Installed())
         return;
-    mUnicode = IsWindowUnicode(mWnd) != FALSE;
-    SetPropW(mWnd, kFormProp, this);
-    mOldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(mWnd, GWLP_WNDPROC,
-                                                           reinterpret_cast<LONG_PTR>(&SkinWindowProc)));
+    if (TSkinManage* manager = Manager())
+        manager->SetFormSkinning(true);
+    mFrameSkinned = SkinSetHas(mData->SkinControls, xcMainMenu);
+
+    mStyle = static_cast<DWORD>(GetWindowLongPtrW(mWnd, GWL_STYLE));
+    mExStyle = static_cast<DWORD>(GetWindowLongPtrW(mWnd, GWL_EXSTYLE));
+    mOwner = GetWindow(mWnd, GW_OWNER);
+    mHasSystemMenu = GetSystemMenu(mWnd, FALSE) != nullptr;
+    HWND firstChild = GetWindow(mWnd, GW_CHILD);
+    const bool mdiFrame = firstChild && _stricmp(ClassNameOf(firstChild).c_str(), "MDIClient") == 0;
+    TFrameWindow facts;
+    facts.Style = mStyle;
+    facts.ExStyle = mExStyle;
+    facts.ClassName = mClassName;
+    facts.HasSystemMenu = mHasSystemMenu;
+    facts.HasOwner = mOwner != nullptr;
+    facts.HasMdiClient = mdiFrame;
+    facts.Version = SkinPlatformVersion();
+    const TFrameKind kind = ClassifyFrame(facts);
+    mBorderKind = kind.BorderKind;
+    mButtonSet = kind.ButtonSet;
+    mFrameKind = kind.FrameKind;
+    mDialogClass = kind.DialogClass;
+    mRightToLeft = kind.RightToLeft;
+    mChild = kind.Child;
+    ReadWindowState();
+    if (mFrameKind == kFrameMdi) {
+        mMdiClient = firstChild;
+        if (TSkinManage* manager = Manager())
+            manager->SetMdiClient(mMdiClient);
+    }
+    if (MdiChild() && SkinSetHas(mData->Options, xoMDIChildBorder))
+        mFrameSkinned = false;
+
+    if (mFrameSkinned && mMdiClient)
+        mMdiSubclass.Install(mMdiClient, [this](UINT m, WPARAM w, LPARAM l) { return MdiClientMessage(m, w, l); });
+    mSubclass.Install(mWnd, [this](UINT m, WPARAM w, LPARAM l) { return WindowMessage(m, w, l); });
+    if (mFrameSkinned && mForm) {
+        mSavedFormProc = mForm->WindowProc;
+        mForm->WindowProc = [this](UINT m, WPARAM w, LPARAM l) { return FormHook(m, w, l); };
+        mFormHooked = true;
+        SetFormColours(true);
+    }
+
+    if (!mFrameSkinned) {
+        mSkinState = ssActive;
+        return;
+    }
+    if (GetMenu(mWnd) && !MdiChild())
+        mMetrics.MenuBarHeight = GetSystemMetrics(SM_CYMENU);
+    ReadSkin();
+    if (MdiChild()) {
+        const int least = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXFRAME);
+        if (mMetrics.CaptionHeight < least)
+            mMetrics.MenuBarHeight = least - mMetrics.CaptionHeight;
+        if (mWindowState == kWindowMaximized)
+            if (TSkinManage* manager = Manager())
+                manager->SetShowMdiButtons(true);
+    }
+}
+
+void TWinSkinForm::ReadSkin()
+{
+    if (!mData->NotLoaded())
+        mMetrics = ComputeFrameMetrics(BorderPiecesOf(mData->Model), mBorderKind, mMetrics.MenuBarHeight);
     mButtons->Build();
 }
 
 void TWinSkinForm::Release()
 {
-    if (!mOldProc)
+    if (!mSubclass.Installed())
         return;
+    const bool destroying = mSkinState == ssDestroying || !IsWindow(mWnd);
     EnableTimer(false);
     mButtons->Release();
     ReleaseControlPainters(*this);
     mControlPainters.clear();
-    SetWindowLongPtrW(mWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mOldProc));
-    RemovePropW(mWnd, kFormProp);
-    mOldProc = nullptr;
+    mHot = nullptr;
+    if (mFormHooked) {
+        // Another layer may have hooked the form after us; then ours stays
+        // in its chain and only passes on.
+        mForm->WindowProc = mSavedFormProc;
+        mFormHooked = false;
+        if (!destroying)
+            SetFormColours(false);
+    }
+    mMdiSubclass.Remove();
+    mSubclass.Remove();
+    if (destroying)
+        return;
+    // Give the window its own look back: no outline, the system menu style,
+    // the system's frame.
+    if (mRegionOurs)
+        SetWindowRgn(mWnd, nullptr, TRUE);
+    mRegionOurs = false;
+    if (mSysMenuRemoved)
+        SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
+    mSysMenuRemoved = false;
+    if (mFrameSkinned && mSkinState != ssWaiting)
+        ForceFrameChange();
 }
+
+void TWinSkinForm::SetFormColours(bool skinned)
+{
+    if (!mForm)
+        return;
+    if (skinned) {
+        mSavedFormColour = mForm->Color;
+        mForm->Color = mData->Model.Colour(scButtonFace);
+        mSavedLabelColours.clear();
+        // Labels have no painter of their own: they take the form's colour.
+        for (TLabel* label : mForm->Labels()) {
+            mSavedLabelColours.emplace_back(label, label->Color);
+            label->Color = mForm->Color;
+        }
+    } else {
+        mForm->Color = mSavedFormColour;
+        for (auto [label, colour] : mSavedLabelColours)
+            label->Color = colour;
+        mSavedLabelColours.clear();
+    }
+    if (IsWindow(mWnd))
+        InvalidateRect(mWnd, nullptr, TRUE);
+}
+
+// ---- geometry and state
 
 POINT TWinSkinForm::WindowPoint(POINT screen) const
 {
     ScreenToClient(mWnd, &screen);
-    screen.x += mMetrics.LeftWidth;
-    screen.y += mMetrics.CaptionHeight + mMetrics.MenuBarHeight;
-    return screen;
+    const TPoint p = WindowPointOf(TPoint{screen.x, screen.y}, mMetrics, MdiChild() && mWindowState == kWindowMinimized);
+    return POINT{p.X, p.Y};
 }
 
-void TWinSkinForm::PaintFrame(HDC dc) { mButtons->ForgetHot(); }
-
-void TWinSkinForm::RebuildRegion() {}
+void TWinSkinForm::ReadWindowState()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (GetWindowPlacement(mWnd, &placement))
+        mWindowState = WindowStateFromShowCmd(placement.showCmd);
+}
 
 void TWinSkinForm::EnableTimer(bool on)
 {
@@ -69,34 +218,531 @@ void TWinSkinForm::EnableTimer(bool on)
         KillTimer(mWnd, kFrameTimerId);
 }
 
-LRESULT TWinSkinForm::PassOn(UINT msg, WPARAM wParam, LPARAM lParam)
+std::wstring TWinSkinForm::WindowText() const
 {
-    return mUnicode ? CallWindowProcW(mOldProc, mWnd, msg, wParam, lParam)
-                    : CallWindowProcA(mOldProc, mWnd, msg, wParam, lParam);
+    if (IsWindowUnicode(mWnd)) {
+        const int length = GetWindowTextLengthW(mWnd);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(mWnd, text.data(), length + 1)));
+        return text;
+    }
+    char narrow[kMaxNarrowCaption + 1] = {};
+    const auto got = SendMessageA(mWnd, WM_GETTEXT, kMaxNarrowCaption, reinterpret_cast<LPARAM>(narrow));
+    const int wide = MultiByteToWideChar(CP_ACP, 0, narrow, static_cast<int>(got), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow, static_cast<int>(got), text.data(), wide);
+    return text;
 }
 
-LRESULT CALLBACK TWinSkinForm::SkinWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// ---- painting
+
+void TWinSkinForm::PaintFrame(HDC dc)
 {
-    auto* form = static_cast<TWinSkinForm*>(GetPropW(wnd, kFormProp));
-    if (!form)
-        return DefWindowProcW(wnd, msg, wParam, lParam);
-    return GuardedCall([&] { return form->WindowMessage(msg, wParam, lParam); });
+    if ((mSkinState != ssActive && mSkinState != ssReskinning) || mBorderKind == kBorderNoCaption ||
+        MaximizedMdiChild() || !mFrameSkinned || mData->NotLoaded())
+        return;
+    RECT r;
+    if (!GetWindowRect(mWnd, &r))
+        return;
+    mLastWindow = r;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    try {
+        const TBorderPieces pieces = BorderPiecesOf(mData->Model);
+        TFrameLook look = FrameLookOf(mData->Model, pieces, mBorderKind, mActive);
+        look.Metrics = mMetrics;
+        look.Minimized = mWindowState == kWindowMinimized;
+        look.Window.RightToLeft = mRightToLeft;
+        look.Window.Popup = (GetWindowLongPtrW(mWnd, GWL_STYLE) & WS_POPUP) != 0;
+        look.Window.Reserve = mButtons->Reserve();
+        TFrameHooks hooks;
+        hooks.DrawCaptionButtons = [this](TBitmap& strip, const TCaptionLayout& caption) {
+            mCaptionText = caption.TextRect;
+            mButtons->Draw(strip, caption);
+        };
+        if (mMetrics.MenuBarHeight > 0)
+            hooks.DrawMenuBar = [this](TBitmap& band, const TRect& area) { mButtons->DrawMenuBar(band, area); };
+        TGdiTextDevice text(mData->CaptionFont());
+        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), text, hooks);
+        mCaptionText = parts.Caption.TextRect;
+        std::optional<WindowDC> own;
+        if (!dc) {
+            own.emplace(mWnd, WindowDC::WholeWindow);
+            dc = own->get();
+        }
+        if (dc) {
+            for (const TFramePart& part : parts.Parts)
+                PaintBitmap(dc, part.X, part.Y, part.Image);
+            SetBkMode(dc, OPAQUE);
+        }
+    } catch (const std::exception&) {
+        // A frame that cannot be painted now is painted at the next request;
+        // the system keeps what is on screen.
+    }
+    mHot = nullptr;
+    mButtons->ForgetHot();
 }
 
-LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+void TWinSkinForm::RebuildRegion()
 {
-    if (msg == WM_TIMER && wParam == kFrameTimerId) {
-        mButtons->Tick();
-        return 0;
-    }
-    if (msg == WM_SKIN_RESKINSCROLL) {
-        ReskinScroll(*this, mWnd);
-        return 0;
-    }
+    RECT r;
+    if (!GetWindowRect(mWnd, &r))
+        return;
+    TRegionState state;
+    state.FrameSkinning = mFrameSkinned;
+    state.SkinState = mSkinState;
+    state.MdiChild = MdiChild();
+    state.WindowState = mWindowState;
+    state.Width = r.right - r.left;
+    state.Height = r.bottom - r.top;
+    state.LastWidth = mRegionOurs ? mRegionWidth : -1;
+    state.LastHeight = mRegionOurs ? mRegionHeight : -1;
+    if (DecideRegionRebuild(state) != TRegionAction::raBuild || mData->NotLoaded())
+        return;
+    const TBorderPieces pieces = BorderPiecesOf(mData->Model);
+    UniqueRegion region =
+        CreateSkinRegion(BuildFrameRegion(pieces, mMetrics, state.Width, state.Height, mBorderKind, mActive));
+    // The system owns a region once SetWindowRgn has it, and frees the one it
+    // replaces; deleting either here would free it twice.
+    if (SetWindowRgn(mWnd, region.get(), TRUE))
+        region.release();
+    mRegionOurs = true;
+    mRegionWidth = state.Width;
+    mRegionHeight = state.Height;
+}
+
+// ---- window procedure
+
+LRESULT TWinSkinForm::PassOn(UINT msg, WPARAM wParam, LPARAM lParam) { return mSubclass.CallOld(msg, wParam, lParam); }
+
+LRESULT TWinSkinForm::ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam)
+{
     LRESULT result = 0;
     if (mButtons->Message(msg, wParam, lParam, result))
         return result;
     return PassOn(msg, wParam, lParam);
+}
+
+LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(mDepth);
+    return GuardedCall(
+        [&]() -> LRESULT {
+            if (msg == WM_TIMER && wParam == kFrameTimerId) {
+                mButtons->Tick();
+                return 0;
+            }
+            if (msg == WM_NCPAINT && mSkinState == ssWaiting)
+                return 0;
+            bool handled = false;
+            LRESULT result = FirstStage(msg, wParam, lParam, handled);
+            if (handled)
+                return result;
+            if (!mFrameSkinned)
+                return PassOn(msg, wParam, lParam);
+            if (MdiChild() || !mChild) {
+                result = SecondStage(msg, wParam, lParam, handled);
+                if (handled)
+                    return result;
+            }
+            if (!MaximizedMdiChild() && mSkinState != ssWaiting)
+                return ThirdStage(msg, wParam, lParam);
+            return PassOn(msg, wParam, lParam);
+        },
+        0);
+}
+
+LRESULT TWinSkinForm::FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    handled = true;
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        if (mForm || !mData->BackgroundBrush())
+            return result;
+        RECT client;
+        GetClientRect(mWnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, mData->BackgroundBrush());
+        return 1;
+    }
+    case WM_NCDESTROY: {
+        mSkinState = ssDestroying;
+        Release();
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        mSkinState = ssDestroyed;
+        return result;
+    }
+    case WM_NCACTIVATE:
+        if (mSkinState == ssWaiting && !MdiChild()) {
+            // Nothing is painted before activation; the change of activation
+            // itself must still go ahead (FALSE would refuse it).
+            mActive = wParam != 0;
+            return TRUE;
+        }
+        break;
+    case kThemedCaptionMessage: return 0;
+    case WM_INITMENUPOPUP:
+        if (TSkinManage* manager = Manager())
+            manager->SetMenuKind(reinterpret_cast<HMENU>(wParam) == mSystemMenu ? kMenuKindSystem : kMenuKindMenuBar);
+        return ButtonsOrPassOn(msg, wParam, lParam);
+    case WM_CTLCOLORBTN: {
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        if (!mForm)
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return result;
+    }
+    case WM_CTLCOLORSTATIC: {
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        if (mForm || !mData->BackgroundBrush())
+            return result;
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(mData->BackgroundBrush());
+    }
+    case WM_SKIN_ACTIVATE: Activate(); return 0;
+    case WM_SKIN_RESKINSCROLL: ReskinScroll(*this, reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_SKIN_QUERY: PostMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic); return 1;
+    default: break;
+    }
+    handled = false;
+    return 0;
+}
+
+LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    handled = true;
+    switch (msg) {
+    case WM_SIZE: return OnSize(wParam, lParam);
+    case WM_GETMINMAXINFO: {
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        ReadWindowState();
+        return result;
+    }
+    case WM_WINDOWPOSCHANGED: ReadWindowState(); return PassOn(msg, wParam, lParam);
+    case WM_SETICON: {
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        LRESULT ignored = 0;
+        mButtons->Message(msg, wParam, lParam, ignored);
+        return result;
+    }
+    case WM_COMMAND:
+        if (IsSystemCommandForPosting(LOWORD(wParam))) {
+            PostMessageW(mWnd, WM_SYSCOMMAND, LOWORD(wParam), 0);
+            return 0;
+        }
+        return PassOn(msg, wParam, lParam);
+    case WM_SYSCOMMAND:
+    case WM_SKIN_MENUBUTTON: return ButtonsOrPassOn(msg, wParam, lParam);
+    case CM_MENUCHANGED: {
+        const bool painting = mData->Painting;
+        mData->Painting = false;
+        LRESULT result = 0;
+        try {
+            result = PassOn(msg, wParam, lParam);
+        } catch (...) {
+            mData->Painting = painting;
+            throw;
+        }
+        mData->Painting = painting;
+        LRESULT ignored = 0;
+        mButtons->Message(msg, wParam, lParam, ignored);
+        return result;
+    }
+    case WM_ACTIVATE: mActive = LOWORD(wParam) != WA_INACTIVE; break;
+    case WM_NCACTIVATE: mActive = wParam != 0; break;
+    default: break;
+    }
+    handled = false;
+    return 0;
+}
+
+LRESULT TWinSkinForm::ThirdStage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: return ButtonsOrPassOn(msg, wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        if (GetCapture() == mWnd)
+            return ButtonsOrPassOn(msg, wParam, lParam);
+        return PassOn(msg, wParam, lParam);
+    case WM_NCCALCSIZE: return OnNcCalcSize(wParam, lParam);
+    case WM_NCHITTEST: return OnNcHitTest(wParam, lParam);
+    case WM_NCPAINT: return OnNcPaint(wParam, lParam);
+    case WM_NCACTIVATE: return OnNcActivate(wParam, lParam);
+    case WM_SKIN_PAINTFRAME: PaintFrame(); return 0;
+    default: return PassOn(msg, wParam, lParam);
+    }
+}
+
+LRESULT TWinSkinForm::OnSize(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = PassOn(WM_SIZE, wParam, lParam);
+    mWindowState = WindowStateFromSize(static_cast<unsigned>(wParam), mWindowState);
+    const TSkinManage* manager = Manager();
+    const bool mdiSkip = MdiChild() && ((manager && manager->ShowMdiButtons()) || mWindowState != kWindowNormal);
+    if (mWindowState != kWindowMinimized && !mdiSkip && (mSkinState == ssActive || mSkinState == ssReskinning))
+        RebuildRegion();
+    return result;
+}
+
+LRESULT TWinSkinForm::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = PassOn(WM_NCCALCSIZE, wParam, lParam);
+    if (!wParam)
+        return 0;
+    auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+    const WINDOWPOS* pos = params->lppos;
+    if (!pos)
+        return result;
+    const TRect window{pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy};
+    const std::optional<TRect> client = SkinnedClientRect(window, mMetrics, mBorderKind, MdiChild(), mWindowState);
+    if (!client) {
+        params->rgrc[1] = params->rgrc[0];
+        return WVR_VALIDRECTS;
+    }
+    const RECT r{client->Left, client->Top, client->Right, client->Bottom};
+    params->rgrc[0] = r;
+    params->rgrc[1] = r;
+    return WVR_VALIDRECTS;
+}
+
+LRESULT TWinSkinForm::OnNcHitTest(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT system = PassOn(WM_NCHITTEST, wParam, lParam);
+    const POINT at = WindowPoint(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return SkinHitTest(static_cast<int>(system), at.y, mMetrics);
+}
+
+void TWinSkinForm::StyleToggleOff()
+{
+    if (mButtonSet & kCbKeepStyle)
+        return;
+    const LONG_PTR style = GetWindowLongPtrW(mWnd, GWL_STYLE);
+    if (style & WS_SYSMENU) {
+        // System code painting into the frame then finds no caption buttons.
+        SetWindowLongPtrW(mWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_SYSMENU));
+        mSysMenuRemoved = true;
+    }
+}
+
+LRESULT TWinSkinForm::OnNcPaint(WPARAM wParam, LPARAM lParam)
+{
+    StyleToggleOff();
+    if (!mData->Painting)
+        return 0;
+    if (MaximizedMdiChild() || mBorderKind == kBorderNoCaption)
+        return PassOn(WM_NCPAINT, wParam, lParam);
+    PaintFrame();
+    return 0;
+}
+
+LRESULT TWinSkinForm::OnNcActivate(WPARAM wParam, LPARAM lParam)
+{
+    mActive = wParam != 0;
+    EnableTimer(mActive && mActivated);
+    if (!mActive && mData->HintShown())
+        mData->HideButtonHint();
+    if (mFrameKind == kFrameMdi && mMdiClient)
+        SendMessageW(mMdiClient, WM_NCACTIVATE, wParam, lParam);
+    if (MdiChild())
+        PassOn(WM_NCACTIVATE, wParam, lParam);
+    if (!MaximizedMdiChild())
+        PaintFrame();
+    return TRUE;
+}
+
+// ---- activation and layout
+
+void TWinSkinForm::Activate()
+{
+    if (mActivated)
+        return;
+    mActivated = true;
+    mSystemMenu = GetSystemMenu(mWnd, FALSE);
+    GetClientRect(mWnd, &mRememberedClient);
+    if (mForm)
+        SkinFormControls(*this);
+    else
+        SkinForeignChildren(*this);
+    if (mSkinState == ssWaiting && mFrameSkinned) {
+        if (MdiChild()) {
+            TSkinManage* manager = Manager();
+            if (mWindowState == kWindowMaximized && manager && manager->MdiClient())
+                PostMessageW(manager->MdiClient(), WM_SKIN_REDRAW, reinterpret_cast<WPARAM>(mWnd), 0);
+            else if (mWindowState == kWindowNormal) {
+                FirstLayout(false);
+                RebuildRegion();
+            }
+        } else if (!mChild && mBorderKind != kBorderNoCaption && mWindowState != kWindowMinimized) {
+            FirstLayout(false);
+            if (mWindowState == kWindowMaximized)
+                ForceFrameChange();
+            else
+                RebuildRegion();
+        }
+    }
+    // A window skinned while minimized, or one without caption, gets no
+    // first layout; it is active all the same, or its frame would never be
+    // painted.
+    if (mSkinState != ssActive)
+        FinishLayout();
+}
+
+void TWinSkinForm::ForceFrameChange() { SetWindowPos(mWnd, nullptr, 0, 0, 0, 0, kFrameChangeFlags); }
+
+void TWinSkinForm::FirstLayout(bool refresh)
+{
+    if (!refresh)
+        mSkinState = ssFirstLayout;
+    if (mWindowState == kWindowMaximized) {
+        ForceFrameChange();
+        FinishLayout();
+        return;
+    }
+    if (mDialogClass || mSkinState == ssReskinning || refresh)
+        GetClientRect(mWnd, &mRememberedClient);
+    const TSize client{mRememberedClient.right - mRememberedClient.left,
+                       mRememberedClient.bottom - mRememberedClient.top};
+    TSize size = FirstLayoutSize(client, mMetrics);
+    if (mDialogClass && !refresh) {
+        TGdiTextDevice text(mData->CaptionFont());
+        const int captionWidth = text.MeasureText(CaptionText(WindowText())).Width;
+        const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
+        if (widening.ChildShift > 0) {
+            for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT r;
+                GetWindowRect(child, &r);
+                MapWindowPoints(nullptr, mWnd, reinterpret_cast<POINT*>(&r), 2);
+                SetWindowPos(child, nullptr, r.left + widening.ChildShift, r.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER);
+            }
+        }
+        size.Width = widening.Width;
+    }
+    SetWindowPos(mWnd, nullptr, 0, 0, size.Width, size.Height, kFirstLayoutFlags);
+    if (!refresh)
+        FinishLayout();
+}
+
+void TWinSkinForm::FinishLayout()
+{
+    SendMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic);
+    mSkinState = ssActive;
+    EnableTimer(mActive);
+}
+
+void TWinSkinForm::Refresh()
+{
+    SetFormColours(true);
+    RefreshControlPainters(*this);
+    mSkinState = ssReskinning;
+    if (mFrameSkinned) {
+        if (mForm)
+            SkinFormControls(*this);
+        ReadSkin();
+        FirstLayout(true);
+        RECT r;
+        GetWindowRect(mWnd, &r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        SetWindowPos(mWnd, nullptr, 0, 0, width, height + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RebuildRegion();
+    }
+    FinishLayout();
+}
+
+// ---- form hook and MDI client
+
+LRESULT TWinSkinForm::OnSetText(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = mSavedFormProc(WM_SETTEXT, wParam, lParam);
+    if (!IsWindowVisible(mWnd))
+        return result;
+    TSkinManage* manager = Manager();
+    if (mWindowState == kWindowMaximized && manager && manager->MdiClient())
+        PostMessageW(manager->MdiClient(), WM_SKIN_REDRAW, reinterpret_cast<WPARAM>(mWnd), 0);
+    else if (mWindowState == kWindowMinimized)
+        PaintFrame();
+    else
+        ForceFrameChange();
+    return result;
+}
+
+LRESULT TWinSkinForm::FormHook(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(mDepth);
+    switch (msg) {
+    case WM_SETTEXT: return OnSetText(wParam, lParam);
+    case WM_SKIN_CHANGED: Refresh(); return 0;
+    case CM_DIALOGCHAR: {
+        LRESULT result = 0;
+        if (mButtons->Message(msg, wParam, lParam, result))
+            return result;
+        break;
+    }
+    case WM_SKIN_PAINTINTO:
+        if (lParam != kSkinMagic)
+            break;
+        if (wParam)
+            PaintFrame(reinterpret_cast<HDC>(wParam));
+        return kSkinMagic;
+    case WM_SKIN_PROBE: return lParam == kSkinMagic ? kSkinMagic : 1;
+    default: break;
+    }
+    return mSavedFormProc(msg, wParam, lParam);
+}
+
+LRESULT TWinSkinForm::MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto passOn = [&] { return mMdiSubclass.CallOld(msg, wParam, lParam); };
+    TSkinManage* manager = Manager();
+    switch (msg) {
+    case WM_NCCALCSIZE:
+        if (!SkinSetHas(mData->Options, xoMDIScrollbar))
+            SetWindowLongPtrW(mMdiClient, GWL_STYLE,
+                              GetWindowLongPtrW(mMdiClient, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_HSCROLL | WS_VSCROLL));
+        return passOn();
+    case WM_MDIDESTROY: {
+        const LRESULT result = passOn();
+        BOOL maximized = FALSE;
+        const auto active = reinterpret_cast<HWND>(SendMessageW(mMdiClient, WM_MDIGETACTIVE, 0,
+                                                                reinterpret_cast<LPARAM>(&maximized)));
+        if (manager)
+            manager->SetShowMdiButtons(active && maximized);
+        return result;
+    }
+    case WM_MDITILE:
+    case WM_MDICASCADE:
+        if (manager)
+            manager->SetShowMdiButtons(false);
+        return passOn();
+    case WM_MDISETMENU: {
+        const LRESULT result = passOn();
+        SetMenu(mWnd, nullptr);
+        return result;
+    }
+    case WM_SKIN_REDRAW:
+        RedrawWindow(mMdiClient, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        return 0;
+    case WM_NCDESTROY: {
+        const LRESULT result = passOn();
+        mMdiSubclass.Remove();
+        return result;
+    }
+    default: return passOn();
+    }
 }
 
 } // namespace orlent

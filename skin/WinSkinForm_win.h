@@ -12,6 +12,7 @@
 #include "skin/WinSkinData_win.h"
 
 #include "framework/Forms_win.h"
+#include "framework/WindowSubclass_win.h"
 
 #include <memory>
 #include <string>
@@ -85,16 +86,63 @@ public:
     // Passes a message on to the window procedure that was in place before.
     LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // Re-reads the frame metrics from the skin (after a skin load).
+    void ReadSkin();
+    // After a skin change: controls, metrics, layout and region anew.
+    void Refresh();
+    // The frame procedure or the form hook is handling a message now; the
+    // manager then frees this painter only later.
+    bool Busy() const { return mDepth > 0; }
+    void MarkDestroyed() { mSkinState = ssDestroyed; }
+    bool MdiChild() const { return mFrameKind == kFrameMdiChild; }
+
 private:
-    static LRESULT CALLBACK SkinWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT ThirdStage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT FormHook(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    void Activate();
+    void FirstLayout(bool refresh);
+    void FinishLayout();
+    void ForceFrameChange();
+    void StyleToggleOff();
+    void ReadWindowState();
+    std::wstring WindowText() const;
+    void SetFormColours(bool skinned);
+    bool MaximizedMdiChild() const { return MdiChild() && mWindowState == kWindowMaximized; }
 
     HWND mWnd;
     TSkinData* mData;
     TForm* mForm;
     std::string mClassName;
-    WNDPROC mOldProc = nullptr;
-    bool mUnicode = true;
+    TWindowSubclass mSubclass;
+    TWindowSubclass mMdiSubclass;
+    TWndMethod mSavedFormProc;
+    TColor mSavedFormColour = 0;
+    std::vector<std::pair<TLabel*, TColor>> mSavedLabelColours;
+    bool mFormHooked = false;
+    HWND mOwner = nullptr;
+    HWND mMdiClient = nullptr;
+    DWORD mStyle = 0;
+    DWORD mExStyle = 0;
+    bool mChild = false;
+    bool mSysMenuRemoved = false;
+    bool mActivated = false;
+    bool mRegionOurs = false;
+    int mRegionWidth = 0;
+    int mRegionHeight = 0;
+    RECT mLastWindow{};
+    RECT mRememberedClient{};
+    int mDepth = 0;
 
     TFrameMetrics mMetrics;
     int mBorderKind = 0;
@@ -107,6 +155,7 @@ private:
     int mWindowState = kWindowNormal;
     int mSkinState = ssWaiting;
     HMENU mSystemMenu = nullptr;
+    bool mHasSystemMenu = false;
     TNCObject* mHot = nullptr;
     TRect mCaptionText;
     bool mTimerOn = false;
