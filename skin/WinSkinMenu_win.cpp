@@ -311,9 +311,12 @@ void TWinSkinMenu::DrawItemText(HDC dc, const TMenuBtn& item, const RECT& rect) 
     DrawTextW(dc, item.Caption.c_str(), static_cast<int>(item.Caption.size()), &r, kBarTextFormat);
 }
 
-void TWinSkinMenu::Draw(TBitmap& window, const TRect& band)
+// `band` is where the band lies in `target` (the frame hands over a bitmap
+// of the band's own size); items are kept in window coordinates.
+void TWinSkinMenu::Draw(TBitmap& target, const TRect& band)
 {
-    mBand = band;
+    const TFrameMetrics& m = mForm.Metrics();
+    mBand = {m.LeftWidth, m.CaptionHeight, m.LeftWidth + band.Width(), m.CaptionHeight + band.Height()};
     const TMenuBarSkin skin = BarSkin();
     mBandBack = ComposeMenuBarBackground(skin, band.Width(), band.Height(), mForm.Active());
     if (mBandBack.Empty())
@@ -322,14 +325,14 @@ void TWinSkinMenu::Draw(TBitmap& window, const TRect& band)
     const std::vector<TRect> rects = LayoutMenuBar(facts, skin, band.Width(), band.Height(), mForm.RightToLeft());
     for (std::size_t i = 0; i < mItems.size(); ++i) {
         const TRect& r = rects[i];
-        mItems[i]->Rect = {r.Left + band.Left, r.Top + band.Top, r.Right + band.Left, r.Bottom + band.Top};
+        mItems[i]->Rect = {r.Left + mBand.Left, r.Top + mBand.Top, r.Right + mBand.Left, r.Bottom + mBand.Top};
     }
     const TBitmap picture = WithGdiText(mBandBack, mFont.get(), [&](HDC dc) {
         for (std::size_t i = 0; i < mItems.size(); ++i)
             if (mItems[i]->Visible && rects[i].Width() > 0)
                 DrawItemText(dc, *mItems[i], {rects[i].Left, rects[i].Top, rects[i].Right, rects[i].Bottom});
     });
-    CopyRect(window, band.Left, band.Top, picture, {0, 0, picture.Width(), picture.Height()});
+    CopyRect(target, band.Left, band.Top, picture, {0, 0, picture.Width(), picture.Height()});
 }
 
 TBitmap TWinSkinMenu::ComposeItemPiece(const TMenuBtn& item) const

@@ -78,8 +78,8 @@ public:
     void ReadMenu();
     // Gives the menu back to the window (or frees it with a dying window).
     void Release();
-    // Paints the band into the window picture.
-    void Draw(TBitmap& window, const TRect& band);
+    // Paints the band over `band` of target.
+    void Draw(TBitmap& target, const TRect& band);
 
     TMenuBtn* ItemAt(POINT windowPoint);
     bool IsItem(const TNCObject* object) const;

@@ -2,6 +2,7 @@
 
 #include "skin/SkinGdi_win.h"
 #include "skin/SkinGeometry.h"
+#include "skin/SkinManage_win.h"
 #include "skin/SkinMessages.h"
 
 #include "framework/Forms_win.h"
@@ -36,6 +37,12 @@ TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
     : mKind(gNote.Kind), mFromMenuBar(gNote.FromMenuBar), mWasOpen(gNote.Open)
 {
     gNote = {kind, fromMenuBar, true};
+    // The engine's menus open without notifications, so the manager learns
+    // their kind here, before the menu window is created.
+    if (TSkinManage* manager = TSkinManage::Instance()) {
+        manager->SetMenuKind(kind);
+        manager->SetPopupFromMenuBar(fromMenuBar);
+    }
 }
 
 TEngineMenuScope::~TEngineMenuScope() { gNote = {mKind, mFromMenuBar, mWasOpen}; }

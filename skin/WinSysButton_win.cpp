@@ -447,10 +447,12 @@ void TCaptionButtons::DoAction(const TWinSysButton& button)
             mForm.WindowState() == kWindowMinimized ? Restore() : Minimize();
         break;
     case TButtonCommand::bcSystemMenu: {
-        POINT p{button.Rect.Left + 1, button.Rect.Top + 1};
+        // Below the caption, at the button's left edge: a menu over the icon
+        // would catch the second click of a double click on the icon, which
+        // is meant to close the window.
         RECT window;
         GetWindowRect(mForm.Handle(), &window);
-        OpenSystemMenu({window.left + p.x, window.top + p.y});
+        OpenSystemMenu({window.left + button.Rect.Left + 1, window.top + std::max(button.Rect.Bottom, mForm.CaptionHeight())});
         break;
     }
     case TButtonCommand::bcHelp:

@@ -5,6 +5,7 @@
 // system command.
 #include "skin/WinSkinMenu.h"
 #include "skin/WinSysButton.h"
+#include "tests/skin/MenuTestSupport_win.h"
 #include "tests/skin/SkinFixture.h"
 
 #include "skin/SkinGdi_win.h"
@@ -22,93 +23,9 @@
 #include <vector>
 
 using namespace orlent;
+using namespace orlent::test;
 
 namespace {
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// The screen's pixels under a rectangle.
-TBitmap CaptureScreen(const RECT& r)
-{
-    TDibSection dib(r.right - r.left, r.bottom - r.top);
-    UniqueDC dc(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard select(dc.get(), dib.Handle());
-        HDC screen = GetDC(nullptr);
-        BitBlt(dc.get(), 0, 0, dib.Width(), dib.Height(), screen, r.left, r.top, SRCCOPY);
-        ReleaseDC(nullptr, screen);
-    }
-    TBitmap b = dib.ToBitmap();
-    b.SetPixelFormat(TPixelFormat::pf24bit);
-    return b;
-}
-
-std::wstring ClassOf(HWND wnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(wnd, name, 64);
-    return name;
-}
-
-// Closes the open menu as the Escape key does.
-void CloseMenu(HWND popup) { PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0); }
-
-HWND OpenMenuWindow()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM data) -> BOOL {
-            if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd)) {
-                *reinterpret_cast<HWND*>(data) = wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Runs `step` from a timer inside the menu loop that TrackPopupMenu starts,
-// until it returns true (or 5 s passed, when the menu is ended).
-class MenuRobot {
-public:
-    explicit MenuRobot(std::function<bool()> step) : mStep(std::move(step))
-    {
-        sActive = this;
-        mTimer = SetTimer(nullptr, 0, 50, &Tick);
-    }
-    ~MenuRobot()
-    {
-        KillTimer(nullptr, mTimer);
-        sActive = nullptr;
-    }
-    int Ticks = 0;
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        MenuRobot* self = sActive;
-        if (!self || self->mDone)
-            return;
-        if (++self->Ticks > 100 || self->mStep()) {
-            self->mDone = true;
-            if (self->Ticks > 100)
-                EndMenu();
-        }
-    }
-    static inline MenuRobot* sActive = nullptr;
-    std::function<bool()> mStep;
-    UINT_PTR mTimer = 0;
-    bool mDone = false;
-};
 
 // Takes over every popup-menu window created on this thread while it lives,
 // as the skin manager does.
