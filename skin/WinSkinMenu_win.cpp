@@ -78,6 +78,11 @@ void DrawGlyph(TBitmap& target, const TBitmap& strip, int index, const TRect& bo
         }
 }
 
+// The Escape keys the bar posts itself to close a menu when it switches to
+// another item carry this in place of key flags, so they do not count as
+// the user's Escape, which cancels a switch.
+constexpr LPARAM kSwitchEscape = 0x0E5C0001;
+
 // The bar whose menu is open; menus run on the one user-interface thread.
 TWinSkinMenu* gTrackingBar = nullptr;
 
@@ -468,10 +473,12 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
         WPARAM key = msg.wParam;
         if (mForm.RightToLeft() && (key == VK_LEFT || key == VK_RIGHT))
             key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
-        if (key == VK_RETURN || key == VK_ESCAPE) {
+        if (key == VK_RETURN || (key == VK_ESCAPE && msg.lParam != kSwitchEscape)) {
             mSwitchTo = -1;
             return false;
         }
+        if (key == VK_ESCAPE)
+            return false;
         const std::vector<HWND> menus = OpenMenuWindows();
         if (key == VK_LEFT && menus.size() <= 1) {
             SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msPrevious, false));
@@ -511,7 +518,7 @@ void TWinSkinMenu::SwitchTo(int index)
     // One Escape per open level ends the menu loop; the loop in Open then
     // drops the new item's menu. (EndMenu can leave the loop waiting.)
     for (HWND menu : OpenMenuWindows())
-        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, kSwitchEscape);
 }
 
 } // namespace orlent

@@ -62,7 +62,7 @@ private:
 // A plain top-level window that records the system commands and commands it gets.
 class TestWindow {
 public:
-    TestWindow(DWORD style = WS_OVERLAPPEDWINDOW)
+    explicit TestWindow(DWORD style = WS_OVERLAPPEDWINDOW, HMENU menu = nullptr)
     {
         static const ATOM atom = [] {
             WNDCLASSEXW wc{};
@@ -75,7 +75,7 @@ public:
             return RegisterClassExW(&wc);
         }();
         EXPECT_NE(atom, 0);
-        Handle = CreateWindowExW(0, L"OrlentMenuTestWindow", L"Menus", style, 60, 60, 360, 240, nullptr, nullptr,
+        Handle = CreateWindowExW(0, L"OrlentMenuTestWindow", L"Menus", style, 60, 60, 360, 240, nullptr, menu,
                                  GetModuleHandleW(nullptr), this);
         SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ShowWindow(Handle, SW_SHOW);
@@ -85,6 +85,7 @@ public:
     ~TestWindow() { DestroyWindow(Handle); }
     HWND Handle = nullptr;
     std::vector<WPARAM> SysCommands;
+    std::vector<WORD> Commands;
     int Closes = 0;
 
 private:
@@ -94,6 +95,10 @@ private:
         if (self && msg == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU) {
             self->SysCommands.push_back(wParam & 0xFFF0);
             return 0;  // recorded, not carried out
+        }
+        if (self && msg == WM_COMMAND) {
+            self->Commands.push_back(LOWORD(wParam));
+            return 0;
         }
         if (self && msg == WM_CLOSE) {
             ++self->Closes;
@@ -314,6 +319,165 @@ TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
     Sleep(GetDoubleClickTime() + 50);
     Open(count);
     EXPECT_EQ(opened, 2);
+}
+
+// A window with a menu bar of three items, the middle one disabled, taken
+// over and activated as the skin manager does it.
+constexpr UINT kOpen = 101, kExit = 102, kZoom = 301;
+
+HMENU TestMenuBar(HMENU& file, HMENU& view)
+{
+    HMENU bar = CreateMenu();
+    file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, kOpen, L"&Open");
+    AppendMenuW(file, MF_STRING, kExit, L"E&xit");
+    HMENU edit = CreatePopupMenu();
+    AppendMenuW(edit, MF_STRING, 201, L"&Undo");
+    view = CreatePopupMenu();
+    AppendMenuW(view, MF_STRING, kZoom, L"&Zoom");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    AppendMenuW(bar, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    return bar;
+}
+
+class MenuBar : public SkinMenus {
+protected:
+    void SetUp() override
+    {
+        SkinMenus::SetUp();
+        window = std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view));
+        skin = std::make_unique<TWinSkinForm>(window->Handle, data, nullptr, "OrlentMenuTestWindow");
+        skin->TakeOver();
+        PostMessageW(window->Handle, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
+        ASSERT_TRUE(PumpUntil([&] { return skin->SkinState() == ssActive; }));
+        SetForegroundWindow(window->Handle);
+        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        MouseMove({0, 0});
+        PumpUntil([] { return false; }, 200);
+        bar = skin->CaptionButtons().MenuBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->Items().size(), 3u);
+    }
+    void TearDown() override
+    {
+        MouseMove({0, 0});
+        skin.reset();
+        window.reset();
+    }
+    const TMenuBtn& Item(int i) const { return *bar->Items()[static_cast<std::size_t>(i)]; }
+    RECT ScreenRect(const TRect& r) const
+    {
+        RECT w;
+        GetWindowRect(window->Handle, &w);
+        return {w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom};
+    }
+    POINT Centre(const TRect& r) const
+    {
+        const RECT s = ScreenRect(r);
+        return {(s.left + s.right) / 2, (s.top + s.bottom) / 2};
+    }
+    bool ShowsItem(const TMenuBtn& item)
+    {
+        return PumpUntil(
+            [&] { return DifferentPixels(CaptureScreen(ScreenRect(item.Rect)), bar->ComposeItemPiece(item)) == 0; },
+            1500);
+    }
+    // The submenu shown by the open menu window, once one is open.
+    static HMENU OpenSubMenu()
+    {
+        HWND popup = OpenMenuWindow();
+        return popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    }
+
+    HMENU file = nullptr, view = nullptr;
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<TWinSkinForm> skin;
+    TWinSkinMenu* bar = nullptr;
+};
+
+TEST_F(MenuBar, TheBandReplacesTheSystemBarAndIsDrawnFromTheSkin)
+{
+    EXPECT_EQ(GetMenu(window->Handle), nullptr);
+    EXPECT_EQ(skin->MenuBarHeight(), GetSystemMetrics(SM_CYMENU));
+    // Items start after the band image's left part plus 4 and follow each other.
+    EXPECT_EQ(Item(0).Rect.Left, skin->LeftWidth() + data.Model.MenuBar->LeftWidth + 4);
+    EXPECT_EQ(Item(1).Rect.Left, Item(0).Rect.Right);
+    EXPECT_EQ(Item(0).Rect.Top, skin->CaptionHeight());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ShowsItem(Item(i))) << i;
+    EXPECT_FALSE(Item(1).Enabled);
+}
+
+TEST_F(MenuBar, HoverFramesTheItemAndLeavingClearsIt)
+{
+    MouseMove(Centre(Item(0).Rect));
+    ASSERT_TRUE(PumpUntil([&] { return Item(0).State == kStateMouseOver; }));
+    EXPECT_TRUE(ShowsItem(Item(0)));
+    const TBitmap framed = bar->ComposeItemPiece(Item(0));
+    EXPECT_EQ(framed.Pixel(0, 0), ResolveColour(data.Model.Colour(scButtonHilight)));
+    MouseMove(Centre(Item(2).Rect));
+    ASSERT_TRUE(PumpUntil([&] { return Item(2).State == kStateMouseOver && Item(0).State == kStateNormal; }));
+    EXPECT_TRUE(ShowsItem(Item(0)));
+    EXPECT_TRUE(ShowsItem(Item(2)));
+}
+
+TEST_F(MenuBar, ClickOpensTheItemsMenuAndTheChoiceReachesTheWindow)
+{
+    HMENU shown = nullptr;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        shown = OpenSubMenu();
+        // The first entry is selected on opening; Enter chooses it.
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+        return true;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return !window->Commands.empty(); });
+    EXPECT_EQ(shown, file);
+    EXPECT_EQ(window->Commands, std::vector<WORD>{kOpen});
+}
+
+TEST_F(MenuBar, AltLetterOpensItsItemAndArrowsSkipTheDisabledOne)
+{
+    std::vector<HMENU> shown;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        HMENU menu = OpenSubMenu();
+        if (shown.empty() || shown.back() != menu)
+            shown.push_back(menu);
+        if (shown.size() == 1) {
+            PostMessageW(popup, WM_KEYDOWN, VK_LEFT, 0);  // View -> (Edit is disabled) -> File
+            return false;
+        }
+        CloseMenu(popup);
+        return true;
+    });
+    AltKey('V');
+    PumpUntil([&] { return shown.size() == 2 && !OpenMenuWindow(); });
+    EXPECT_EQ(shown, (std::vector<HMENU>{view, file}));
+}
+
+TEST_F(MenuBar, DisabledItemOpensNothing)
+{
+    int opened = 0;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        CloseMenu(popup);
+        return true;
+    });
+    LeftClick(Centre(Item(1).Rect));
+    AltKey('E');
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(window->Commands.empty());
 }
 
 } // namespace
