@@ -196,6 +196,10 @@ protected:
         SkinMenus::SetUp();
         skin = std::make_unique<TWinSkinForm>(window.Handle, data, nullptr, "OrlentMenuTestWindow");
         skin->TakeOver();
+        PostMessageW(window.Handle, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
+        ASSERT_TRUE(PumpUntil([&] { return skin->SkinState() == ssActive; }));
+        MouseMove({0, 0});  // a cursor left over the menu would select an entry
+        Pump();
     }
     void TearDown() override
     {
@@ -246,30 +250,36 @@ TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
 
 TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
 {
-    TBitmap screen;
-    RECT item{};
-    TBitmap expected;
+    TBitmap screen, expected;
+    // Pixels of the item that equal the composed face; only the text differs.
+    auto same = [&] {
+        int n = 0;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                n += screen.Pixel(x, y) == expected.Pixel(x, y);
+        return n;
+    };
+    int tries = 0;
     Open([&] {
         HWND popup = OpenMenuWindow();
         if (!popup)
             return false;
         auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
         // The first entry unselected: the skin's item face in its normal frame.
+        RECT item{};
         GetMenuItemRect(nullptr, menu, 0, &item);
         screen = CaptureScreen(item);
         expected = skin->CaptionButtons().ItemPainter().ComposeItem(
             skin->CaptionButtons().SystemMenuEntries()[0], item.right - item.left, item.bottom - item.top, false);
+        // The menu may still be painting: look again at the next tick.
+        if (same() <= screen.Width() * screen.Height() * 7 / 10 && ++tries < 20)
+            return false;
         CloseMenu(popup);
         return true;
     });
     ASSERT_FALSE(expected.Empty());
     ASSERT_EQ(screen.Width(), expected.Width());
-    // The composed face fills the item; only the text differs from it.
-    int same = 0;
-    for (int y = 0; y < screen.Height(); ++y)
-        for (int x = 0; x < screen.Width(); ++x)
-            same += screen.Pixel(x, y) == expected.Pixel(x, y);
-    EXPECT_GT(same, screen.Width() * screen.Height() * 7 / 10);
+    EXPECT_GT(same(), screen.Width() * screen.Height() * 7 / 10);
     // The left edge of the item face is the skin's, not the system's menu colour.
     EXPECT_EQ(screen.Pixel(0, screen.Height() / 2), expected.Pixel(0, screen.Height() / 2));
 }
