@@ -1,28 +1,16 @@
 // Mouse movement over the caption and through a menu must never lag: one
 // caption button's hover repaint (the strip under it plus the hover frame of
 // the shipped close button) and one popup item of the shipped skin composed.
+#include "bench/SkinAssets.h"
 #include "skin/WinSkinMenu.h"
 #include "skin/WinSysButton.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
 using namespace orlent;
+using orlent::bench::Asset;
 
 namespace {
-
-TBitmap Asset(const char* name)
-{
-    std::ifstream in(std::string(ORLENT_SOURCE_DIR) + "/assets/skin/" + name, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TBitmap image;
-    image.LoadFromBmp(bytes);
-    return image;
-}
 
 void BM_CaptionButtonHoverRepaint(benchmark::State& state)
 {

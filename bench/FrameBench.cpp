@@ -1,6 +1,7 @@
 // Frame painting speed: the window outline from a full-screen image with a
 // ragged transparent border, and one whole frame (pieces, caption strip,
 // outline) of the shipped skin around a 410 x 352 client.
+#include "bench/SkinAssets.h"
 #include "skin/FrameCompose.h"
 #include "skin/SkinRegion.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 
 using namespace orlent;
+using orlent::bench::Asset;
 
 namespace {
 
@@ -48,15 +50,6 @@ void BM_RegionFromBitmap1920x1080(benchmark::State& state)
     state.counters["rects"] = static_cast<double>(rects);
 }
 BENCHMARK(BM_RegionFromBitmap1920x1080)->Unit(benchmark::kMillisecond);
-
-TBitmap Asset(const char* name)
-{
-    std::ifstream in(std::string(ORLENT_SOURCE_DIR) + "/assets/skin/" + name, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TBitmap image;
-    image.LoadFromBmp(bytes);
-    return image;
-}
 
 // Measures by a fixed advance and draws nothing: the text itself is the
 // window system's work, not the composition's.

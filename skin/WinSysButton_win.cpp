@@ -8,6 +8,7 @@
 #include "skin/WinSkinPopMenu_win.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace orlent {
 
@@ -273,8 +274,8 @@ bool TCaptionButtons::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_NCRBUTTONDOWN: return OnNcRButtonDown(wParam, lParam, result);
     case WM_SYSCOMMAND: return OnSysCommand(wParam, lParam, result);
     case WM_SETICON: LoadIconBitmap(); return false;
-    case WM_MEASUREITEM: return OnMeasureItem(lParam, result);
-    case WM_DRAWITEM: return OnDrawItem(lParam, result);
+    case WM_MEASUREITEM: return OnOwnerDraw<MEASUREITEMSTRUCT>(lParam, result);
+    case WM_DRAWITEM: return OnOwnerDraw<DRAWITEMSTRUCT>(lParam, result);
     case WM_SKIN_MENUBUTTON: return OnMenuButton(lParam, result);
     case CM_MENUCHANGED:
         if (mMenuBar)
@@ -564,22 +565,22 @@ void TCaptionButtons::RunSystemMenuChoice(unsigned tag)
     }
 }
 
-bool TCaptionButtons::OnMeasureItem(LPARAM lParam, LRESULT& result)
+// WM_MEASUREITEM and WM_DRAWITEM of the engine's own owner-drawn menu items;
+// items of other menus and of controls go on to the window.
+template <typename TItem> bool TCaptionButtons::OnOwnerDraw(LPARAM lParam, LRESULT& result)
 {
-    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (!mis || mis->CtlType != ODT_MENU || !ItemPainter().Measure(*mis))
+    auto* item = reinterpret_cast<TItem*>(lParam);
+    if (!item || item->CtlType != ODT_MENU)
         return false;
-    result = TRUE;
-    return true;
-}
-
-bool TCaptionButtons::OnDrawItem(LPARAM lParam, LRESULT& result)
-{
-    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-    if (!dis || dis->CtlType != ODT_MENU || !ItemPainter().Draw(*dis))
-        return false;
-    result = TRUE;
-    return true;
+    TMenuItemPainter& painter = ItemPainter();
+    bool handled = false;
+    if constexpr (std::is_same_v<TItem, MEASUREITEMSTRUCT>)
+        handled = painter.Measure(*item);
+    else
+        handled = painter.Draw(*item);
+    if (handled)
+        result = TRUE;
+    return handled;
 }
 
 void TCaptionButtons::Tick()

@@ -101,8 +101,7 @@ private:
     bool OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
-    bool OnMeasureItem(LPARAM lParam, LRESULT& result);
-    bool OnDrawItem(LPARAM lParam, LRESULT& result);
+    template <typename TItem> bool OnOwnerDraw(LPARAM lParam, LRESULT& result);
     bool OnMenuButton(LPARAM lParam, LRESULT& result);
     bool OnDialogChar(WPARAM wParam, LRESULT& result);
 
