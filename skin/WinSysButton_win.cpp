@@ -235,7 +235,12 @@ void TCaptionButtons::PaintButton(const TWinSysButton& button)
     ReleaseDC(mForm.Handle(), dc);
 }
 
-void TCaptionButtons::ForgetHot() { SetHotObject(nullptr); }
+// The next hover starts its hint afresh, whichever button it is on.
+void TCaptionButtons::ForgetHot()
+{
+    SetHotObject(nullptr);
+    mHint.Reset();
+}
 
 void TCaptionButtons::DrawMenuBar(TBitmap& window, const TRect& band)
 {
