@@ -467,9 +467,9 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
         if (!menus.empty())
             PostMessageW(menus.front(), WM_KEYDOWN, VK_DOWN, 0);
     }
-    const std::vector<TMenuBarItem> facts = ItemFacts();
     switch (msg.message) {
     case WM_KEYDOWN: {
+        const std::vector<TMenuBarItem> facts = ItemFacts();
         WPARAM key = msg.wParam;
         if (mForm.RightToLeft() && (key == VK_LEFT || key == VK_RIGHT))
             key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;

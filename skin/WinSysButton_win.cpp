@@ -353,8 +353,11 @@ bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 0;
         return true;
     }
-    if (button || wParam != HTCAPTION)
-        return button != nullptr;
+    // The second click of two quick ones on another button is a press of its own.
+    if (button)
+        return OnNcLButtonDown(wParam, lParam, result);
+    if (wParam != HTCAPTION)
+        return false;
     if (mForm.WindowState() != kWindowNormal)
         Restore();
     else if (mForm.CaptionButtonSet() & kCbMaximize)

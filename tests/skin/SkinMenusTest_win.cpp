@@ -108,6 +108,16 @@ private:
     }
 };
 
+// Takes the window over and activates its frame, as the skin manager does.
+std::unique_ptr<TWinSkinForm> SkinWindow(HWND wnd, TSkinData& data)
+{
+    auto skin = std::make_unique<TWinSkinForm>(wnd, data, nullptr, "OrlentMenuTestWindow");
+    skin->TakeOver();
+    PostMessageW(wnd, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
+    EXPECT_TRUE(PumpUntil([&] { return skin->SkinState() == ssActive; }));
+    return skin;
+}
+
 class SkinMenus : public testing::Test {
 protected:
     void SetUp() override
@@ -194,10 +204,7 @@ protected:
     void SetUp() override
     {
         SkinMenus::SetUp();
-        skin = std::make_unique<TWinSkinForm>(window.Handle, data, nullptr, "OrlentMenuTestWindow");
-        skin->TakeOver();
-        PostMessageW(window.Handle, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
-        ASSERT_TRUE(PumpUntil([&] { return skin->SkinState() == ssActive; }));
+        skin = SkinWindow(window.Handle, data);
         MouseMove({0, 0});  // a cursor left over the menu would select an entry
         Pump();
     }
@@ -357,10 +364,7 @@ protected:
     {
         SkinMenus::SetUp();
         window = std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view));
-        skin = std::make_unique<TWinSkinForm>(window->Handle, data, nullptr, "OrlentMenuTestWindow");
-        skin->TakeOver();
-        PostMessageW(window->Handle, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
-        ASSERT_TRUE(PumpUntil([&] { return skin->SkinState() == ssActive; }));
+        skin = SkinWindow(window->Handle, data);
         SetForegroundWindow(window->Handle);
         RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         MouseMove({0, 0});
@@ -488,6 +492,71 @@ TEST_F(MenuBar, DisabledItemOpensNothing)
     PumpUntil([] { return false; }, 500);
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(window->Commands.empty());
+}
+
+// A sizeable window with a minimize box but no maximize box: the shipped
+// maximize button shows, greyed, and does nothing; two quick clicks on the
+// minimize button are two presses.
+class NoMaximizeBox : public SkinMenus {
+protected:
+    void SetUp() override
+    {
+        SkinMenus::SetUp();
+        window = std::make_unique<TestWindow>(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME);
+        skin = SkinWindow(window->Handle, data);
+        SetForegroundWindow(window->Handle);
+        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        MouseMove({0, 0});
+        PumpUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        skin.reset();
+        window.reset();
+    }
+    const TWinSysButton* Button(int action) const
+    {
+        for (const auto& b : skin->CaptionButtons().Buttons())
+            if (b->Spec().Action == action && b->Visible)
+                return b.get();
+        return nullptr;
+    }
+    POINT Centre(const TRect& r) const
+    {
+        RECT w;
+        GetWindowRect(window->Handle, &w);
+        return {w.left + (r.Left + r.Right) / 2, w.top + (r.Top + r.Bottom) / 2};
+    }
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<TWinSkinForm> skin;
+};
+
+TEST_F(NoMaximizeBox, DisabledMaximizeShowsItsFourthFrameAndDoesNothing)
+{
+    const TWinSysButton* maximize = Button(kActMaximize);
+    ASSERT_NE(maximize, nullptr);
+    EXPECT_FALSE(maximize->Enabled);
+    RECT w;
+    GetWindowRect(window->Handle, &w);
+    const TRect& r = maximize->Rect;
+    EXPECT_TRUE(PumpUntil([&] {
+        return DifferentPixels(CaptureScreen({w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom}),
+                               skin->CaptionButtons().ComposeButtonPiece(*maximize, kFrameDisabled)) == 0;
+    }));
+    LeftClick(Centre(r));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(window->SysCommands.empty());
+}
+
+TEST_F(NoMaximizeBox, TwoQuickClicksOnMinimizeArePressedTwice)
+{
+    const TWinSysButton* minimize = Button(kActMinimize);
+    ASSERT_NE(minimize, nullptr);
+    LeftClick(Centre(minimize->Rect));
+    LeftClick(Centre(minimize->Rect));
+    // The window only records its commands, so the second click finds it "minimized" and restores.
+    PumpUntil([&] { return window->SysCommands.size() >= 2; });
+    EXPECT_EQ(window->SysCommands, (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE}));
 }
 
 } // namespace
