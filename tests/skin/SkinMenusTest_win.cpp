@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +90,10 @@ public:
     std::vector<WPARAM> SysCommands;
     std::vector<WORD> Commands;
     int Closes = 0;
+    // The application's answers about its own caption buttons.
+    bool ShowOwnButton = true;
+    std::vector<std::pair<WPARAM, LPARAM>> VisibleAsked;
+    std::vector<WPARAM> OwnActions;
 
 private:
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -95,6 +102,14 @@ private:
         if (self && msg == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU) {
             self->SysCommands.push_back(wParam & 0xFFF0);
             return 0;  // recorded, not carried out
+        }
+        if (self && msg == WM_SKIN_BUTTONVISIBLE) {
+            self->VisibleAsked.push_back({wParam, lParam});
+            return self->ShowOwnButton ? 1 : 0;
+        }
+        if (self && msg == WM_SKIN_BUTTONACTION) {
+            self->OwnActions.push_back(wParam);
+            return 0;
         }
         if (self && msg == WM_COMMAND) {
             self->Commands.push_back(LOWORD(wParam));
@@ -557,6 +572,92 @@ TEST_F(NoMaximizeBox, TwoQuickClicksOnMinimizeArePressedTwice)
     // The window only records its commands, so the second click finds it "minimized" and restores.
     PumpUntil([&] { return window->SysCommands.size() >= 2; });
     EXPECT_EQ(window->SysCommands, (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE}));
+}
+
+// The shipped skin with one more caption button of the application's own:
+// action 50, shown when the window says so (visibility code 1500).
+TBytes SkinWithOwnButton()
+{
+    const std::string folder = [] {
+        const char* source = std::getenv("ORLENT_SOURCE_DIR");
+        return "Z:" + std::string(source ? source : ".") + "/assets/skin/";
+    }();
+    auto read = [&](const std::string& name) {
+        std::ifstream in(folder + name, std::ios::binary);
+        return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const TBytes shipped = read("orlent.ini");
+    std::string ini(shipped.begin(), shipped.end());
+    ini += "\n[BUTTON.OWN]\nAction=50\nAlign=1\nXcoord=120\nYcoord=4\nVisibility=1500\nframe=4\nButtonImage=minimize.bmp\n";
+    test::TSkinFixture fixture(ini);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".bmp")
+            fixture.Raw(entry.path().filename().string(), read(entry.path().filename().string()));
+    return fixture.Pack();
+}
+
+class OwnCaptionButton : public SkinMenus {
+protected:
+    void SetUp() override
+    {
+        data.SetSkinBytes(SkinWithOwnButton());
+        ASSERT_TRUE(data.LoadSkinData());
+        window = std::make_unique<TestWindow>();
+    }
+    void Skin()
+    {
+        skin = SkinWindow(window->Handle, data);
+        SetForegroundWindow(window->Handle);
+        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        MouseMove({0, 0});
+        PumpUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        skin.reset();
+        window.reset();
+    }
+    const TWinSysButton* OwnButton() const
+    {
+        for (const auto& b : skin->CaptionButtons().Buttons())
+            if (b->Spec().Action == 50)
+                return b.get();
+        return nullptr;
+    }
+    POINT Centre(const TRect& r) const
+    {
+        RECT w;
+        GetWindowRect(window->Handle, &w);
+        return {w.left + (r.Left + r.Right) / 2, w.top + (r.Top + r.Bottom) / 2};
+    }
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<TWinSkinForm> skin;
+};
+
+TEST_F(OwnCaptionButton, ShownWhenTheWindowSaysSoAndItsClickGoesToTheWindow)
+{
+    Skin();
+    const TWinSysButton* own = OwnButton();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->Visible);
+    ASSERT_FALSE(window->VisibleAsked.empty());
+    EXPECT_EQ(window->VisibleAsked.back(), (std::pair<WPARAM, LPARAM>{1500, 50}));
+    LeftClick(Centre(own->Rect));
+    PumpUntil([&] { return !window->OwnActions.empty(); });
+    EXPECT_EQ(window->OwnActions, std::vector<WPARAM>{50});
+    EXPECT_TRUE(window->SysCommands.empty());
+}
+
+TEST_F(OwnCaptionButton, HiddenWhenTheWindowSaysNo)
+{
+    window->ShowOwnButton = false;
+    Skin();
+    const TWinSysButton* own = OwnButton();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->Visible);
+    LeftClick(Centre(own->Rect));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(window->OwnActions.empty());
 }
 
 } // namespace
