@@ -353,6 +353,46 @@ TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
     EXPECT_EQ(opened, 2);
 }
 
+// A test window of its own, taken over and activated with the fixture's skin.
+class SkinnedWindow : public SkinMenus {
+protected:
+    void Skin(std::unique_ptr<TestWindow> made)
+    {
+        window = std::move(made);
+        skin = SkinWindow(window->Handle, data);
+        SetForegroundWindow(window->Handle);
+        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        MouseMove({0, 0});
+        PumpUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        MouseMove({0, 0});
+        skin.reset();
+        window.reset();
+    }
+    const TWinSysButton* Button(int action) const
+    {
+        for (const auto& b : skin->CaptionButtons().Buttons())
+            if (b->Spec().Action == action)
+                return b.get();
+        return nullptr;
+    }
+    RECT ScreenRect(const TRect& r) const
+    {
+        RECT w;
+        GetWindowRect(window->Handle, &w);
+        return {w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom};
+    }
+    POINT Centre(const TRect& r) const
+    {
+        const RECT s = ScreenRect(r);
+        return {(s.left + s.right) / 2, (s.top + s.bottom) / 2};
+    }
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<TWinSkinForm> skin;
+};
+
 // A window with a menu bar of three items, the middle one disabled, taken
 // over and activated as the skin manager does it.
 constexpr UINT kOpen = 101, kExit = 102, kZoom = 301;
@@ -373,39 +413,17 @@ HMENU TestMenuBar(HMENU& file, HMENU& view)
     return bar;
 }
 
-class MenuBar : public SkinMenus {
+class MenuBar : public SkinnedWindow {
 protected:
     void SetUp() override
     {
         SkinMenus::SetUp();
-        window = std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view));
-        skin = SkinWindow(window->Handle, data);
-        SetForegroundWindow(window->Handle);
-        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        MouseMove({0, 0});
-        PumpUntil([] { return false; }, 200);
+        Skin(std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view)));
         bar = skin->CaptionButtons().MenuBar();
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->Items().size(), 3u);
     }
-    void TearDown() override
-    {
-        MouseMove({0, 0});
-        skin.reset();
-        window.reset();
-    }
     const TMenuBtn& Item(int i) const { return *bar->Items()[static_cast<std::size_t>(i)]; }
-    RECT ScreenRect(const TRect& r) const
-    {
-        RECT w;
-        GetWindowRect(window->Handle, &w);
-        return {w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom};
-    }
-    POINT Centre(const TRect& r) const
-    {
-        const RECT s = ScreenRect(r);
-        return {(s.left + s.right) / 2, (s.top + s.bottom) / 2};
-    }
     bool ShowsItem(const TMenuBtn& item)
     {
         return PumpUntil(
@@ -420,8 +438,6 @@ protected:
     }
 
     HMENU file = nullptr, view = nullptr;
-    std::unique_ptr<TestWindow> window;
-    std::unique_ptr<TWinSkinForm> skin;
     TWinSkinMenu* bar = nullptr;
 };
 
@@ -512,53 +528,26 @@ TEST_F(MenuBar, DisabledItemOpensNothing)
 // A sizeable window with a minimize box but no maximize box: the shipped
 // maximize button shows, greyed, and does nothing; two quick clicks on the
 // minimize button are two presses.
-class NoMaximizeBox : public SkinMenus {
+class NoMaximizeBox : public SkinnedWindow {
 protected:
     void SetUp() override
     {
         SkinMenus::SetUp();
-        window = std::make_unique<TestWindow>(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME);
-        skin = SkinWindow(window->Handle, data);
-        SetForegroundWindow(window->Handle);
-        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        MouseMove({0, 0});
-        PumpUntil([] { return false; }, 200);
+        Skin(std::make_unique<TestWindow>(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME));
     }
-    void TearDown() override
-    {
-        skin.reset();
-        window.reset();
-    }
-    const TWinSysButton* Button(int action) const
-    {
-        for (const auto& b : skin->CaptionButtons().Buttons())
-            if (b->Spec().Action == action && b->Visible)
-                return b.get();
-        return nullptr;
-    }
-    POINT Centre(const TRect& r) const
-    {
-        RECT w;
-        GetWindowRect(window->Handle, &w);
-        return {w.left + (r.Left + r.Right) / 2, w.top + (r.Top + r.Bottom) / 2};
-    }
-    std::unique_ptr<TestWindow> window;
-    std::unique_ptr<TWinSkinForm> skin;
 };
 
 TEST_F(NoMaximizeBox, DisabledMaximizeShowsItsFourthFrameAndDoesNothing)
 {
-    const TWinSysButton* maximize = Button(kActMaximize);
+    const TWinSysButton* maximize = Button(kActMaximize);  // the first: shown while not maximized
     ASSERT_NE(maximize, nullptr);
+    ASSERT_TRUE(maximize->Visible);
     EXPECT_FALSE(maximize->Enabled);
-    RECT w;
-    GetWindowRect(window->Handle, &w);
-    const TRect& r = maximize->Rect;
     EXPECT_TRUE(PumpUntil([&] {
-        return DifferentPixels(CaptureScreen({w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom}),
+        return DifferentPixels(CaptureScreen(ScreenRect(maximize->Rect)),
                                skin->CaptionButtons().ComposeButtonPiece(*maximize, kFrameDisabled)) == 0;
     }));
-    LeftClick(Centre(r));
+    LeftClick(Centre(maximize->Rect));
     PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(window->SysCommands.empty());
 }
@@ -596,48 +585,21 @@ TBytes SkinWithOwnButton()
     return fixture.Pack();
 }
 
-class OwnCaptionButton : public SkinMenus {
+class OwnCaptionButton : public SkinnedWindow {
 protected:
     void SetUp() override
     {
         data.SetSkinBytes(SkinWithOwnButton());
         ASSERT_TRUE(data.LoadSkinData());
-        window = std::make_unique<TestWindow>();
+        made = std::make_unique<TestWindow>();
     }
-    void Skin()
-    {
-        skin = SkinWindow(window->Handle, data);
-        SetForegroundWindow(window->Handle);
-        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        MouseMove({0, 0});
-        PumpUntil([] { return false; }, 200);
-    }
-    void TearDown() override
-    {
-        skin.reset();
-        window.reset();
-    }
-    const TWinSysButton* OwnButton() const
-    {
-        for (const auto& b : skin->CaptionButtons().Buttons())
-            if (b->Spec().Action == 50)
-                return b.get();
-        return nullptr;
-    }
-    POINT Centre(const TRect& r) const
-    {
-        RECT w;
-        GetWindowRect(window->Handle, &w);
-        return {w.left + (r.Left + r.Right) / 2, w.top + (r.Top + r.Bottom) / 2};
-    }
-    std::unique_ptr<TestWindow> window;
-    std::unique_ptr<TWinSkinForm> skin;
+    std::unique_ptr<TestWindow> made;
 };
 
 TEST_F(OwnCaptionButton, ShownWhenTheWindowSaysSoAndItsClickGoesToTheWindow)
 {
-    Skin();
-    const TWinSysButton* own = OwnButton();
+    Skin(std::move(made));
+    const TWinSysButton* own = Button(50);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->Visible);
     ASSERT_FALSE(window->VisibleAsked.empty());
@@ -650,9 +612,9 @@ TEST_F(OwnCaptionButton, ShownWhenTheWindowSaysSoAndItsClickGoesToTheWindow)
 
 TEST_F(OwnCaptionButton, HiddenWhenTheWindowSaysNo)
 {
-    window->ShowOwnButton = false;
-    Skin();
-    const TWinSysButton* own = OwnButton();
+    made->ShowOwnButton = false;
+    Skin(std::move(made));
+    const TWinSysButton* own = Button(50);
     ASSERT_NE(own, nullptr);
     EXPECT_FALSE(own->Visible);
     LeftClick(Centre(own->Rect));
