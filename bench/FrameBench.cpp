@@ -1,6 +1,7 @@
 // Frame painting speed: the window outline from a full-screen image with a
-// ragged transparent border, and one whole frame (pieces, caption strip,
-// outline) of the shipped skin around a 410 x 352 client.
+// ragged transparent border, one whole frame (pieces, caption strip,
+// outline) of the shipped skin around a 410 x 352 client, and the parts one
+// non-client paint composes for the main window and a maximized window.
 #include "bench/SkinAssets.h"
 #include "skin/FrameCompose.h"
 #include "skin/SkinRegion.h"
@@ -106,6 +107,30 @@ void BM_FrameRegion410x352(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameRegion410x352)->Unit(benchmark::kMicrosecond);
+
+// What one WM_NCPAINT composes: the side and bottom pieces and the caption
+// strip, each at its own size (the window system then copies them). The main
+// window (410 x 352 client) and a window maximized on a 1280 x 1024 screen.
+void BM_NcPaintParts(benchmark::State& state)
+{
+    ShippedFrame frame;
+    if (frame.top.Empty())
+        state.SkipWithError("shipped skin images not found");
+    const int width = state.range(0) ? static_cast<int>(state.range(0)) : frame.width;
+    const int height = state.range(1) ? static_cast<int>(state.range(1)) : frame.height;
+    PlainTextDevice device;
+    std::size_t pixels = 0;
+    for (auto _ : state) {
+        TFrameParts parts = ComposeFrameParts(frame.look, width, height, L"  Orlent2.1", device);
+        pixels = 0;
+        for (const TFramePart& part : parts.Parts)
+            pixels += static_cast<std::size_t>(part.Image.Width()) * part.Image.Height();
+        benchmark::DoNotOptimize(parts.Parts.data());
+    }
+    state.counters["composed px"] = static_cast<double>(pixels);
+    state.counters["window px"] = static_cast<double>(width) * height;
+}
+BENCHMARK(BM_NcPaintParts)->Args({0, 0})->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

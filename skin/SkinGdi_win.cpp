@@ -78,12 +78,14 @@ void PaintBitmap(HDC dc, int x, int y, const TBitmap& bitmap)
                       static_cast<UINT>(pixels.Height()), pixels.ScanLine(0), &info, DIB_RGB_COLORS);
 }
 
-TGdiTextDevice::TGdiTextDevice(HFONT font)
-    : mFont(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), mDC(CreateCompatibleDC(nullptr))
+TGdiTextDevice::TGdiTextDevice(HFONT font) : mDC(CreateCompatibleDC(nullptr))
 {
     if (!mDC)
         throw EOutOfResources(kOutOfResources);
+    SetFont(font);
 }
+
+void TGdiTextDevice::SetFont(HFONT font) { mFont = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 TTextSize TGdiTextDevice::MeasureText(std::wstring_view text)
 {

@@ -56,6 +56,7 @@ void PaintBitmap(HDC dc, int x, int y, const TBitmap& bitmap);
 class TGdiTextDevice : public TCaptionTextDevice {
 public:
     explicit TGdiTextDevice(HFONT font);
+    void SetFont(HFONT font);
     TTextSize MeasureText(std::wstring_view text) override;
     void PaintText(TBitmap& target, const TRect& rect, std::wstring_view text, TColor colour,
                    unsigned format) override;

@@ -17,13 +17,6 @@ constexpr UINT kSizeGripStyle = 0x10;  // SBS_SIZEGRIP
 bool gFinishing = false;
 TSkinManage* gInstance = nullptr;
 
-std::string ClassNameOf(HWND wnd)
-{
-    char name[256] = {};
-    GetClassNameA(wnd, name, sizeof name);
-    return name;
-}
-
 std::uint64_t Now() { return GetTickCount64(); }
 
 // The user library stays loaded while the process runs: the calls looked up

@@ -8,15 +8,27 @@
 
 #include "framework/Controls_win.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 
 namespace orlent {
 
+class TForm;
+
+// A framework form taken over by a frame painter: the form, its window and
+// its class name.
+using TOnSkinForm = std::function<void(TForm* form, HWND wnd, const std::string& className)>;
+
 class TSkinData : public TComponent, public TSkinDataCore {
 public:
     explicit TSkinData(TComponent* owner);
+
+    // Before a frame painter starts on a framework form, and once it has
+    // finished its first layout.
+    TOnSkinForm OnBeforeSkinForm;
+    TOnSkinForm OnAfterSkinForm;
 
     void SetProperty(const TPropValue& prop) override;
     void Loaded() override;

@@ -25,12 +25,15 @@ constexpr int kMaxNarrowCaption = 1000;
 constexpr UINT kFrameChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 constexpr UINT kFirstLayoutFlags = SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE;
 
-std::string ClassNameOf(HWND wnd)
-{
-    char name[256] = {};
-    GetClassNameA(wnd, name, sizeof name);
-    return name;
-}
+// Counts the messages of the window being handled, so the painter is not
+// freed under one of them.
+struct TDepthGuard {
+    int& Depth;
+    explicit TDepthGuard(int& depth) : Depth(depth) { ++Depth; }
+    ~TDepthGuard() { --Depth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+};
 
 bool IsSystemCommandForPosting(WORD id)
 {
@@ -51,6 +54,13 @@ TSkinManage* Manager() { return TSkinManage::Instance(); }
 
 } // namespace
 
+std::string ClassNameOf(HWND wnd)
+{
+    char name[256] = {};
+    GetClassNameA(wnd, name, sizeof name);
+    return name;
+}
+
 TWinSkinForm::TWinSkinForm(HWND wnd, TSkinData& data, TForm* form, std::string className)
     : mWnd(wnd), mData(&data), mForm(form), mClassName(std::move(className)),
       mButtons(std::make_unique<TCaptionButtons>(*this))
@@ -65,6 +75,8 @@ void TWinSkinForm::TakeOver()
 {
     if (mSubclass.Installed())
         return;
+    if (mForm && mData->OnBeforeSkinForm)
+        mData->OnBeforeSkinForm(mForm, mWnd, mClassName);
     if (TSkinManage* manager = Manager())
         manager->SetFormSkinning(true);
     mFrameSkinned = SkinSetHas(mData->SkinControls, xcMainMenu);
@@ -138,6 +150,9 @@ void TWinSkinForm::Release()
     if (!mSubclass.Installed())
         return;
     const bool destroying = mSkinState == ssDestroying || !IsWindow(mWnd);
+    RECT client{};
+    if (!destroying)
+        GetClientRect(mWnd, &client);
     EnableTimer(false);
     mButtons->Release();
     ReleaseControlPainters(*this);
@@ -164,7 +179,23 @@ void TWinSkinForm::Release()
         SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
     mSysMenuRemoved = false;
     if (mFrameSkinned && mSkinState != ssWaiting)
-        ForceFrameChange();
+        RestoreSystemFrame(client);
+}
+
+void TWinSkinForm::RestoreSystemFrame(const RECT& client)
+{
+    // The client keeps its size under the system's frame too, as it did when
+    // the skin came.
+    RECT window;
+    ForceFrameChange();
+    if (mWindowState != kWindowNormal)
+        return;
+    RECT now;
+    GetClientRect(mWnd, &now);
+    GetWindowRect(mWnd, &window);
+    const int width = window.right - window.left + (client.right - now.right);
+    const int height = window.bottom - window.top + (client.bottom - now.bottom);
+    SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinSkinForm::SetFormColours(bool skinned)
@@ -236,6 +267,14 @@ std::wstring TWinSkinForm::WindowText() const
 
 // ---- painting
 
+TGdiTextDevice& TWinSkinForm::CaptionTextDevice()
+{
+    if (!mText)
+        mText = std::make_unique<TGdiTextDevice>(mData->CaptionFont());
+    mText->SetFont(mData->CaptionFont());
+    return *mText;
+}
+
 void TWinSkinForm::PaintFrame(HDC dc)
 {
     if ((mSkinState != ssActive && mSkinState != ssReskinning) || mBorderKind == kBorderNoCaption ||
@@ -261,8 +300,7 @@ void TWinSkinForm::PaintFrame(HDC dc)
         };
         if (mMetrics.MenuBarHeight > 0)
             hooks.DrawMenuBar = [this](TBitmap& band, const TRect& area) { mButtons->DrawMenuBar(band, area); };
-        TGdiTextDevice text(mData->CaptionFont());
-        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), text, hooks);
+        const TFrameParts parts = ComposeFrameParts(look, width, height, WindowText(), CaptionTextDevice(), hooks);
         mCaptionText = parts.Caption.TextRect;
         std::optional<WindowDC> own;
         if (!dc) {
@@ -324,11 +362,7 @@ LRESULT TWinSkinForm::ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(mDepth);
+    const TDepthGuard depth(mDepth);
     return GuardedCall(
         [&]() -> LRESULT {
             if (msg == WM_TIMER && wParam == kFrameTimerId) {
@@ -401,6 +435,16 @@ LRESULT TWinSkinForm::FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& h
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(mData->BackgroundBrush());
     }
+    case WM_SETTEXT:
+        if (mForm)
+            break;
+        // The system draws its own caption with the new text; a foreign
+        // window has no form hook to repaint the skinned one over it.
+        {
+            const LRESULT result = PassOn(msg, wParam, lParam);
+            PaintFrame();
+            return result;
+        }
     case WM_SKIN_ACTIVATE: Activate(); return 0;
     case WM_SKIN_RESKINSCROLL: ReskinScroll(*this, reinterpret_cast<HWND>(wParam)); return 0;
     case WM_SKIN_QUERY: PostMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic); return 1;
@@ -434,6 +478,9 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
         }
         return PassOn(msg, wParam, lParam);
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            StyleToggleOn();
+        return ButtonsOrPassOn(msg, wParam, lParam);
     case WM_SKIN_MENUBUTTON: return ButtonsOrPassOn(msg, wParam, lParam);
     case CM_MENUCHANGED: {
         const bool painting = mData->Painting;
@@ -533,6 +580,16 @@ void TWinSkinForm::StyleToggleOff()
     }
 }
 
+void TWinSkinForm::StyleToggleOn()
+{
+    // A minimized window shows the system menu's icon where the system
+    // draws it.
+    if ((mButtonSet & kCbKeepStyle) || !mSysMenuRemoved || !GetSystemMenu(mWnd, FALSE))
+        return;
+    SetWindowLongPtrW(mWnd, GWL_STYLE, GetWindowLongPtrW(mWnd, GWL_STYLE) | WS_SYSMENU);
+    mSysMenuRemoved = false;
+}
+
 LRESULT TWinSkinForm::OnNcPaint(WPARAM wParam, LPARAM lParam)
 {
     StyleToggleOff();
@@ -613,8 +670,7 @@ void TWinSkinForm::FirstLayout(bool refresh)
                        mRememberedClient.bottom - mRememberedClient.top};
     TSize size = FirstLayoutSize(client, mMetrics);
     if (mDialogClass && !refresh) {
-        TGdiTextDevice text(mData->CaptionFont());
-        const int captionWidth = text.MeasureText(CaptionText(WindowText())).Width;
+        const int captionWidth = CaptionTextDevice().MeasureText(CaptionText(WindowText())).Width;
         const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
         if (widening.ChildShift > 0) {
             for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -635,6 +691,8 @@ void TWinSkinForm::FirstLayout(bool refresh)
 void TWinSkinForm::FinishLayout()
 {
     SendMessageW(mWnd, WM_SKIN_SKINNED, 0, kSkinMagic);
+    if (mForm && mData->OnAfterSkinForm)
+        mData->OnAfterSkinForm(mForm, mWnd, mClassName);
     mSkinState = ssActive;
     EnableTimer(mActive);
 }
@@ -678,11 +736,7 @@ LRESULT TWinSkinForm::OnSetText(WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinSkinForm::FormHook(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(mDepth);
+    const TDepthGuard depth(mDepth);
     switch (msg) {
     case WM_SETTEXT: return OnSetText(wParam, lParam);
     case WM_SKIN_CHANGED: Refresh(); return 0;

@@ -21,8 +21,12 @@
 namespace orlent {
 
 class TCaptionButtons;
+class TGdiTextDevice;
 class TNCObject;
 class TSkinControlBase;
+
+// A window's class name (class names are plain ASCII).
+std::string ClassNameOf(HWND wnd);
 
 class TWinSkinForm {
 public:
@@ -114,7 +118,9 @@ private:
     void FirstLayout(bool refresh);
     void FinishLayout();
     void ForceFrameChange();
+    void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();
+    void StyleToggleOn();
     void ReadWindowState();
     std::wstring WindowText() const;
     void SetFormColours(bool skinned);
@@ -161,6 +167,9 @@ private:
     bool mTimerOn = false;
 
     std::unique_ptr<TCaptionButtons> mButtons;
+    // The caption text's device, made once and given the current caption font.
+    std::unique_ptr<TGdiTextDevice> mText;
+    TGdiTextDevice& CaptionTextDevice();
     std::vector<std::unique_ptr<TSkinControlBase>> mControlPainters;
 };
 

@@ -3,6 +3,8 @@
 // Before <windows.h>, whose colour macros would rewrite the skin headers.
 #include "tests/skin/MenuTestSupport_win.h"
 
+#include "skin/SkinMessages.h"
+
 #include "WinTestSupport_win.h"
 
 #include "skin/SkinMessages.h"
@@ -164,6 +166,13 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     HWND main = run.WaitForWindow(L"TMainForm");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(RemoteText(main), L"  Orlent2.1");
+    // The shipped skin takes the window over at its first activation; the
+    // engine's query then answers 1.
+    EXPECT_TRUE(WaitFor([&] {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(main, WM_SKIN_QUERY, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
+        return answer == 1;
+    }));
     // Windowed children come in tab order.
     const auto c = Children(main);
     ASSERT_EQ(c.size(), 11u);
