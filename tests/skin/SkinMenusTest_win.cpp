@@ -507,6 +507,23 @@ TEST_F(MenuBar, AltLetterOpensItsItemAndArrowsSkipTheDisabledOne)
     EXPECT_EQ(shown, (std::vector<HMENU>{view, file}));
 }
 
+TEST_F(MenuBar, F10OpensTheFirstItem)
+{
+    HMENU shown = nullptr;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        shown = OpenSubMenu();
+        CloseMenu(popup);
+        return true;
+    });
+    KeyInput(VK_F10, false);
+    KeyInput(VK_F10, true);
+    PumpUntil([&] { return shown != nullptr && !OpenMenuWindow(); });
+    EXPECT_EQ(shown, file);
+}
+
 TEST_F(MenuBar, DisabledItemOpensNothing)
 {
     int opened = 0;
