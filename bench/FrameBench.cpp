@@ -2,6 +2,7 @@
 // ragged transparent border, one whole frame (pieces, caption strip,
 // outline) of the shipped skin around a 410 x 352 client, and the parts one
 // non-client paint composes for the main window and a maximized window.
+#include "bench/SkinAssets.h"
 #include "skin/FrameCompose.h"
 #include "skin/SkinRegion.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 using namespace orlent;
+using orlent::bench::Asset;
 
 namespace {
 
@@ -49,15 +51,6 @@ void BM_RegionFromBitmap1920x1080(benchmark::State& state)
     state.counters["rects"] = static_cast<double>(rects);
 }
 BENCHMARK(BM_RegionFromBitmap1920x1080)->Unit(benchmark::kMillisecond);
-
-TBitmap Asset(const char* name)
-{
-    std::ifstream in(std::string(ORLENT_SOURCE_DIR) + "/assets/skin/" + name, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TBitmap image;
-    image.LoadFromBmp(bytes);
-    return image;
-}
 
 // Measures by a fixed advance and draws nothing: the text itself is the
 // window system's work, not the composition's.

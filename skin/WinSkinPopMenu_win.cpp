@@ -1,13 +1,197 @@
 #include "skin/WinSkinPopMenu_win.h"
 
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinGeometry.h"
+#include "skin/SkinManage_win.h"
+#include "skin/SkinMessages.h"
+
+#include "framework/Forms_win.h"
+
+#include <algorithm>
+
 namespace orlent {
 
-TWinSkinPopMenu::TWinSkinPopMenu(HWND wnd, TSkinData& data) : mWnd(wnd), mData(data) {}
+namespace {
 
-TWinSkinPopMenu::~TWinSkinPopMenu() = default;
+struct TEngineMenuNote {
+    int Kind = kMenuKindPopup;
+    bool FromMenuBar = false;
+    bool Open = false;
+};
+// Menus run on the one user-interface thread.
+TEngineMenuNote gNote;
 
-void TWinSkinPopMenu::Detach() {}
+constexpr const wchar_t* kPopupProp = L"OrlentSkinPopMenu";
+// Width of the border strips drawn before the whole picture, so that the
+// frame shows at once even when the system paints the items late.
+constexpr int kBorderStrip = 3;
 
-std::unique_ptr<TWinSkinPopMenu> CreatePopupMenuPainter(HWND wnd, TSkinData& data, bool fromMenuBar) { return nullptr; }
+} // namespace
+
+int EngineMenuKind() { return gNote.Kind; }
+bool EngineMenuFromMenuBar() { return gNote.FromMenuBar; }
+bool EngineMenuOpen() { return gNote.Open; }
+void ResetEngineMenuKind() { gNote = TEngineMenuNote{}; }
+
+TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
+    : mKind(gNote.Kind), mFromMenuBar(gNote.FromMenuBar), mWasOpen(gNote.Open)
+{
+    gNote = {kind, fromMenuBar, true};
+    // The engine's menus open without notifications, so the manager learns
+    // their kind here, before the menu window is created.
+    if (TSkinManage* manager = TSkinManage::Instance()) {
+        manager->SetMenuKind(kind);
+        manager->SetPopupFromMenuBar(fromMenuBar);
+    }
+}
+
+TEngineMenuScope::~TEngineMenuScope() { gNote = {mKind, mFromMenuBar, mWasOpen}; }
+
+TWinSkinPopMenu::TWinSkinPopMenu(HWND wnd, TSkinData& data) : mWnd(wnd), mData(data)
+{
+    SetPropW(mWnd, kPopupProp, this);
+    mOldProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(mWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PopupWindowProc)));
+}
+
+TWinSkinPopMenu::~TWinSkinPopMenu() { Detach(); }
+
+// Puts the old procedure back only while ours is still in place; a layer
+// installed after us keeps its chain, and ours then just forwards.
+void TWinSkinPopMenu::Detach()
+{
+    if (!mOldProc)
+        return;
+    if (IsWindow(mWnd)) {
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(mWnd, GWLP_WNDPROC)) == &PopupWindowProc)
+            SetWindowLongPtrW(mWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mOldProc));
+        RemovePropW(mWnd, kPopupProp);
+    }
+    mOldProc = nullptr;
+}
+
+LRESULT TWinSkinPopMenu::PassOn(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcW(mOldProc, mWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TWinSkinPopMenu::PopupWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* painter = static_cast<TWinSkinPopMenu*>(GetPropW(wnd, kPopupProp));
+    if (!painter || !painter->mOldProc)
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    return GuardedCall([&] { return painter->Message(msg, wParam, lParam); });
+}
+
+LRESULT TWinSkinPopMenu::Message(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SKIN_QUERY:
+        return 1;
+    case WM_DESTROY: {
+        WNDPROC old = mOldProc;
+        Detach();
+        return CallWindowProcW(old, mWnd, msg, wParam, lParam);
+    }
+    case WM_ERASEBKGND:
+        if (SkinSetHas(mData.Options, xoMenuBG))
+            return 1;
+        return PassOn(msg, wParam, lParam);
+    case WM_NCPAINT: {
+        // Only a whole-window update; a partial one keeps the system's frame.
+        if (wParam != 1)
+            return PassOn(msg, wParam, lParam);
+        HDC dc = GetWindowDC(mWnd);
+        const bool painted = dc && PaintBorder(dc);
+        if (dc)
+            ReleaseDC(mWnd, dc);
+        return painted ? 0 : PassOn(msg, wParam, lParam);
+    }
+    case WM_PAINT: {
+        // A menu window without a frame of its own (as some systems make
+        // them) draws its edge inside; the skin's border ring goes over it.
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        if (!HasFrame()) {
+            HDC dc = GetWindowDC(mWnd);
+            if (dc) {
+                PaintBorder(dc);
+                ReleaseDC(mWnd, dc);
+            }
+        }
+        return result;
+    }
+    case WM_PRINT: {
+        const LRESULT result = PassOn(msg, wParam, lParam);
+        if (lParam & PRF_NONCLIENT)
+            PaintBorder(reinterpret_cast<HDC>(wParam));
+        return result;
+    }
+    default:
+        return PassOn(msg, wParam, lParam);
+    }
+}
+
+TBitmap TWinSkinPopMenu::ComposeBorder(int width, int height) const
+{
+    const TDataSkinObject* border = mData.Model.MenuBackground.get();
+    if (!border || border->Image.Empty())
+        return {};
+    TNineSlice slice;
+    slice.Image = &border->Image;
+    slice.Margins = border->Margins();
+    slice.Tile = border->Tile == 1;
+    return ComposeNineSlice(width, height, slice);
+}
+
+bool TWinSkinPopMenu::HasFrame() const
+{
+    RECT window, client;
+    GetWindowRect(mWnd, &window);
+    GetClientRect(mWnd, &client);
+    return client.right < window.right - window.left || client.bottom < window.bottom - window.top;
+}
+
+// The border strips only: the items are the menu's own, and a window with a
+// frame keeps its client area out of reach as well.
+bool TWinSkinPopMenu::PaintBorder(HDC dc)
+{
+    RECT r;
+    if (!GetWindowRect(mWnd, &r))
+        return false;
+    const TBitmap border = ComposeBorder(r.right - r.left, r.bottom - r.top);
+    if (border.Empty())
+        return false;
+    SaveDC(dc);
+    if (HasFrame()) {
+        RECT client;
+        GetClientRect(mWnd, &client);
+        POINT origin{0, 0};
+        ClientToScreen(mWnd, &origin);
+        const int cl = origin.x - r.left, ct = origin.y - r.top;
+        ExcludeClipRect(dc, cl, ct, cl + client.right, ct + client.bottom);
+    }
+    const int w = border.Width(), h = border.Height();
+    const int strip = std::min(kBorderStrip, std::min(w, h));
+    auto piece = [&](int x, int y, int pw, int ph) {
+        TBitmap part(pw, ph);
+        CopyRect(part, 0, 0, border, {x, y, x + pw, y + ph});
+        PaintBitmap(dc, x, y, part);
+    };
+    piece(0, 0, w, strip);
+    piece(0, h - strip, w, strip);
+    piece(0, 0, strip, h);
+    piece(w - strip, 0, strip, h);
+    RestoreDC(dc, -1);
+    return true;
+}
+
+std::unique_ptr<TWinSkinPopMenu> CreatePopupMenuPainter(HWND wnd, TSkinData& data, bool fromMenuBar)
+{
+    if (!wnd || !IsWindow(wnd) || SendMessageW(wnd, WM_SKIN_QUERY, 0, 0) == 1)
+        return nullptr;
+    auto painter = std::make_unique<TWinSkinPopMenu>(wnd, data);
+    painter->FromMenuBar = fromMenuBar;
+    return painter;
+}
 
 } // namespace orlent

@@ -1,23 +1,626 @@
 #include "skin/WinSysButton_win.h"
 
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/SkinPlatform.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSkinMenu_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+
+#include <algorithm>
+#include <type_traits>
+
 namespace orlent {
 
-TCaptionButtons::TCaptionButtons(TWinSkinForm& form) : mForm(form) {}
+namespace {
 
-void TCaptionButtons::Build() {}
+// The hint sits this far below the cursor, clear of the pointer's shape.
+constexpr int kHintBelowCursor = 24;
 
-void TCaptionButtons::Draw(TBitmap& strip, const TCaptionLayout& caption) {}
+POINT CursorPos()
+{
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
+}
 
-int TCaptionButtons::Reserve() const { return 0; }
+// The active MDI child of an MDI frame, or null.
+HWND ActiveMdiChild(HWND frame, bool* maximized)
+{
+    HWND client = FindWindowExW(frame, nullptr, L"MDIClient", nullptr);
+    if (!client)
+        return nullptr;
+    BOOL max = FALSE;
+    HWND child = reinterpret_cast<HWND>(SendMessageW(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
+    if (maximized)
+        *maximized = child && max;
+    return child;
+}
 
-bool TCaptionButtons::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) { return false; }
+bool HasCloseItem(HMENU systemMenu)
+{
+    return IsOldNt(SkinPlatformVersion()) ||
+           (systemMenu && GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) != static_cast<UINT>(-1));
+}
 
-void TCaptionButtons::Tick() {}
+std::vector<TMenuItemData> ReadMenuItems(HMENU menu)
+{
+    std::vector<TMenuItemData> items;
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[kMenuTextMax + 1] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE | MIIM_ID | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = kMenuTextMax;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        items.push_back({info.wID, info.fState, info.fType, (info.fType & MFT_SEPARATOR) ? L"" : text});
+    }
+    return items;
+}
 
-void TCaptionButtons::ForgetHot() {}
+} // namespace
 
-void TCaptionButtons::DrawMenuBar(TBitmap& window, const TRect& band) {}
+TWinSysButton::TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& skin, const TBitmap* image,
+                             int frameCount)
+    : TNCObject(owner), mButtons(owner), mSkin(skin), mImage(image), mSpec(SysButtonSpec(skin))
+{
+    mSpec.FrameCount = frameCount;
+    mSpec.ImageWidth = image->Width();
+    mSpec.ImageHeight = image->Height();
+}
 
-void TCaptionButtons::Release() {}
+void TWinSysButton::Paint() { mButtons.PaintButton(*this); }
+
+TCaptionButtons::TCaptionButtons(TWinSkinForm& form) : mForm(form), mDoubleClickTime(GetDoubleClickTime()) {}
+
+TCaptionButtons::~TCaptionButtons() = default;
+
+TNCObject* TCaptionButtons::HotObject() const { return mForm.HotObject(); }
+
+void TCaptionButtons::SetHotObject(TNCObject* object) { mForm.SetHotObject(object); }
+
+void TCaptionButtons::HotLeft()
+{
+    mHint.Reset();
+    HideHint();
+}
+
+TMenuItemPainter& TCaptionButtons::ItemPainter()
+{
+    if (!mItemPainter)
+        mItemPainter = std::make_unique<TMenuItemPainter>(mForm.SkinData());
+    return *mItemPainter;
+}
+
+void TCaptionButtons::HideHint() { mForm.SkinData().HideButtonHint(); }
+
+void TCaptionButtons::Build()
+{
+    SetHotObject(nullptr);
+    mButtons.clear();
+    const TSkinModel& model = mForm.SkinData().Model;
+    for (const auto& skin : model.SysButtons) {
+        const TBitmap* image = &skin->Image;
+        int frames = skin->Frame;
+        if (skin->Action == kActSysMenu || skin->Action == kActSysMenuIcon) {
+            LoadIconBitmap();
+            if (skin->Image.Empty())
+                image = &mIcon;
+            frames = 1;
+        }
+        mButtons.push_back(std::make_unique<TWinSysButton>(*this, *skin, image, frames));
+    }
+    if (!mMenuBar && mForm.MenuBarHeight() > 0 && mForm.FrameKind() != kFrameMdiChild) {
+        if (HMENU menu = GetMenu(mForm.Handle()))
+            mMenuBar = std::make_unique<TWinSkinMenu>(*this, menu);
+    }
+}
+
+void TCaptionButtons::Release()
+{
+    SetHotObject(nullptr);
+    HideHint();
+    if (mMenuBar)
+        mMenuBar->Release();
+    mMenuBar.reset();
+    mButtons.clear();
+}
+
+// The window's small icon (else its big one, else the application's) drawn
+// on magenta, which the caption leaves transparent.
+void TCaptionButtons::LoadIconBitmap()
+{
+    const int w = GetSystemMetrics(SM_CXSMICON);
+    const int h = GetSystemMetrics(SM_CYSMICON);
+    HWND wnd = mForm.Handle();
+    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    if (!icon)
+        icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_BIG, 0));
+    if (!icon) {
+        mIcon = mForm.SkinData().IconBitmap();
+        return;
+    }
+    TBitmap canvas(w, h, TPixelFormat::pf32bit);
+    canvas.Fill(clMagenta);
+    TDibSection dib(canvas);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, w, h, LR_COPYFROMRESOURCE)));
+        DrawIconEx(dc.get(), 0, 0, sized ? sized.get() : icon, w, h, 0, nullptr, DI_NORMAL);
+    }
+    mIcon = dib.ToBitmap();
+    mIcon.SetPixelFormat(TPixelFormat::pf24bit);
+}
+
+TButtonWindow TCaptionButtons::WindowFacts() const
+{
+    TButtonWindow w;
+    w.WindowState = mForm.WindowState();
+    w.Active = mForm.Active();
+    w.CaptionButtons = mForm.CaptionButtonSet();
+    w.BorderKind = mForm.BorderKind();
+    w.DialogClass = mForm.DialogClass();
+    if (mMenuBar && mForm.FrameKind() == kFrameMdi)
+        ActiveMdiChild(mForm.Handle(), &w.MdiChildMaximized);
+    HWND wnd = mForm.Handle();
+    w.AskVisible = [wnd](int code, int action) {
+        return SendMessageW(wnd, WM_SKIN_BUTTONVISIBLE, static_cast<WPARAM>(code), action) > 0;
+    };
+    return w;
+}
+
+void TCaptionButtons::UpdateButton(TWinSysButton& button, const TButtonWindow& facts, const TButtonPlace& place)
+{
+    const TButtonShow show = CaptionButtonShow(button.Spec(), facts);
+    button.Visible = show.Visible;
+    button.Enabled = show.Enabled;
+    button.Rect = PlaceCaptionButton(button.Spec(), place);
+}
+
+int TCaptionButtons::Reserve() const
+{
+    const TButtonWindow facts = WindowFacts();
+    std::vector<TCaptionButtonSlot> slots;
+    for (const auto& b : mButtons)
+        slots.push_back({b->Spec().Align, b->Spec().Xcoord, CaptionButtonShow(b->Spec(), facts).Visible,
+                         !b->Image().Empty()});
+    return CaptionReserve(slots);
+}
+
+void TCaptionButtons::Draw(TBitmap& strip, const TCaptionLayout& caption)
+{
+    mStripBack = strip;
+    const TButtonWindow facts = WindowFacts();
+    TButtonPlace place;
+    place.WindowWidth = strip.Width();
+    place.CaptionText = caption.TextRect;
+    place.Metrics = mForm.Metrics();
+    for (auto& b : mButtons) {
+        UpdateButton(*b, facts, place);
+        if (!b->Visible || b->Image().Empty())
+            continue;
+        const int frame = StripButtonFrame(b->Spec(), b->Enabled, facts.Active);
+        if (frame > 0)
+            DrawCaptionButton(strip, b->Rect, b->Image(), ButtonFrameCount(b->Spec()), frame);
+    }
+}
+
+TBitmap TCaptionButtons::ComposeButtonPiece(const TWinSysButton& button, int frame) const
+{
+    const TRect& r = button.Rect;
+    TBitmap piece(r.Width(), r.Height());
+    CopyRect(piece, 0, 0, mStripBack, r);
+    DrawCaptionButton(piece, {0, 0, r.Width(), r.Height()}, button.Image(), ButtonFrameCount(button.Spec()), frame);
+    return piece;
+}
+
+void TCaptionButtons::PaintButton(const TWinSysButton& button)
+{
+    const TRect& r = button.Rect;
+    // Only what the last full paint composed can be repainted alone; the
+    // buttons of a maximized MDI child live in the menu bar.
+    if (r.Width() <= 0 || r.Height() <= 0 || r.Bottom > mStripBack.Height() || button.Image().Empty() ||
+        button.Spec().Visibility == kVisMdiChild)
+        return;
+    const TBitmap piece =
+        ComposeButtonPiece(button, StateButtonFrame(button.Spec(), button.Enabled, button.State));
+    HDC dc = GetWindowDC(mForm.Handle());
+    if (!dc)
+        return;
+    PaintBitmap(dc, r.Left, r.Top, piece);
+    ReleaseDC(mForm.Handle(), dc);
+}
+
+// The next hover starts its hint afresh, whichever button it is on.
+void TCaptionButtons::ForgetHot()
+{
+    SetHotObject(nullptr);
+    mHint.Reset();
+}
+
+void TCaptionButtons::DrawMenuBar(TBitmap& window, const TRect& band)
+{
+    if (mMenuBar)
+        mMenuBar->Draw(window, band);
+}
+
+POINT TCaptionButtons::MessagePoint(LPARAM lParam) const
+{
+    POINT screen{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return mForm.WindowPoint(screen);
+}
+
+TWinSysButton* TCaptionButtons::ButtonAt(POINT p)
+{
+    for (auto& b : mButtons)
+        if (b->Visible && b->Spec().Action >= 0 && b->Contains(p.x, p.y))
+            return b.get();
+    return nullptr;
+}
+
+TNCObject* TCaptionButtons::ObjectAt(POINT p)
+{
+    if (TWinSysButton* b = ButtonAt(p))
+        return b;
+    return mMenuBar ? mMenuBar->ItemAt(p) : nullptr;
+}
+
+bool TCaptionButtons::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_NCMOUSEMOVE: return OnNcMouseMove(lParam, result);
+    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(wParam, lParam, result);
+    case WM_NCLBUTTONUP: return OnNcLButtonUp(lParam, result);
+    case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(wParam, lParam, result);
+    case WM_NCRBUTTONDOWN: return OnNcRButtonDown(wParam, lParam, result);
+    case WM_SYSCOMMAND: return OnSysCommand(wParam, lParam, result);
+    case WM_SETICON: LoadIconBitmap(); return false;
+    case WM_MEASUREITEM: return OnOwnerDraw<MEASUREITEMSTRUCT>(lParam, result);
+    case WM_DRAWITEM: return OnOwnerDraw<DRAWITEMSTRUCT>(lParam, result);
+    case WM_SKIN_MENUBUTTON: return OnMenuButton(lParam, result);
+    case CM_MENUCHANGED:
+        if (mMenuBar)
+            mMenuBar->ReadMenu();
+        return false;
+    case CM_DIALOGCHAR: return OnDialogChar(wParam, result);
+    default: return false;
+    }
+}
+
+bool TCaptionButtons::OnNcMouseMove(LPARAM lParam, LRESULT& result)
+{
+    if (!mForm.Active())
+        return false;
+    if (TNCObject* object = ObjectAt(MessagePoint(lParam))) {
+        object->MouseMove();
+        result = 0;
+        return true;
+    }
+    if (TNCObject* hot = HotObject())
+        hot->MouseLeave();
+    SetHotObject(nullptr);
+    return false;
+}
+
+bool TCaptionButtons::OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HideHint();
+    TNCObject* object = ObjectAt(MessagePoint(lParam));
+    if (!object) {
+        // A maximized window is not dragged by its caption.
+        if (mForm.WindowState() == kWindowMaximized && mForm.Active() && wParam == HTCAPTION) {
+            result = mForm.PassOn(WM_NCLBUTTONDOWN, HTMENU, lParam);
+            return true;
+        }
+        return false;
+    }
+    if (!mForm.Active())
+        SetForegroundWindow(mForm.Handle());
+    object->MouseDown();
+    if (mMenuBar && mMenuBar->IsItem(object))
+        mMenuBar->Open(*static_cast<TMenuBtn*>(object));
+    result = 0;
+    return true;
+}
+
+bool TCaptionButtons::OnNcLButtonUp(LPARAM lParam, LRESULT& result)
+{
+    HideHint();
+    TNCObject* object = ObjectAt(MessagePoint(lParam));
+    if (!object)
+        return false;
+    result = 0;
+    TWinSysButton* button = ButtonAt(MessagePoint(lParam));
+    // Only the button the press started on acts: pressing one button and
+    // letting go over another does nothing.
+    if (button && button == HotObject() && button->State == kStatePressed) {
+        button->MouseUp();
+        DoAction(*button);
+    }
+    return true;
+}
+
+bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    TWinSysButton* button = ButtonAt(MessagePoint(lParam));
+    if (button && (button->Spec().Action == kActSysMenu || button->Spec().Action == kActSysMenuIcon)) {
+        mForm.EnableTimer(false);
+        PostSysCommand(SC_CLOSE);
+        result = 0;
+        return true;
+    }
+    // The second click of two quick ones on another button is a press of its own.
+    if (button)
+        return OnNcLButtonDown(wParam, lParam, result);
+    if (wParam != HTCAPTION)
+        return false;
+    if (mForm.WindowState() != kWindowNormal)
+        Restore();
+    else if (mForm.CaptionButtonSet() & kCbMaximize)
+        Maximize();
+    else
+        return false;
+    result = 0;
+    return true;
+}
+
+bool TCaptionButtons::OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HideHint();
+    if (wParam != HTCAPTION || mForm.FrameKind() == kFrameMdiChild)
+        return false;
+    OpenSystemMenu(CursorPos());
+    result = 0;
+    return true;
+}
+
+bool TCaptionButtons::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (wParam & 0xFFF0) {
+    case SC_KEYMENU: {
+        if (EngineMenuOpen())
+            return false;
+        const auto ch = static_cast<wchar_t>(lParam);
+        if (ch == L' ') {
+            // Consumed: passed on, the system would open its own menu after ours.
+            POINT origin{0, 0};
+            ClientToScreen(mForm.Handle(), &origin);
+            OpenSystemMenu(origin);
+            result = 0;
+            return true;
+        }
+        if (ch == L'-' || GetCapture() || !mMenuBar)
+            return false;
+        if (!mMenuBar->OpenByAccelerator(ch))
+            return false;
+        result = 1;
+        return true;
+    }
+    case SC_MINIMIZE: mForm.SetWindowState(kWindowMinimized); return false;
+    case SC_MAXIMIZE: mForm.SetWindowState(kWindowMaximized); return false;
+    case SC_RESTORE: mForm.SetWindowState(kWindowNormal); return false;
+    default: return false;
+    }
+}
+
+bool TCaptionButtons::OnMenuButton(LPARAM lParam, LRESULT& result)
+{
+    if (!mMenuBar)
+        return false;
+    POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (TMenuBtn* item = mMenuBar->ItemAt(p))
+        mMenuBar->Open(*item);
+    result = 0;
+    return true;
+}
+
+bool TCaptionButtons::OnDialogChar(WPARAM wParam, LRESULT& result)
+{
+    constexpr SHORT kDown = static_cast<SHORT>(0x8000);
+    const bool altOnly = (GetKeyState(VK_MENU) & kDown) && !(GetKeyState(VK_CONTROL) & kDown) &&
+                         !(GetKeyState(VK_SHIFT) & kDown);
+    if (!mMenuBar || !altOnly)
+        return false;
+    const auto ch = static_cast<wchar_t>(wParam);
+    if (ch == 0 || !mMenuBar->OpenByAccelerator(ch))
+        return false;
+    result = 1;
+    return true;
+}
+
+void TCaptionButtons::PostSysCommand(unsigned command)
+{
+    PostMessageW(mForm.Handle(), WM_SYSCOMMAND, command, 0);
+}
+
+void TCaptionButtons::DoAction(const TWinSysButton& button)
+{
+    const int action = button.Spec().Action;
+    switch (CaptionButtonCommand(action)) {
+    case TButtonCommand::bcClose:
+        if (HasCloseItem(mForm.SystemMenu())) {
+            mForm.EnableTimer(false);
+            PostSysCommand(SC_CLOSE);
+        }
+        break;
+    case TButtonCommand::bcMaximize:
+        if (button.Enabled)
+            mForm.WindowState() == kWindowMaximized ? Restore() : Maximize();
+        break;
+    case TButtonCommand::bcMinimize:
+        if (button.Enabled)
+            mForm.WindowState() == kWindowMinimized ? Restore() : Minimize();
+        break;
+    case TButtonCommand::bcSystemMenu: {
+        // Below the caption, at the button's left edge: a menu over the icon
+        // would catch the second click of a double click on the icon, which
+        // is meant to close the window.
+        RECT window;
+        GetWindowRect(mForm.Handle(), &window);
+        OpenSystemMenu({window.left + button.Rect.Left + 1, window.top + std::max(button.Rect.Bottom, mForm.CaptionHeight())});
+        break;
+    }
+    case TButtonCommand::bcHelp:
+        PostSysCommand(SC_CONTEXTHELP);
+        break;
+    case TButtonCommand::bcMdiMinimize:
+    case TButtonCommand::bcMdiRestore:
+    case TButtonCommand::bcMdiClose: {
+        const auto cmd = CaptionButtonCommand(action);
+        const unsigned sc = cmd == TButtonCommand::bcMdiMinimize ? SC_MINIMIZE
+                            : cmd == TButtonCommand::bcMdiRestore ? SC_RESTORE
+                                                                  : SC_CLOSE;
+        if (HWND child = ActiveMdiChild(mForm.Handle(), nullptr))
+            SendMessageW(child, WM_SYSCOMMAND, sc, 0);
+        break;
+    }
+    case TButtonCommand::bcApplication:
+        PostMessageW(mForm.Handle(), WM_SKIN_BUTTONACTION, static_cast<WPARAM>(action), 0);
+        break;
+    }
+}
+
+void TCaptionButtons::Maximize()
+{
+    mForm.SetWindowState(kWindowMaximized);
+    PostSysCommand(SC_MAXIMIZE);
+    SetHotObject(nullptr);
+}
+
+void TCaptionButtons::Minimize()
+{
+    mForm.SetWindowState(kWindowMinimized);
+    // The minimized caption is the system's again, with its menu.
+    const unsigned set = mForm.CaptionButtonSet();
+    if ((set & kCbSysMenu) && !(set & kCbKeepStyle)) {
+        HWND wnd = mForm.Handle();
+        SetWindowLongPtrW(wnd, GWL_STYLE, GetWindowLongPtrW(wnd, GWL_STYLE) | WS_SYSMENU);
+    }
+    PostSysCommand(SC_MINIMIZE);
+}
+
+void TCaptionButtons::Restore()
+{
+    mForm.SetWindowState(kWindowNormal);
+    PostSysCommand(SC_RESTORE);
+}
+
+std::vector<TSysMenuEntry> TCaptionButtons::SystemMenuEntries() const
+{
+    const unsigned set = mForm.CaptionButtonSet();
+    if (IsOldNt(SkinPlatformVersion()))
+        return OldSystemMenu(set);
+    const std::vector<TMenuItemData> real = ReadMenuItems(mForm.SystemMenu() ? mForm.SystemMenu()
+                                                                             : GetSystemMenu(mForm.Handle(), FALSE));
+    return MirrorSystemMenu(real, mForm.WindowState(), set);
+}
+
+void TCaptionButtons::OpenSystemMenu(POINT screen)
+{
+    if (EngineMenuOpen() || mSysPopup)
+        return;
+    if (mSysMenuClock.IsDoubleClick(GetTickCount(), mDoubleClickTime)) {
+        if (HotObject()) {
+            mForm.EnableTimer(false);
+            PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    mSysMenuItems = SystemMenuEntries();
+    HMENU popup = CreatePopupMenu();
+    if (!popup)
+        return;
+    mSysPopup = popup;
+    TMenuItemPainter& painter = ItemPainter();
+    for (std::size_t i = 0; i < mSysMenuItems.size(); ++i) {
+        const TSysMenuEntry& e = mSysMenuItems[i];
+        UINT flags = MF_OWNERDRAW | (e.Caption == L"-" ? MF_SEPARATOR : 0) | (e.Enabled ? 0 : MF_GRAYED) |
+                     (e.Checked ? MF_CHECKED : 0);
+        // Identifiers count from 1: 0 is what a cancelled menu returns.
+        AppendMenuW(popup, flags, i + 1, reinterpret_cast<LPCWSTR>(painter.Register(popup, e)));
+    }
+    HWND wnd = mForm.Handle();
+    TEngineMenuScope scope(kMenuKindSystem, false);
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         screen.x, screen.y, 0, wnd, nullptr));
+    painter.Forget(popup);
+    DestroyMenu(popup);
+    mSysPopup = nullptr;
+    if (chosen >= 1 && chosen <= mSysMenuItems.size())
+        RunSystemMenuChoice(mSysMenuItems[chosen - 1].Tag);
+    mSysMenuItems.clear();
+}
+
+void TCaptionButtons::RunSystemMenuChoice(unsigned tag)
+{
+    if (!IsOldNt(SkinPlatformVersion())) {
+        PostSysCommand(tag);
+        return;
+    }
+    switch (tag) {
+    case kOldTagRestore: Restore(); break;
+    case kOldTagMaximize: Maximize(); break;
+    case kOldTagMinimize: Minimize(); break;
+    case kOldTagClose:
+        mForm.EnableTimer(false);
+        PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
+        break;
+    default: break;
+    }
+}
+
+// WM_MEASUREITEM and WM_DRAWITEM of the engine's own owner-drawn menu items;
+// items of other menus and of controls go on to the window.
+template <typename TItem> bool TCaptionButtons::OnOwnerDraw(LPARAM lParam, LRESULT& result)
+{
+    auto* item = reinterpret_cast<TItem*>(lParam);
+    if (!item || item->CtlType != ODT_MENU)
+        return false;
+    TMenuItemPainter& painter = ItemPainter();
+    bool handled = false;
+    if constexpr (std::is_same_v<TItem, MEASUREITEMSTRUCT>)
+        handled = painter.Measure(*item);
+    else
+        handled = painter.Draw(*item);
+    if (handled)
+        result = TRUE;
+    return handled;
+}
+
+void TCaptionButtons::Tick()
+{
+    TNCObject* hot = HotObject();
+    if (!hot || EngineMenuOpen())
+        return;
+    POINT cursor = CursorPos();
+    const POINT p = mForm.WindowPoint(cursor);
+    if (!hot->Contains(p.x, p.y)) {
+        hot->MouseLeave();
+        SetHotObject(nullptr);
+        mHint.Reset();
+        return;
+    }
+    auto* button = dynamic_cast<TWinSysButton*>(hot);
+    if (!button)
+        return;
+    switch (mHint.Tick(kFrameTimerInterval, kDefaultHintPause, kDefaultHintHidePause)) {
+    case THintStep::hsShow: {
+        const std::wstring_view text = CaptionButtonHint(button->Spec().Action);
+        if (text.empty())
+            break;
+        RECT window;
+        GetWindowRect(mForm.Handle(), &window);
+        const RECT at{window.left + button->Rect.Left, cursor.y + kHintBelowCursor, 0, 0};
+        mForm.SkinData().ShowButtonHint(at, std::wstring(text));
+        break;
+    }
+    case THintStep::hsHide: HideHint(); break;
+    case THintStep::hsNone: break;
+    }
+}
 
 } // namespace orlent

@@ -4,25 +4,46 @@
 // metrics change, while it composes the caption strip and the menu-bar band,
 // for the mouse and menu messages of its window, and on its timer.
 
+// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/CaptionLayout.h"
 #include "skin/SkinGeometry.h"
+#include "skin/WinSysButton.h"
 
 #include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace orlent {
 
 class TWinSkinForm;
+class TWinSkinMenu;
+class TDataSkinSysButton;
+class TCaptionButtons;
+class TMenuItemPainter;
 
-// Something in the frame that reacts to the mouse: a caption button or a
-// menu-bar item. The frame keeps the one under the mouse or pressed.
-class TNCObject {
+// One caption button made from the skin's button list.
+class TWinSysButton : public TNCObject {
 public:
-    virtual ~TNCObject() = default;
+    TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& skin, const TBitmap* image, int frameCount);
+
+    const TDataSkinSysButton& Skin() const { return mSkin; }
+    const TSysButtonSpec& Spec() const { return mSpec; }
+    const TBitmap& Image() const { return *mImage; }
+    void Paint() override;
+
+private:
+    TCaptionButtons& mButtons;
+    const TDataSkinSysButton& mSkin;
+    const TBitmap* mImage;
+    TSysButtonSpec mSpec;
 };
 
-class TCaptionButtons {
+class TCaptionButtons : public TNCOwner {
 public:
     explicit TCaptionButtons(TWinSkinForm& form);
+    ~TCaptionButtons() override;
     TCaptionButtons(const TCaptionButtons&) = delete;
     TCaptionButtons& operator=(const TCaptionButtons&) = delete;
 
@@ -44,8 +65,65 @@ public:
     // The frame lets go of the window.
     void Release();
 
+    // TNCOwner: the frame's hot-object slot.
+    TNCObject* HotObject() const override;
+    void SetHotObject(TNCObject* object) override;
+    void HotLeft() override;
+
+    TWinSkinForm& Form() const { return mForm; }
+    const std::vector<std::unique_ptr<TWinSysButton>>& Buttons() const { return mButtons; }
+    TWinSkinMenu* MenuBar() const { return mMenuBar.get(); }
+    // The owner-draw painter of the engine's popup items, made on first use.
+    TMenuItemPainter& ItemPainter();
+    // The window icon on magenta at small-icon size.
+    const TBitmap& IconBitmap() const { return mIcon; }
+    // What a single repaint of the button in the given frame puts on screen:
+    // the caption strip under it (as of the last full paint) with that frame.
+    TBitmap ComposeButtonPiece(const TWinSysButton& button, int frame) const;
+    void PaintButton(const TWinSysButton& button);
+
+    // Opens the engine's system menu at a screen point (nothing while one is open).
+    void OpenSystemMenu(POINT screen);
+    // The items of the system menu as it would open now.
+    std::vector<TSysMenuEntry> SystemMenuEntries() const;
+
 private:
+    TButtonWindow WindowFacts() const;
+    void UpdateButton(TWinSysButton& button, const TButtonWindow& facts, const TButtonPlace& place);
+    void LoadIconBitmap();
+    TNCObject* ObjectAt(POINT windowPoint);
+    TWinSysButton* ButtonAt(POINT windowPoint);
+    POINT MessagePoint(LPARAM lParam) const;
+
+    bool OnNcMouseMove(LPARAM lParam, LRESULT& result);
+    bool OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnNcLButtonUp(LPARAM lParam, LRESULT& result);
+    bool OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    template <typename TItem> bool OnOwnerDraw(LPARAM lParam, LRESULT& result);
+    bool OnMenuButton(LPARAM lParam, LRESULT& result);
+    bool OnDialogChar(WPARAM wParam, LRESULT& result);
+
+    void DoAction(const TWinSysButton& button);
+    void Maximize();
+    void Minimize();
+    void Restore();
+    void PostSysCommand(unsigned command);
+    void RunSystemMenuChoice(unsigned tag);
+    void HideHint();
+
     TWinSkinForm& mForm;
+    std::vector<std::unique_ptr<TWinSysButton>> mButtons;
+    std::unique_ptr<TWinSkinMenu> mMenuBar;
+    std::unique_ptr<TMenuItemPainter> mItemPainter;
+    TBitmap mIcon;
+    TBitmap mStripBack;  // the caption strip of the last paint, before the buttons
+    THintTimer mHint;
+    TSysMenuClock mSysMenuClock;
+    DWORD mDoubleClickTime;
+    std::vector<TSysMenuEntry> mSysMenuItems;  // while the system menu is open
+    HMENU mSysPopup = nullptr;
 };
 
 } // namespace orlent

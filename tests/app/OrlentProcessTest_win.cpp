@@ -1,9 +1,13 @@
 // orlent.exe as a user meets it: started as its own process, typed into and
 // clicked from outside, closed, and its exit code read.
+// Before <windows.h>, whose colour macros would rewrite the skin headers.
+#include "tests/skin/MenuTestSupport_win.h"
+
 #include "skin/SkinMessages.h"
 
 #include "WinTestSupport_win.h"
 
+#include "skin/SkinMessages.h"
 #include "tests/net/RawHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +271,28 @@ TEST(OrlentProcessTest, StartsWithoutSkinFile)
         EXPECT_EQ(ending.exitCode, 0u);
     }
     RemoveDirectoryW(folder.c_str());
+}
+
+// With the shipped skin beside it the window's caption is the skin's, and a
+// click on its close button ends the program cleanly.
+TEST(OrlentProcessTest, SkinnedCloseButtonEndsTheProgram)
+{
+    const std::wstring folder = AppFolder();
+    ASSERT_FALSE(folder.empty());
+    ProgramRun run(folder + L"\\orlent.exe", folder);
+    ASSERT_TRUE(run.Started());
+    HWND main = run.WaitForWindow(L"TMainForm");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(main, WM_SKIN_QUERY, 0, 0) == 1; }));
+    SetForegroundWindow(main);
+    std::this_thread::sleep_for(500ms);  // activation and the first frame paint
+    RECT r;
+    GetWindowRect(main, &r);
+    // The shipped close button: 36 px in from the right edge, 4 px down, 28 x 22.
+    test::LeftClick({r.right - 36 + 14, r.top + 4 + 11});
+    const Ending ending = run.Close(nullptr);
+    EXPECT_TRUE(ending.exited);
+    EXPECT_EQ(ending.exitCode, 0u);
 }
 
 // The loopback test copy of the program, whose usage report goes to the

@@ -1,0 +1,59 @@
+// Mouse movement over the caption and through a menu must never lag: one
+// caption button's hover repaint (the strip under it plus the hover frame of
+// the shipped close button) and one popup item of the shipped skin composed.
+#include "bench/SkinAssets.h"
+#include "skin/WinSkinMenu.h"
+#include "skin/WinSysButton.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace orlent;
+using orlent::bench::Asset;
+
+namespace {
+
+void BM_CaptionButtonHoverRepaint(benchmark::State& state)
+{
+    const TBitmap close = Asset("close.bmp");
+    if (close.Empty())
+        state.SkipWithError("shipped skin images not found");
+    TBitmap strip(418, 30);
+    strip.Fill(RGB(36, 76, 130));
+    TSysButtonSpec spec;
+    spec.Align = 1;
+    spec.Xcoord = 36;
+    spec.Ycoord = 4;
+    spec.FrameCount = 4;
+    spec.ImageWidth = close.Width();
+    spec.ImageHeight = close.Height();
+    TButtonPlace place;
+    place.WindowWidth = strip.Width();
+    const TRect rect = PlaceCaptionButton(spec, place);
+    for (auto _ : state) {
+        TBitmap piece(rect.Width(), rect.Height());
+        CopyRect(piece, 0, 0, strip, rect);
+        DrawCaptionButton(piece, {0, 0, rect.Width(), rect.Height()}, close, spec.FrameCount,
+                          StateButtonFrame(spec, true, kStateMouseOver));
+        benchmark::DoNotOptimize(piece.ScanLine(0));
+    }
+}
+BENCHMARK(BM_CaptionButtonHoverRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_PopupMenuItemPaint(benchmark::State& state)
+{
+    const TBitmap item = Asset("menuitem.bmp");
+    if (item.Empty())
+        state.SkipWithError("shipped skin images not found");
+    TMenuItemSkin skin{&item, 4, 4, nullptr, RGB(252, 252, 253), RGB(170, 177, 187), RGB(255, 255, 255)};
+    bool selected = false;
+    for (auto _ : state) {
+        TBitmap picture = ComposeMenuItem(skin, 180, 20, selected, false);
+        selected = !selected;
+        benchmark::DoNotOptimize(picture.ScanLine(0));
+    }
+}
+BENCHMARK(BM_PopupMenuItemPaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#pragma once
+// The skinned menu bar of a frame (TWinSkinMenu with its TMenuBtn items) and
+// the owner-draw painter of popup items that the engine's own menus use.
+
+// Portable headers first: <windows.h> would rewrite RGB and friends.
+#include "skin/WinSkinMenu.h"
+#include "skin/WinSysButton.h"
+#include "skin/WinSkinData_win.h"
+
+#include "framework/WinHandles_win.h"
+
+#include <windows.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orlent {
+
+class TCaptionButtons;
+class TWinSkinForm;
+
+// Draws owner-drawn popup items from the skin: the menu-item image behind
+// them, glyphs from the menu glyph strip, the text in the menu font.
+class TMenuItemPainter {
+public:
+    explicit TMenuItemPainter(TSkinData& data);
+
+    // Keeps an entry for an owner-drawn item of menu; the value goes into the
+    // item data, and Measure and Draw know their own items by it.
+    ULONG_PTR Register(HMENU menu, const TSysMenuEntry& entry);
+    void Forget(HMENU menu);
+    bool Measure(MEASUREITEMSTRUCT& item);
+    bool Draw(const DRAWITEMSTRUCT& item);
+
+    // The composed item picture (before GDI draws its text).
+    TBitmap ComposeItem(const TSysMenuEntry& entry, int width, int height, bool selected) const;
+    HFONT Font() const { return mFont.get(); }
+
+private:
+    struct TOwnerDrawItem {
+        HMENU Menu;
+        TSysMenuEntry Entry;
+    };
+    const TOwnerDrawItem* Find(ULONG_PTR data) const;
+
+    TSkinData& mData;
+    UniqueFont mFont;
+    std::list<TOwnerDrawItem> mItems;  // stable addresses for the item data
+};
+
+class TWinSkinMenu;
+
+// One item of the skinned menu bar.
+class TMenuBtn : public TNCObject {
+public:
+    TMenuBtn(TWinSkinMenu& bar, int index);
+    int Index;
+    std::wstring Caption;
+    HMENU SubMenu = nullptr;
+    UINT Command = 0;
+    void Paint() override;
+
+private:
+    TWinSkinMenu& mBar;
+};
+
+class TWinSkinMenu {
+public:
+    TWinSkinMenu(TCaptionButtons& owner, HMENU menu);
+    ~TWinSkinMenu();
+    TWinSkinMenu(const TWinSkinMenu&) = delete;
+    TWinSkinMenu& operator=(const TWinSkinMenu&) = delete;
+
+    // Reads the items from the window's menu (or the one kept) and removes
+    // the system's menu bar, whose band the frame now paints.
+    void ReadMenu();
+    // Gives the menu back to the window (or frees it with a dying window).
+    void Release();
+    // Paints the band over `band` of target.
+    void Draw(TBitmap& target, const TRect& band);
+
+    TMenuBtn* ItemAt(POINT windowPoint);
+    bool IsItem(const TNCObject* object) const;
+    const std::vector<std::unique_ptr<TMenuBtn>>& Items() const { return mItems; }
+    std::vector<TMenuBarItem> ItemFacts() const;
+    // Opens the item's menu below it (runs the menu loop); disabled items open nothing.
+    void Open(TMenuBtn& item);
+    // Opens the item with that accelerator (0: the first item) once the
+    // current message is done (a mouse press on it is posted); false when
+    // none matches.
+    bool OpenByAccelerator(wchar_t ch);
+    bool Tracking() const { return mTracking; }
+    TNCOwner* Owner() const;
+
+    // What a repaint of the item in its state puts on screen.
+    TBitmap ComposeItemPiece(const TMenuBtn& item) const;
+    void PaintItem(const TMenuBtn& item);
+
+private:
+    static LRESULT CALLBACK MenuLoopHook(int code, WPARAM wParam, LPARAM lParam);
+    bool OnMenuLoopMessage(const MSG& msg);
+    void SwitchTo(int index);
+    TMenuBarSkin BarSkin() const;
+    void DrawItemText(HDC dc, const TMenuBtn& item, const RECT& rect) const;
+
+    TCaptionButtons& mOwner;
+    TWinSkinForm& mForm;
+    HMENU mMenu;
+    std::vector<std::unique_ptr<TMenuBtn>> mItems;
+    TRect mBand;          // window coordinates of the last paint
+    TBitmap mBandBack;    // the band's background of the last paint
+    bool mTracking = false;
+    int mOpenIndex = -1;
+    int mSwitchTo = -1;
+    bool mFirstLoopMessage = false;
+    POINT mLastCursor{};
+    HHOOK mHook = nullptr;
+    UniqueFont mFont;
+};
+
+} // namespace orlent

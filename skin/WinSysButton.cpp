@@ -1,0 +1,351 @@
+#include "skin/WinSysButton.h"
+
+#include "skin/WinSkinData.h"
+
+#include <algorithm>
+
+namespace orlent {
+
+namespace {
+
+bool IsMagenta(const TBitmap& b, int x, int y) { return b.Pixel(x, y) == clMagenta; }
+
+bool Has(unsigned set, unsigned bit) { return (set & bit) != 0; }
+
+bool AnySizeBox(const TButtonWindow& w) { return Has(w.CaptionButtons, kCbMinimize | kCbMaximize); }
+
+bool PlainDialogFrame(const TButtonWindow& w) { return w.BorderKind == kBorderDialog && !w.DialogClass; }
+
+// Align values of the placement table.
+constexpr int kAlignLeft = 0;
+constexpr int kAlignRight = 1;
+constexpr int kAlignBeforeText = 2;
+constexpr int kAlignBeforeText2 = 8;
+constexpr int kAlignAfterText = 3;
+constexpr int kAlignAfterText2 = 9;
+constexpr int kAlignMdiChild = 100;
+
+// Frames an image needs before its fourth frame counts as the disabled look.
+constexpr int kFramesWithDisabled = 4;
+
+} // namespace
+
+TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& b)
+{
+    return {b.Action, b.Align, b.Xcoord, b.Ycoord, b.Visibility, b.Visibility1, b.Frame, b.Image.Width(),
+            b.Image.Height()};
+}
+
+bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow& w)
+{
+    const bool maximized = w.WindowState == kWindowMaximized;
+    const bool sysMenu = Has(w.CaptionButtons, kCbSysMenu);
+    switch (code) {
+    case 0: return true;
+    case 1: return maximized;
+    case 2: return !maximized;
+    case 3: return w.Active;
+    case 4: return !w.Active;
+    case 6:
+    case 8: return AnySizeBox(w) && (second || sysMenu);
+    case 7: return !Has(w.CaptionButtons, kCbMaximize);
+    case 9: return !Has(w.CaptionButtons, kCbMinimize);
+    case 10: return Has(w.CaptionButtons, kCbHelp) && (second || !AnySizeBox(w));
+    case kVisMdiChild: return w.MdiChildMaximized;
+    case kVisPlainDialog: return PlainDialogFrame(w);
+    default: break;
+    }
+    if (code > kVisPlainDialog && code < kVisAskFirst)
+        return true;
+    if (code >= kVisAskFirst && code <= kVisAskLast)
+        return second || (w.AskVisible && w.AskVisible(code, action));
+    return false;
+}
+
+TButtonShow CaptionButtonShow(const TSysButtonSpec& b, const TButtonWindow& w)
+{
+    TButtonShow show;
+    show.Visible = VisibilityCodeHolds(b.Visibility, false, b.Action, w) &&
+                   VisibilityCodeHolds(b.Visibility1, true, b.Action, w);
+    const bool sysMenu = Has(w.CaptionButtons, kCbSysMenu);
+    switch (b.Action) {
+    case kActClose:
+        show.Visible = show.Visible && sysMenu;
+        break;
+    case kActMaximize:
+        show.Enabled = sysMenu && Has(w.CaptionButtons, kCbMaximize);
+        break;
+    case kActMinimize:
+        show.Enabled = sysMenu && Has(w.CaptionButtons, kCbMinimize);
+        break;
+    default:
+        if (IsSystemMenuAction(b.Action) && w.BorderKind == kBorderDialog)
+            show.Visible = false;
+        break;
+    }
+    return show;
+}
+
+int ButtonFrameCount(const TSysButtonSpec& b) { return std::max(1, b.FrameCount); }
+
+TButtonSize ButtonSize(const TSysButtonSpec& b) { return {b.ImageWidth / ButtonFrameCount(b), b.ImageHeight}; }
+
+TRect PlaceCaptionButton(const TSysButtonSpec& b, const TButtonPlace& place)
+{
+    const TButtonSize size = ButtonSize(b);
+    int left = b.Xcoord;
+    int top = b.Ycoord;
+    switch (b.Align) {
+    case kAlignRight:
+        left = place.WindowWidth - b.Xcoord;
+        break;
+    case kAlignBeforeText:
+    case kAlignBeforeText2:
+        left = place.CaptionText.Left - size.Width - b.Xcoord;
+        break;
+    case kAlignAfterText:
+    case kAlignAfterText2:
+        left = place.CaptionText.Right + b.Xcoord;
+        break;
+    case kAlignMdiChild:
+        left = place.WindowWidth - b.Xcoord - place.Metrics.RightWidth - place.MdiBlockWidth;
+        top = place.Metrics.CaptionHeight + (place.Metrics.MenuBarHeight - size.Height) / 2;
+        break;
+    case kAlignLeft:
+    default:
+        break;
+    }
+    return {left, top, left + size.Width, top + size.Height};
+}
+
+int StripButtonFrame(const TSysButtonSpec& b, bool enabled, bool active)
+{
+    if (b.Visibility == kVisMdiChild)
+        return 0;
+    return ButtonFrameCount(b) >= kFramesWithDisabled && (!active || !enabled) ? kFrameDisabled : 1;
+}
+
+int StateButtonFrame(const TSysButtonSpec& b, bool enabled, int state)
+{
+    if (!enabled)
+        return ButtonFrameCount(b) >= kFramesWithDisabled ? kFrameDisabled : 1;
+    if (b.Visibility == kVisMdiChild && state == kStateMouseOver)
+        return kFrameDisabled;
+    return state;
+}
+
+std::wstring_view CaptionButtonHint(int action)
+{
+    switch (action) {
+    case 0: case 9: case 62: return L"Close";
+    case 1: case 22: return L"Maximize";
+    case 2: case 7: case 23: case 60: return L"Minimize";
+    case 8: case 61: return L"Restore";
+    default: return {};
+    }
+}
+
+bool IsSystemMenuAction(int action)
+{
+    return action == kActSysMenu || action == kActSysMenuIcon || action == kActSysMenu2;
+}
+
+TButtonCommand CaptionButtonCommand(int action)
+{
+    switch (action) {
+    case kActClose: return TButtonCommand::bcClose;
+    case 1: case 22: return TButtonCommand::bcMaximize;
+    case 2: case 23: return TButtonCommand::bcMinimize;
+    case 3: case 11: case 12: return TButtonCommand::bcSystemMenu;
+    case kActHelp: return TButtonCommand::bcHelp;
+    case 7: case 60: return TButtonCommand::bcMdiMinimize;
+    case 8: case 61: return TButtonCommand::bcMdiRestore;
+    case 9: case 62: return TButtonCommand::bcMdiClose;
+    default: return TButtonCommand::bcApplication;
+    }
+}
+
+bool TNCObject::Contains(int x, int y) const
+{
+    return x >= Rect.Left && x < Rect.Right && y >= Rect.Top && y < Rect.Bottom;
+}
+
+void TNCObject::BecomeHot(int state)
+{
+    if (!Visible)
+        return;
+    mOwner.SetHotObject(this);
+    State = state;
+    Paint();
+}
+
+void TNCObject::MouseDown()
+{
+    TNCObject* hot = mOwner.HotObject();
+    if (hot && hot != this)
+        hot->MouseLeave();
+    BecomeHot(kStatePressed);
+}
+
+void TNCObject::MouseUp()
+{
+    if (!Visible)
+        return;
+    State = kStateMouseOver;
+    Paint();
+}
+
+void TNCObject::MouseMove()
+{
+    TNCObject* hot = mOwner.HotObject();
+    if (hot == this)
+        return;
+    if (hot)
+        hot->MouseLeave();
+    BecomeHot(kStateMouseOver);
+}
+
+// A hot object that was hidden meanwhile still gives up the slot, so that the
+// slot never names an object the mouse has left.
+void TNCObject::MouseLeave()
+{
+    if (mOwner.HotObject() == this)
+        mOwner.SetHotObject(nullptr);
+    if (!Visible)
+        return;
+    State = kStateNormal;
+    Paint();
+    mOwner.HotLeft();
+}
+
+THintStep THintTimer::Tick(int interval, int hintPause, int hidePause)
+{
+    if (Done)
+        return THintStep::hsNone;
+    Counter += interval;
+    const int showAt = 2 * hintPause;
+    if (Counter >= showAt + hidePause) {
+        // The counter stops here, so a cursor resting for hours cannot overflow it.
+        Done = true;
+        const bool wasShown = Shown;
+        Shown = false;
+        return wasShown ? THintStep::hsHide : THintStep::hsNone;
+    }
+    if (Counter >= showAt && !Shown) {
+        Shown = true;
+        return THintStep::hsShow;
+    }
+    return THintStep::hsNone;
+}
+
+// The tick count wraps after 49 days; unsigned subtraction measures across it.
+bool TSysMenuClock::IsDoubleClick(std::uint32_t now, std::uint32_t doubleClickTime)
+{
+    if (Opened && now - Last <= doubleClickTime)
+        return true;
+    Opened = true;
+    Last = now;
+    return false;
+}
+
+std::vector<TSysMenuEntry> OldSystemMenu(unsigned captionButtons)
+{
+    auto entry = [](std::wstring caption, unsigned tag, int image, std::wstring shortCut = {}) {
+        return TSysMenuEntry{std::move(caption), tag, image, true, false, std::move(shortCut)};
+    };
+    std::vector<TSysMenuEntry> menu;
+    menu.push_back(entry(L" Restore ", kOldTagRestore, kImgRestore));
+    if (Has(captionButtons, kCbMaximize))
+        menu.push_back(entry(L" Maximize ", kOldTagMaximize, kImgMaximize));
+    if (Has(captionButtons, kCbMinimize))
+        menu.push_back(entry(L" Minimize ", kOldTagMinimize, kImgMinimize));
+    menu.push_back(entry(L"-", kOldTagSeparator, -1));
+    menu.push_back(entry(L" Close ", kOldTagClose, kImgClose, L"ALT+F4"));
+    return menu;
+}
+
+std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
+                                            unsigned captionButtons)
+{
+    std::vector<TSysMenuEntry> menu;
+    for (const TMenuItemData& item : items) {
+        TSysMenuEntry e;
+        e.Tag = item.Id;
+        // The system keeps the shortcut after a tab; the item painter draws it right-aligned.
+        const std::size_t tab = item.Text.find(L'\t');
+        e.Caption = item.Text.substr(0, tab);
+        if (tab != std::wstring::npos)
+            e.ShortCut = item.Text.substr(tab + 1);
+        if (e.Caption.empty())
+            e.Caption = L"-";
+        switch (item.Id) {
+        case kScSize:
+        case kScMove:
+            e.Enabled = windowState != kWindowMaximized;
+            break;
+        case kScMinimize:
+            e.ImageIndex = kImgMinimize;
+            e.Enabled = windowState != kWindowMinimized && Has(captionButtons, kCbMinimize);
+            break;
+        case kScMaximize:
+            e.ImageIndex = kImgMaximize;
+            e.Enabled = windowState != kWindowMaximized && Has(captionButtons, kCbMaximize);
+            break;
+        case kScClose:
+            e.ImageIndex = kImgClose;
+            break;
+        case kScRestore:
+            e.ImageIndex = kImgRestore;
+            e.Enabled = windowState != kWindowNormal;
+            break;
+        default:
+            break;
+        }
+        // Either bit greys an item out for the system; an item it would refuse stays disabled here.
+        if ((item.State & kMfsGrayed) != 0)
+            e.Enabled = false;
+        e.Checked = (item.State & kMfsChecked) != 0;
+        menu.push_back(std::move(e));
+    }
+    return menu;
+}
+
+bool IsRepostedSystemCommand(unsigned id)
+{
+    switch (id) {
+    case kScSize: case kScMove: case kScMinimize: case kScMaximize:
+    case kScNextWindow: case kScPrevWindow: case kScClose: case kScRestore:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src)
+{
+    for (int sy = std::max(0, src.Top); sy < std::min(src.Bottom, source.Height()); ++sy) {
+        const int ty = y + sy - src.Top;
+        if (ty < 0 || ty >= target.Height())
+            continue;
+        for (int sx = std::max(0, src.Left); sx < std::min(src.Right, source.Width()); ++sx) {
+            const int tx = x + sx - src.Left;
+            if (tx >= 0 && tx < target.Width() && !IsMagenta(source, sx, sy))
+                target.SetPixel(tx, ty, source.Pixel(sx, sy));
+        }
+    }
+}
+
+void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame)
+{
+    if (image.Empty() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    TNineSlice slice;
+    slice.Image = &image;
+    slice.FrameCount = frameCount;
+    slice.FrameNumber = frame;
+    TBitmap face(rect.Width(), rect.Height());
+    StretchCopy(face, {0, 0, rect.Width(), rect.Height()}, image, NineSliceFrame(slice));
+    DrawTransparent(target, rect.Left, rect.Top, face, {0, 0, rect.Width(), rect.Height()});
+}
+
+} // namespace orlent

@@ -1,0 +1,252 @@
+#pragma once
+// The rules behind a skinned caption's buttons, on plain values: which
+// buttons show, where they sit, which frame of their image they draw, the
+// hover/press protocol shared with the menu-bar items, the hint timing, what
+// a click does, and the entries of the engine's own system menu. The window
+// edge (WinSysButton_win) feeds these from messages and paints what they say.
+
+#include "skin/ImgUtil.h"
+#include "skin/SkinGeometry.h"
+#include "skin/SkinPlatform.h"
+#include "skin/WinSkinForm.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlent {
+
+class TDataSkinSysButton;
+
+// System command identifiers the caption and the system menu use.
+inline constexpr unsigned kScSize = 0xF000;
+inline constexpr unsigned kScMove = 0xF010;
+inline constexpr unsigned kScMinimize = 0xF020;
+inline constexpr unsigned kScMaximize = 0xF030;
+inline constexpr unsigned kScNextWindow = 0xF040;
+inline constexpr unsigned kScPrevWindow = 0xF050;
+inline constexpr unsigned kScClose = 0xF060;
+inline constexpr unsigned kScKeyMenu = 0xF100;
+inline constexpr unsigned kScRestore = 0xF120;
+inline constexpr unsigned kScContextHelp = 0xF180;
+
+// Visibility codes with a meaning of their own.
+inline constexpr int kVisMdiChild = 100;
+inline constexpr int kVisPlainDialog = 200;
+inline constexpr int kVisAskFirst = 1000;
+inline constexpr int kVisAskLast = 2000;
+
+// Caption-button actions.
+inline constexpr int kActClose = 0;
+inline constexpr int kActMaximize = 1;
+inline constexpr int kActMinimize = 2;
+inline constexpr int kActSysMenu = 3;
+inline constexpr int kActHelp = 4;
+inline constexpr int kActSysMenuIcon = 11;
+inline constexpr int kActSysMenu2 = 12;
+
+// Frames of a caption button image: 1 normal, 2 pressed, 3 mouse over, 4 disabled.
+inline constexpr int kStateNormal = 1;
+inline constexpr int kStatePressed = 2;
+inline constexpr int kStateMouseOver = 3;
+inline constexpr int kFrameDisabled = 4;
+
+// What the visibility rules read of the window.
+struct TButtonWindow {
+    int WindowState = kWindowNormal;
+    bool Active = true;
+    unsigned CaptionButtons = kCbSysMenu;
+    int BorderKind = 0;
+    bool DialogClass = false;        // "#32770" or "TMessageForm"
+    bool MdiChildMaximized = false;  // skinned menu bar and its active MDI child maximized
+    // Answers the window's visibility message for codes 1000 to 2000.
+    std::function<bool(int code, int action)> AskVisible;
+};
+
+// The skin button fields the rules read.
+struct TSysButtonSpec {
+    int Action = 0;
+    int Align = 0;
+    int Xcoord = 0;
+    int Ycoord = 0;
+    int Visibility = 0;
+    int Visibility1 = 0;
+    int FrameCount = 1;
+    int ImageWidth = 0;
+    int ImageHeight = 0;
+};
+TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& button);
+
+// One of the two visibility codes, by the table; `second` picks the column
+// of Visibility1.
+bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow& window);
+
+struct TButtonShow {
+    bool Visible = false;
+    bool Enabled = true;
+    bool operator==(const TButtonShow&) const = default;
+};
+// Both codes, then the rules by action (close needs a system menu, maximize
+// and minimize their box, the icon is never on a dialog frame).
+TButtonShow CaptionButtonShow(const TSysButtonSpec& button, const TButtonWindow& window);
+
+// A frame count below 1 counts as 1, so a skin with a bad count never divides by 0.
+int ButtonFrameCount(const TSysButtonSpec& button);
+struct TButtonSize {
+    int Width = 0;
+    int Height = 0;
+};
+// Size of one frame: image width div frame count by image height.
+TButtonSize ButtonSize(const TSysButtonSpec& button);
+
+// What placement reads of the frame.
+struct TButtonPlace {
+    int WindowWidth = 0;
+    TRect CaptionText;     // the caption text rectangle of the last paint
+    TFrameMetrics Metrics;
+    int MdiBlockWidth = 0; // width of the skin's MDI child button block, 0 without
+};
+// The button's rectangle in window coordinates by its Align.
+TRect PlaceCaptionButton(const TSysButtonSpec& button, const TButtonPlace& place);
+
+// Frame to draw in a full caption-strip paint; 0: not drawn in the strip
+// (the buttons of a maximized MDI child go into the menu bar).
+int StripButtonFrame(const TSysButtonSpec& button, bool enabled, bool active);
+// Frame to draw when the button alone is repainted in the given state.
+int StateButtonFrame(const TSysButtonSpec& button, bool enabled, int state);
+
+// Draws `source` onto target at (x, y), leaving its magenta pixels out.
+void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src);
+// Frame `frame` of an image of frameCount frames side by side, stretched over
+// rect of target with magenta transparent. A frame beyond the image's count
+// draws its last frame rather than reading outside the image.
+void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame);
+
+// The hint of a caption button by action; empty for actions without one.
+std::wstring_view CaptionButtonHint(int action);
+
+// What a click on a caption button does.
+enum class TButtonCommand {
+    bcClose, bcMaximize, bcMinimize, bcSystemMenu, bcHelp,
+    bcMdiMinimize, bcMdiRestore, bcMdiClose, bcApplication
+};
+TButtonCommand CaptionButtonCommand(int action);
+bool IsSystemMenuAction(int action);
+
+// Clickable non-client objects (caption buttons, menu-bar items): the
+// hover/press protocol. The hot object lives in the owner's slot.
+class TNCObject;
+class TNCOwner {
+public:
+    virtual ~TNCOwner() = default;
+    virtual TNCObject* HotObject() const = 0;
+    virtual void SetHotObject(TNCObject* object) = 0;
+    // The hot object was left: restart the hint counter and hide the hint.
+    virtual void HotLeft() = 0;
+};
+
+class TNCObject {
+public:
+    explicit TNCObject(TNCOwner& owner) : mOwner(owner) {}
+    virtual ~TNCObject() = default;
+    TNCObject(const TNCObject&) = delete;
+    TNCObject& operator=(const TNCObject&) = delete;
+
+    TRect Rect;              // window coordinates
+    bool Visible = false;
+    int State = kStateNormal;
+    bool Enabled = true;
+
+    virtual void MouseDown();
+    virtual void MouseUp();
+    virtual void MouseMove();
+    virtual void MouseLeave();
+    virtual void Paint() {}
+
+    bool Contains(int x, int y) const;
+    TNCOwner& Owner() const { return mOwner; }
+
+private:
+    void BecomeHot(int state);
+    TNCOwner& mOwner;
+};
+
+// The hint counter of the frame's timer: shows the hint once after the
+// cursor rested twice the hint pause on a button and hides it at that plus
+// the hide pause.
+enum class THintStep { hsNone, hsShow, hsHide };
+struct THintTimer {
+    int Counter = 0;
+    bool Shown = false;
+    bool Done = false;
+    THintStep Tick(int interval, int hintPause, int hidePause);
+    void Reset() { *this = THintTimer{}; }
+};
+inline constexpr int kFrameTimerInterval = 250;
+inline constexpr int kDefaultHintPause = 500;
+inline constexpr int kDefaultHintHidePause = 2500;
+
+// The engine's system menu opens at most once per double-click time: a
+// second opening within it is a double click (which closes the window when
+// a caption button is hot) and opens nothing.
+struct TSysMenuClock {
+    bool Opened = false;
+    std::uint32_t Last = 0;
+    // True when this opening is a double click; otherwise the time is kept.
+    bool IsDoubleClick(std::uint32_t now, std::uint32_t doubleClickTime);
+};
+
+// One entry of the engine's system menu.
+struct TSysMenuEntry {
+    std::wstring Caption;  // "-" for a separator
+    unsigned Tag = 0;
+    int ImageIndex = -1;
+    bool Enabled = true;
+    bool Checked = false;
+    std::wstring ShortCut;
+    bool operator==(const TSysMenuEntry&) const = default;
+};
+// Tags of the fixed list of the old platform.
+inline constexpr unsigned kOldTagRestore = 0;
+inline constexpr unsigned kOldTagMaximize = 1;
+inline constexpr unsigned kOldTagMinimize = 2;
+inline constexpr unsigned kOldTagClose = 3;
+inline constexpr unsigned kOldTagSeparator = 100;
+// The popup's own tag, by which its window is told apart.
+inline constexpr int kSysMenuTag = 33333;
+// Images of the menu glyph strip by system command.
+inline constexpr int kImgRestore = 0;
+inline constexpr int kImgMaximize = 1;
+inline constexpr int kImgMinimize = 2;
+inline constexpr int kImgClose = 3;
+
+// The fixed list of NT before version 5.
+std::vector<TSysMenuEntry> OldSystemMenu(unsigned captionButtons);
+
+// One item of the window's real system menu as the system reports it.
+struct TMenuItemData {
+    unsigned Id = 0;
+    unsigned State = 0;  // MFS_* bits
+    unsigned Type = 0;   // MFT_* bits
+    std::wstring Text;
+};
+inline constexpr unsigned kMfsGrayed = 0x3;
+inline constexpr unsigned kMfsChecked = 0x8;
+// Text of a menu item read from the system, at most this many characters.
+inline constexpr int kMenuTextMax = 80;
+
+// The mirror of the real system menu.
+std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
+                                            unsigned captionButtons);
+
+// Windows NT below version 5, whose system menu is a fixed list.
+inline bool IsOldNt(const TPlatformVersion& v) { return v.Nt && v.Major < 5; }
+
+// Menu commands that the frame re-posts as system commands when they come as
+// WM_COMMAND.
+bool IsRepostedSystemCommand(unsigned id);
+
+} // namespace orlent

@@ -1,0 +1,307 @@
+// The main window's skinned caption with the shipped skin, driven by real
+// mouse and keyboard input: which buttons show, the frames hover and press
+// repaint (read back from the screen), what clicks, right clicks, Alt+Space
+// and double clicks on the icon do, the hint's timing, and the skinned
+// context menu of an edit box.
+// Portable skin headers first: <windows.h> would rewrite RGB and friends.
+#include "skin/WinSysButton.h"
+#include "tests/skin/MenuTestSupport_win.h"
+
+#include "app/Main.h"
+
+#include "skin/SkinManage_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+#include "skin/WinSysButton_win.h"
+
+#include "WinTestSupport_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace orlent {
+namespace {
+
+using namespace test;
+
+class SkinnedCaption : public ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / "orlent-caption";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        const char* build = std::getenv("ORLENT_BINARY_DIR");
+        ASSERT_NE(build, nullptr);
+        std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
+                                   folder_ / "default.skn");
+        std::filesystem::current_path(folder_);
+        form = CreateMainForm();
+        form->Show();
+        wnd = form->Handle();
+        SetForegroundWindow(wnd);
+        ASSERT_TRUE(PumpUntil([&] {
+            TSkinManage* manager = TSkinManage::Instance();
+            painter = manager ? manager->FindPainter(wnd) : nullptr;
+            return painter && painter->SkinState() == ssActive && painter->Active();
+        })) << "the main window was not skinned";
+        // Let the first frame paint settle.
+        MouseMove({0, 0});
+        PumpUntil([] { return false; }, 300);
+    }
+    void TearDown() override
+    {
+        MouseMove({0, 0});
+        form.reset();
+        Pump();
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    TCaptionButtons& Buttons() { return painter->CaptionButtons(); }
+    const TWinSysButton* ButtonWithAction(int action)
+    {
+        for (const auto& b : Buttons().Buttons())
+            if (b->Spec().Action == action && b->Visible)
+                return b.get();
+        return nullptr;
+    }
+    RECT ScreenRect(const TRect& r)
+    {
+        RECT w;
+        GetWindowRect(wnd, &w);
+        return {w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom};
+    }
+    POINT Centre(const TRect& r)
+    {
+        const RECT s = ScreenRect(r);
+        return {(s.left + s.right) / 2, (s.top + s.bottom) / 2};
+    }
+    POINT CaptionMiddle()
+    {
+        RECT w;
+        GetWindowRect(wnd, &w);
+        return {(w.left + w.right) / 2, w.top + painter->CaptionHeight() / 2};
+    }
+    // The screen under the button equals what a repaint in that frame composes.
+    bool ShowsFrame(const TWinSysButton& button, int frame)
+    {
+        return PumpUntil(
+            [&] { return DifferentPixels(CaptureScreen(ScreenRect(button.Rect)), Buttons().ComposeButtonPiece(button, frame)) == 0; },
+            1500);
+    }
+    bool WindowClosed()
+    {
+        return PumpUntil([&] { return !IsWindowVisible(wnd); }, 2000);
+    }
+
+    std::filesystem::path previous_, folder_;
+    std::unique_ptr<TMainForm> form;
+    HWND wnd = nullptr;
+    TWinSkinForm* painter = nullptr;
+};
+
+TEST_F(SkinnedCaption, ShowsOnlyTheButtonsItsStylesAllow)
+{
+    std::vector<int> visible;
+    for (const auto& b : Buttons().Buttons())
+        if (b->Visible)
+            visible.push_back(b->Spec().Action);
+    // A fixed dialog-like window with a system menu: close and icon, no maximize or minimize.
+    EXPECT_EQ(visible, (std::vector<int>{kActClose, kActSysMenu}));
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(ShowsFrame(*close, 1));
+}
+
+TEST_F(SkinnedCaption, HoverPressAndLeaveRepaintTheirFramesAndALeavingPressDoesNothing)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    MouseMove(Centre(close->Rect));
+    EXPECT_TRUE(ShowsFrame(*close, kStateMouseOver));
+    MouseInput(MOUSEEVENTF_LEFTDOWN, Centre(close->Rect));
+    EXPECT_TRUE(ShowsFrame(*close, kStatePressed));
+    MouseMove(CaptionMiddle());
+    EXPECT_TRUE(ShowsFrame(*close, kStateNormal));
+    MouseInput(MOUSEEVENTF_LEFTUP, CaptionMiddle());
+    PumpUntil([] { return false; }, 400);
+    EXPECT_TRUE(IsWindowVisible(wnd)) << "a press that left the button closed the window";
+}
+
+TEST_F(SkinnedCaption, ClickOnCloseClosesTheWindow)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    LeftClick(Centre(close->Rect));
+    EXPECT_TRUE(WindowClosed());
+}
+
+// The Close entry of an open system menu: Up from no selection wraps to the
+// last entry, separators are skipped.
+int UpsToClose(const std::vector<TSysMenuEntry>& entries)
+{
+    int ups = 0;
+    for (const TSysMenuEntry& e : entries) {
+        if (e.Tag == SC_CLOSE)
+            ups = 1;
+        else if (ups > 0 && e.Caption != L"-")
+            ++ups;
+    }
+    return ups;
+}
+
+TEST_F(SkinnedCaption, RightClickOnTheCaptionOpensTheSkinnedSystemMenuWhoseCloseCloses)
+{
+    const int ups = UpsToClose(Buttons().SystemMenuEntries());
+    ASSERT_GT(ups, 0);
+    bool skinned = false;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        skinned = TSkinManage::Instance()->FindPopup(popup) != nullptr;
+        for (int i = 0; i < ups; ++i)
+            PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+        return true;
+    });
+    RightClick(CaptionMiddle());
+    EXPECT_TRUE(WindowClosed());
+    EXPECT_TRUE(skinned);
+}
+
+TEST_F(SkinnedCaption, AltSpaceOpensTheSystemMenu)
+{
+    int opened = 0;
+    bool skinned = false;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        skinned = TSkinManage::Instance()->FindPopup(popup) != nullptr;
+        CloseMenu(popup);
+        return true;
+    });
+    AltKey(VK_SPACE);
+    PumpUntil([&] { return opened > 0; });
+    Pump();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(skinned);
+    EXPECT_TRUE(IsWindowVisible(wnd));
+}
+
+TEST_F(SkinnedCaption, TwoClicksOnTheIconWithinTheDoubleClickTimeClose)
+{
+    const TWinSysButton* icon = ButtonWithAction(kActSysMenu);
+    ASSERT_NE(icon, nullptr);
+    const POINT at = Centre(icon->Rect);
+    MenuRobot guard([] { return false; });  // ends a menu left open when the test fails
+    LeftClick(at);
+    LeftClick(at);
+    EXPECT_TRUE(WindowClosed());
+}
+
+TEST_F(SkinnedCaption, TwoClicksOnTheIconFartherApartOpenTheMenuTwice)
+{
+    const TWinSysButton* icon = ButtonWithAction(kActSysMenu);
+    ASSERT_NE(icon, nullptr);
+    const POINT at = Centre(icon->Rect);
+    int opened = 0;
+    auto count = [&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        CloseMenu(popup);
+        return true;
+    };
+    {
+        MenuRobot robot(count);
+        LeftClick(at);
+        PumpUntil([&] { return opened == 1; });
+    }
+    PumpUntil([] { return false; }, static_cast<int>(GetDoubleClickTime()) + 200);
+    {
+        MenuRobot robot(count);
+        LeftClick(at);
+        PumpUntil([&] { return opened == 2; });
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(IsWindowVisible(wnd));
+}
+
+TEST_F(SkinnedCaption, HintShowsAfterOneSecondAndHidesAtThreeAndAHalf)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    TSkinData& data = painter->SkinData();
+    MouseMove(Centre(close->Rect));
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return data.HintShown(); }, 3000));
+    const DWORD shown = GetTickCount() - start;
+    ASSERT_TRUE(PumpUntil([&] { return !data.HintShown(); }, 5000));
+    const DWORD hidden = GetTickCount() - start;
+    // The frame's timer ticks every 250 ms: one tick of slack either way.
+    EXPECT_GE(shown, 750u);
+    EXPECT_LE(shown, 1500u);
+    EXPECT_GE(hidden, 3250u);
+    EXPECT_LE(hidden, 4000u);
+    EXPECT_EQ(WindowText(data.HintWindow()), L"Close");
+}
+
+TEST_F(SkinnedCaption, EditBoxContextMenuIsSkinnedAndItsCommandsWork)
+{
+    HWND edit = form->edit_name->Handle();  // the name box takes any text
+    SetWindowTextW(edit, L"old");
+    CopyTextToClipboard(wnd, L"pasted");
+    RECT r;
+    GetWindowRect(edit, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    // Chooses the entry with a command identifier by clicking it.
+    auto choose = [&](UINT command, bool* skinned) {
+        return [=] {
+            HWND popup = OpenMenuWindow();
+            if (!popup)
+                return false;
+            if (skinned)
+                *skinned = TSkinManage::Instance()->FindPopup(popup) != nullptr;
+            auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+            for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                if (GetMenuItemID(menu, i) == command) {
+                    RECT item;
+                    GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &item);
+                    LeftClick({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+                    return true;
+                }
+            CloseMenu(popup);
+            return true;
+        };
+    };
+    bool skinned = false;
+    {
+        MenuRobot robot(choose(EM_SETSEL, &skinned));  // select all
+        RightClick(at);
+        PumpUntil([&] { return robot.Ticks > 0 && !OpenMenuWindow(); });
+    }
+    EXPECT_TRUE(skinned);
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 3u);
+    {
+        MenuRobot robot(choose(WM_PASTE, nullptr));
+        RightClick(at);
+        PumpUntil([&] { return robot.Ticks > 0 && !OpenMenuWindow(); });
+    }
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == L"pasted"; }, 1000)) << WindowText(edit);
+}
+
+} // namespace
+} // namespace orlent

@@ -1,0 +1,163 @@
+#pragma once
+// Driving menus and reading the screen in Wine tests: the pixels under a
+// rectangle, the open menu window, and a timer that acts inside the menu
+// loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
+
+#include "skin/SkinGdi_win.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace orlent::test {
+
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The screen's pixels under a rectangle.
+inline TBitmap CaptureScreen(const RECT& r)
+{
+    TDibSection dib(r.right - r.left, r.bottom - r.top);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        HDC screen = GetDC(nullptr);
+        BitBlt(dc.get(), 0, 0, dib.Width(), dib.Height(), screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    }
+    TBitmap b = dib.ToBitmap();
+    b.SetPixelFormat(TPixelFormat::pf24bit);
+    return b;
+}
+
+inline std::wstring ClassOf(HWND wnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(wnd, name, 64);
+    return name;
+}
+
+// Closes the open menu as the Escape key does.
+inline void CloseMenu(HWND popup) { PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0); }
+
+inline HWND OpenMenuWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND wnd, LPARAM data) -> BOOL {
+            if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd)) {
+                *reinterpret_cast<HWND*>(data) = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Runs `step` from a timer inside the menu loop that TrackPopupMenu starts,
+// until it returns true (or 5 s passed, when the menu is ended).
+class MenuRobot {
+public:
+    explicit MenuRobot(std::function<bool()> step) : mStep(std::move(step))
+    {
+        sActive = this;
+        mTimer = SetTimer(nullptr, 0, 50, &Tick);
+    }
+    ~MenuRobot()
+    {
+        KillTimer(nullptr, mTimer);
+        sActive = nullptr;
+    }
+    int Ticks = 0;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        MenuRobot* self = sActive;
+        if (!self || self->mDone)
+            return;
+        if (++self->Ticks > 100 || self->mStep()) {
+            self->mDone = true;
+            if (self->Ticks > 100)
+                EndMenu();
+        }
+    }
+    static inline MenuRobot* sActive = nullptr;
+    std::function<bool()> mStep;
+    UINT_PTR mTimer = 0;
+    bool mDone = false;
+};
+
+// Pumps messages until cond holds or ms passed; the final answer of cond.
+template <typename F> bool PumpUntil(F cond, int ms = 3000)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (!cond()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return cond();
+        Pump();
+        Sleep(10);
+    }
+    return true;
+}
+
+// Real input through the system's queue, as a user's mouse gives it.
+inline void MouseInput(DWORD flags, POINT screen)
+{
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &in, sizeof in);
+}
+inline void MouseMove(POINT screen) { MouseInput(0, screen); }
+inline void LeftClick(POINT screen)
+{
+    MouseInput(MOUSEEVENTF_LEFTDOWN, screen);
+    MouseInput(MOUSEEVENTF_LEFTUP, screen);
+}
+inline void RightClick(POINT screen)
+{
+    MouseInput(MOUSEEVENTF_RIGHTDOWN, screen);
+    MouseInput(MOUSEEVENTF_RIGHTUP, screen);
+}
+inline void KeyInput(WORD key, bool up)
+{
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+// A key pressed while Alt is held.
+inline void AltKey(WORD key)
+{
+    KeyInput(VK_MENU, false);
+    KeyInput(key, false);
+    KeyInput(key, true);
+    KeyInput(VK_MENU, true);
+}
+
+// Counts the pixels of two pictures of the same size that differ.
+inline int DifferentPixels(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+}
+
+} // namespace orlent::test

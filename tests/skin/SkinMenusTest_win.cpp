@@ -1,0 +1,642 @@
+// Skinned menus on real windows: a popup-menu window taken over draws the
+// skin's border (pixels read back from the screen), answers the engine's
+// query and lets go when it is destroyed; the engine's system menu mirrors
+// the real one, draws its items from the skin and turns a choice into a
+// system command.
+#include "skin/WinSkinMenu.h"
+#include "skin/WinSysButton.h"
+#include "tests/skin/MenuTestSupport_win.h"
+#include "tests/skin/SkinFixture.h"
+
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSkinMenu_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+#include "skin/WinSysButton_win.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace orlent;
+using namespace orlent::test;
+
+namespace {
+
+// Takes over every popup-menu window created on this thread while it lives,
+// as the skin manager does.
+class PopupTaker {
+public:
+    explicit PopupTaker(TSkinData& data) : mData(data)
+    {
+        sActive = this;
+        mHook = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~PopupTaker()
+    {
+        UnhookWindowsHookEx(mHook);
+        sActive = nullptr;
+    }
+    std::vector<std::unique_ptr<TWinSkinPopMenu>> Painters;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && sActive) {
+            auto wnd = reinterpret_cast<HWND>(wParam);
+            if (ClassOf(wnd) == L"#32768")
+                if (auto painter = CreatePopupMenuPainter(wnd, sActive->mData, false))
+                    sActive->Painters.push_back(std::move(painter));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline PopupTaker* sActive = nullptr;
+    TSkinData& mData;
+    HHOOK mHook = nullptr;
+};
+
+// A plain top-level window that records the system commands and commands it gets.
+class TestWindow {
+public:
+    explicit TestWindow(DWORD style = WS_OVERLAPPEDWINDOW, HMENU menu = nullptr)
+    {
+        static const ATOM atom = [] {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = &Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+            wc.lpszClassName = L"OrlentMenuTestWindow";
+            return RegisterClassExW(&wc);
+        }();
+        EXPECT_NE(atom, 0);
+        Handle = CreateWindowExW(0, L"OrlentMenuTestWindow", L"Menus", style, 60, 60, 360, 240, nullptr, menu,
+                                 GetModuleHandleW(nullptr), this);
+        SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(Handle, SW_SHOW);
+        SetForegroundWindow(Handle);
+        Pump();
+    }
+    ~TestWindow() { DestroyWindow(Handle); }
+    HWND Handle = nullptr;
+    std::vector<WPARAM> SysCommands;
+    std::vector<WORD> Commands;
+    int Closes = 0;
+    // The application's answers about its own caption buttons.
+    bool ShowOwnButton = true;
+    std::vector<std::pair<WPARAM, LPARAM>> VisibleAsked;
+    std::vector<WPARAM> OwnActions;
+
+private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+        if (self && msg == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU) {
+            self->SysCommands.push_back(wParam & 0xFFF0);
+            return 0;  // recorded, not carried out
+        }
+        if (self && msg == WM_SKIN_BUTTONVISIBLE) {
+            self->VisibleAsked.push_back({wParam, lParam});
+            return self->ShowOwnButton ? 1 : 0;
+        }
+        if (self && msg == WM_SKIN_BUTTONACTION) {
+            self->OwnActions.push_back(wParam);
+            return 0;
+        }
+        if (self && msg == WM_COMMAND) {
+            self->Commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        if (self && msg == WM_CLOSE) {
+            ++self->Closes;
+            return 0;
+        }
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    }
+};
+
+// Takes the window over and activates its frame, as the skin manager does.
+std::unique_ptr<TWinSkinForm> SkinWindow(HWND wnd, TSkinData& data)
+{
+    auto skin = std::make_unique<TWinSkinForm>(wnd, data, nullptr, "OrlentMenuTestWindow");
+    skin->TakeOver();
+    PostMessageW(wnd, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
+    EXPECT_TRUE(PumpUntil([&] { return skin->SkinState() == ssActive; }));
+    return skin;
+}
+
+class SkinMenus : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::LoadShippedSkin(data)) << test::ShippedSkinPath();
+        ASSERT_FALSE(data.Model.MenuBackground->Image.Empty());
+    }
+    TSkinData data{nullptr};
+};
+
+TEST_F(SkinMenus, PopupWindowGetsTheSkinBorderAndLetsGoWhenDestroyed)
+{
+    TestWindow owner;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Cut");
+    AppendMenuW(menu, MF_STRING, 2, L"Copy");
+    AppendMenuW(menu, MF_STRING, 3, L"Paste");
+    PopupTaker taker(data);
+    LRESULT query = 0;
+    TBitmap screen, expected;
+    RECT window{};
+    {
+        MenuRobot robot([&] {
+            HWND popup = OpenMenuWindow();
+            if (!popup || taker.Painters.empty())
+                return false;
+            query = SendMessageW(popup, WM_SKIN_QUERY, 0, 0);
+            GetWindowRect(popup, &window);
+            screen = CaptureScreen(window);
+            expected = taker.Painters.front()->ComposeBorder(window.right - window.left, window.bottom - window.top);
+            CloseMenu(popup);
+            return true;
+        });
+        TrackPopupMenu(menu, TPM_RETURNCMD, 120, 120, 0, owner.Handle, nullptr);
+    }
+    DestroyMenu(menu);
+    Pump();
+    ASSERT_EQ(taker.Painters.size(), 1u);
+    EXPECT_EQ(query, 1);
+    ASSERT_FALSE(expected.Empty());
+    ASSERT_EQ(screen.Width(), expected.Width());
+    // The 3 px ring around the items is the composed border's.
+    constexpr int kRing = 3;
+    int ring = 0, wrong = 0;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) {
+            if (x >= kRing && y >= kRing && x < screen.Width() - kRing && y < screen.Height() - kRing)
+                continue;
+            ++ring;
+            wrong += screen.Pixel(x, y) != expected.Pixel(x, y);
+        }
+    EXPECT_GT(ring, 0);
+    EXPECT_EQ(wrong, 0);
+    // The menu window is gone and the painter let go of it on the way.
+    EXPECT_FALSE(taker.Painters.front()->Attached());
+}
+
+TEST_F(SkinMenus, PopupWindowAlreadySkinnedIsNotTakenTwice)
+{
+    TestWindow owner;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Only");
+    PopupTaker taker(data);
+    std::unique_ptr<TWinSkinPopMenu> second;
+    {
+        MenuRobot robot([&] {
+            HWND popup = OpenMenuWindow();
+            if (!popup)
+                return false;
+            second = CreatePopupMenuPainter(popup, data, false);
+            CloseMenu(popup);
+            return true;
+        });
+        TrackPopupMenu(menu, TPM_RETURNCMD, 120, 120, 0, owner.Handle, nullptr);
+    }
+    DestroyMenu(menu);
+    EXPECT_EQ(taker.Painters.size(), 1u);
+    EXPECT_EQ(second, nullptr);
+}
+
+// The frame painter of a plain window, with the engine's system menu.
+class SystemMenu : public SkinMenus {
+protected:
+    void SetUp() override
+    {
+        SkinMenus::SetUp();
+        skin = SkinWindow(window.Handle, data);
+        MouseMove({0, 0});  // a cursor left over the menu would select an entry
+        Pump();
+    }
+    void TearDown() override
+    {
+        skin.reset();
+        ClearSkinPlatformVersion();
+    }
+    // Opens the system menu, lets `step` act in it, returns when it closed.
+    void Open(std::function<bool()> step)
+    {
+        MenuRobot robot(std::move(step));
+        skin->CaptionButtons().OpenSystemMenu({100, 100});
+        Pump();
+    }
+    void Key(HWND popup, WPARAM key) { PostMessageW(popup, WM_KEYDOWN, key, 0); }
+
+    TestWindow window;
+    std::unique_ptr<TWinSkinForm> skin;
+};
+
+TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
+{
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    HMENU real = GetSystemMenu(window.Handle, FALSE);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetMenuItemCount(real)));
+    int upsToClose = 0;  // Up from no selection wraps to the last entry; separators are skipped
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Tag, GetMenuItemID(real, static_cast<int>(i)));
+        if (entries[i].Tag == SC_CLOSE) {
+            EXPECT_EQ(entries[i].ImageIndex, kImgClose);
+            upsToClose = 1;
+        } else if (upsToClose > 0 && entries[i].Caption != L"-") {
+            ++upsToClose;
+        }
+    }
+    ASSERT_GT(upsToClose, 0);
+    Open([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        for (int i = 0; i < upsToClose; ++i)
+            Key(popup, VK_UP);
+        Key(popup, VK_RETURN);
+        return true;
+    });
+    Pump();
+    EXPECT_EQ(window.SysCommands, std::vector<WPARAM>{SC_CLOSE});
+}
+
+TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
+{
+    TBitmap screen, expected;
+    // Pixels of the item that equal the composed face; only the text differs.
+    auto same = [&] {
+        int n = 0;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                n += screen.Pixel(x, y) == expected.Pixel(x, y);
+        return n;
+    };
+    int tries = 0;
+    Open([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        // The first entry unselected: the skin's item face in its normal frame.
+        RECT item{};
+        GetMenuItemRect(nullptr, menu, 0, &item);
+        screen = CaptureScreen(item);
+        expected = skin->CaptionButtons().ItemPainter().ComposeItem(
+            skin->CaptionButtons().SystemMenuEntries()[0], item.right - item.left, item.bottom - item.top, false);
+        // The menu may still be painting: look again at the next tick.
+        if (same() <= screen.Width() * screen.Height() * 7 / 10 && ++tries < 20)
+            return false;
+        CloseMenu(popup);
+        return true;
+    });
+    ASSERT_FALSE(expected.Empty());
+    ASSERT_EQ(screen.Width(), expected.Width());
+    EXPECT_GT(same(), screen.Width() * screen.Height() * 7 / 10);
+    // The left edge of the item face is the skin's, not the system's menu colour.
+    EXPECT_EQ(screen.Pixel(0, screen.Height() / 2), expected.Pixel(0, screen.Height() / 2));
+}
+
+TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
+{
+    SetSkinPlatformVersion({true, 4, 0});
+    const auto entries = skin->CaptionButtons().SystemMenuEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().Caption, L" Restore ");
+    EXPECT_EQ(entries.back().Caption, L" Close ");
+    // The last entry, Close, posts WM_CLOSE.
+    Open([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        Key(popup, VK_UP);
+        Key(popup, VK_RETURN);
+        return true;
+    });
+    Pump();
+    EXPECT_EQ(window.Closes, 1);
+    EXPECT_TRUE(window.SysCommands.empty());
+}
+
+TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
+{
+    int opened = 0;
+    auto count = [&] {
+        if (!OpenMenuWindow())
+            return false;
+        ++opened;
+        CloseMenu(OpenMenuWindow());
+        return true;
+    };
+    Open(count);
+    // Right after: a double click, nothing opens (no caption button is hot, so nothing closes either).
+    {
+        MenuRobot robot(count);
+        skin->CaptionButtons().OpenSystemMenu({100, 100});
+        for (int i = 0; i < 4; ++i) {
+            Sleep(50);
+            Pump();
+        }
+    }
+    EXPECT_EQ(opened, 1);
+    Sleep(GetDoubleClickTime() + 50);
+    Open(count);
+    EXPECT_EQ(opened, 2);
+}
+
+// A test window of its own, taken over and activated with the fixture's skin.
+class SkinnedWindow : public SkinMenus {
+protected:
+    void Skin(std::unique_ptr<TestWindow> made)
+    {
+        window = std::move(made);
+        skin = SkinWindow(window->Handle, data);
+        SetForegroundWindow(window->Handle);
+        RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        MouseMove({0, 0});
+        PumpUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        MouseMove({0, 0});
+        skin.reset();
+        window.reset();
+    }
+    const TWinSysButton* Button(int action) const
+    {
+        for (const auto& b : skin->CaptionButtons().Buttons())
+            if (b->Spec().Action == action)
+                return b.get();
+        return nullptr;
+    }
+    RECT ScreenRect(const TRect& r) const
+    {
+        RECT w;
+        GetWindowRect(window->Handle, &w);
+        return {w.left + r.Left, w.top + r.Top, w.left + r.Right, w.top + r.Bottom};
+    }
+    POINT Centre(const TRect& r) const
+    {
+        const RECT s = ScreenRect(r);
+        return {(s.left + s.right) / 2, (s.top + s.bottom) / 2};
+    }
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<TWinSkinForm> skin;
+};
+
+// A window with a menu bar of three items, the middle one disabled, taken
+// over and activated as the skin manager does it.
+constexpr UINT kOpen = 101, kExit = 102, kZoom = 301;
+
+HMENU TestMenuBar(HMENU& file, HMENU& view)
+{
+    HMENU bar = CreateMenu();
+    file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, kOpen, L"&Open");
+    AppendMenuW(file, MF_STRING, kExit, L"E&xit");
+    HMENU edit = CreatePopupMenu();
+    AppendMenuW(edit, MF_STRING, 201, L"&Undo");
+    view = CreatePopupMenu();
+    AppendMenuW(view, MF_STRING, kZoom, L"&Zoom");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    AppendMenuW(bar, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    return bar;
+}
+
+class MenuBar : public SkinnedWindow {
+protected:
+    void SetUp() override
+    {
+        SkinMenus::SetUp();
+        Skin(std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view)));
+        bar = skin->CaptionButtons().MenuBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->Items().size(), 3u);
+    }
+    const TMenuBtn& Item(int i) const { return *bar->Items()[static_cast<std::size_t>(i)]; }
+    bool ShowsItem(const TMenuBtn& item)
+    {
+        return PumpUntil(
+            [&] { return DifferentPixels(CaptureScreen(ScreenRect(item.Rect)), bar->ComposeItemPiece(item)) == 0; },
+            1500);
+    }
+    // The submenu shown by the open menu window, once one is open.
+    static HMENU OpenSubMenu()
+    {
+        HWND popup = OpenMenuWindow();
+        return popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    }
+
+    HMENU file = nullptr, view = nullptr;
+    TWinSkinMenu* bar = nullptr;
+};
+
+TEST_F(MenuBar, TheBandReplacesTheSystemBarAndIsDrawnFromTheSkin)
+{
+    EXPECT_EQ(GetMenu(window->Handle), nullptr);
+    EXPECT_EQ(skin->MenuBarHeight(), GetSystemMetrics(SM_CYMENU));
+    // Items start after the band image's left part plus 4 and follow each other.
+    EXPECT_EQ(Item(0).Rect.Left, skin->LeftWidth() + data.Model.MenuBar->LeftWidth + 4);
+    EXPECT_EQ(Item(1).Rect.Left, Item(0).Rect.Right);
+    EXPECT_EQ(Item(0).Rect.Top, skin->CaptionHeight());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ShowsItem(Item(i))) << i;
+    EXPECT_FALSE(Item(1).Enabled);
+}
+
+TEST_F(MenuBar, HoverFramesTheItemAndLeavingClearsIt)
+{
+    MouseMove(Centre(Item(0).Rect));
+    ASSERT_TRUE(PumpUntil([&] { return Item(0).State == kStateMouseOver; }));
+    EXPECT_TRUE(ShowsItem(Item(0)));
+    const TBitmap framed = bar->ComposeItemPiece(Item(0));
+    EXPECT_EQ(framed.Pixel(0, 0), ResolveColour(data.Model.Colour(scButtonHilight)));
+    MouseMove(Centre(Item(2).Rect));
+    ASSERT_TRUE(PumpUntil([&] { return Item(2).State == kStateMouseOver && Item(0).State == kStateNormal; }));
+    EXPECT_TRUE(ShowsItem(Item(0)));
+    EXPECT_TRUE(ShowsItem(Item(2)));
+}
+
+TEST_F(MenuBar, ClickOpensTheItemsMenuAndTheChoiceReachesTheWindow)
+{
+    HMENU shown = nullptr;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        shown = OpenSubMenu();
+        // The first entry is selected on opening; Enter chooses it.
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+        return true;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return !window->Commands.empty(); });
+    EXPECT_EQ(shown, file);
+    EXPECT_EQ(window->Commands, std::vector<WORD>{kOpen});
+}
+
+TEST_F(MenuBar, AltLetterOpensItsItemAndArrowsSkipTheDisabledOne)
+{
+    std::vector<HMENU> shown;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        HMENU menu = OpenSubMenu();
+        if (shown.empty() || shown.back() != menu)
+            shown.push_back(menu);
+        if (shown.size() == 1) {
+            PostMessageW(popup, WM_KEYDOWN, VK_LEFT, 0);  // View -> (Edit is disabled) -> File
+            return false;
+        }
+        CloseMenu(popup);
+        return true;
+    });
+    AltKey('V');
+    PumpUntil([&] { return shown.size() == 2 && !OpenMenuWindow(); });
+    EXPECT_EQ(shown, (std::vector<HMENU>{view, file}));
+}
+
+TEST_F(MenuBar, F10OpensTheFirstItem)
+{
+    HMENU shown = nullptr;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        shown = OpenSubMenu();
+        CloseMenu(popup);
+        return true;
+    });
+    KeyInput(VK_F10, false);
+    KeyInput(VK_F10, true);
+    PumpUntil([&] { return shown != nullptr && !OpenMenuWindow(); });
+    EXPECT_EQ(shown, file);
+}
+
+TEST_F(MenuBar, DisabledItemOpensNothing)
+{
+    int opened = 0;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        CloseMenu(popup);
+        return true;
+    });
+    LeftClick(Centre(Item(1).Rect));
+    AltKey('E');
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(window->Commands.empty());
+}
+
+// A sizeable window with a minimize box but no maximize box: the shipped
+// maximize button shows, greyed, and does nothing; two quick clicks on the
+// minimize button are two presses.
+class NoMaximizeBox : public SkinnedWindow {
+protected:
+    void SetUp() override
+    {
+        SkinMenus::SetUp();
+        Skin(std::make_unique<TestWindow>(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME));
+    }
+};
+
+TEST_F(NoMaximizeBox, DisabledMaximizeShowsItsFourthFrameAndDoesNothing)
+{
+    const TWinSysButton* maximize = Button(kActMaximize);  // the first: shown while not maximized
+    ASSERT_NE(maximize, nullptr);
+    ASSERT_TRUE(maximize->Visible);
+    EXPECT_FALSE(maximize->Enabled);
+    EXPECT_TRUE(PumpUntil([&] {
+        return DifferentPixels(CaptureScreen(ScreenRect(maximize->Rect)),
+                               skin->CaptionButtons().ComposeButtonPiece(*maximize, kFrameDisabled)) == 0;
+    }));
+    LeftClick(Centre(maximize->Rect));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(window->SysCommands.empty());
+}
+
+TEST_F(NoMaximizeBox, TwoQuickClicksOnMinimizeArePressedTwice)
+{
+    const TWinSysButton* minimize = Button(kActMinimize);
+    ASSERT_NE(minimize, nullptr);
+    LeftClick(Centre(minimize->Rect));
+    LeftClick(Centre(minimize->Rect));
+    // The window only records its commands, so the second click finds it "minimized" and restores.
+    PumpUntil([&] { return window->SysCommands.size() >= 2; });
+    EXPECT_EQ(window->SysCommands, (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE}));
+}
+
+// The shipped skin with one more caption button of the application's own:
+// action 50, shown when the window says so (visibility code 1500).
+TBytes SkinWithOwnButton()
+{
+    const std::string folder = [] {
+        const char* source = std::getenv("ORLENT_SOURCE_DIR");
+        return "Z:" + std::string(source ? source : ".") + "/assets/skin/";
+    }();
+    auto read = [&](const std::string& name) {
+        std::ifstream in(folder + name, std::ios::binary);
+        return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const TBytes shipped = read("orlent.ini");
+    std::string ini(shipped.begin(), shipped.end());
+    ini += "\n[BUTTON.OWN]\nAction=50\nAlign=1\nXcoord=120\nYcoord=4\nVisibility=1500\nframe=4\nButtonImage=minimize.bmp\n";
+    test::TSkinFixture fixture(ini);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".bmp")
+            fixture.Raw(entry.path().filename().string(), read(entry.path().filename().string()));
+    return fixture.Pack();
+}
+
+class OwnCaptionButton : public SkinnedWindow {
+protected:
+    void SetUp() override
+    {
+        data.SetSkinBytes(SkinWithOwnButton());
+        ASSERT_TRUE(data.LoadSkinData());
+        made = std::make_unique<TestWindow>();
+    }
+    std::unique_ptr<TestWindow> made;
+};
+
+TEST_F(OwnCaptionButton, ShownWhenTheWindowSaysSoAndItsClickGoesToTheWindow)
+{
+    Skin(std::move(made));
+    const TWinSysButton* own = Button(50);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->Visible);
+    ASSERT_FALSE(window->VisibleAsked.empty());
+    EXPECT_EQ(window->VisibleAsked.back(), (std::pair<WPARAM, LPARAM>{1500, 50}));
+    LeftClick(Centre(own->Rect));
+    PumpUntil([&] { return !window->OwnActions.empty(); });
+    EXPECT_EQ(window->OwnActions, std::vector<WPARAM>{50});
+    EXPECT_TRUE(window->SysCommands.empty());
+}
+
+TEST_F(OwnCaptionButton, HiddenWhenTheWindowSaysNo)
+{
+    made->ShowOwnButton = false;
+    Skin(std::move(made));
+    const TWinSysButton* own = Button(50);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->Visible);
+    LeftClick(Centre(own->Rect));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(window->OwnActions.empty());
+}
+
+} // namespace
