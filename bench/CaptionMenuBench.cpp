@@ -19,21 +19,21 @@ void BM_CaptionButtonHoverRepaint(benchmark::State& state)
         state.SkipWithError("shipped skin images not found");
     TBitmap strip(418, 30);
     strip.Fill(RGB(36, 76, 130));
-    TSysButtonSpec spec;
-    spec.Align = 1;
-    spec.Xcoord = 36;
-    spec.Ycoord = 4;
-    spec.FrameCount = 4;
-    spec.ImageWidth = close.Width();
-    spec.ImageHeight = close.Height();
+    TSysButtonSpec button;
+    button.Align = 1;
+    button.Xcoord = 36;
+    button.Ycoord = 4;
+    button.FrameCount = 4;
+    button.ImageWidth = close.Width();
+    button.ImageHeight = close.Height();
     TButtonPlace place;
     place.WindowWidth = strip.Width();
-    const TRect rect = PlaceCaptionButton(spec, place);
+    const TRect rect = PlaceCaptionButton(button, place);
     for (auto _ : state) {
         TBitmap piece(rect.Width(), rect.Height());
         CopyRect(piece, 0, 0, strip, rect);
-        DrawCaptionButton(piece, {0, 0, rect.Width(), rect.Height()}, close, spec.FrameCount,
-                          StateButtonFrame(spec, true, kStateMouseOver));
+        DrawCaptionButton(piece, {0, 0, rect.Width(), rect.Height()}, close, button.FrameCount,
+                          StateButtonFrame(button, true, kStateMouseOver));
         benchmark::DoNotOptimize(piece.ScanLine(0));
     }
 }
