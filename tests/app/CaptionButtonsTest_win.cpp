@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace orlent {
 namespace {
@@ -31,15 +32,8 @@ class SkinnedCaption : public ApplicationTest {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / "orlent-caption";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        const char* build = std::getenv("ORLENT_BINARY_DIR");
-        ASSERT_NE(build, nullptr);
-        std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
-                                   folder_ / "default.skn");
-        std::filesystem::current_path(folder_);
+        work_.emplace("orlent-caption");
+        work_->PutShippedSkin();
         form = CreateMainForm();
         form->Show();
         wnd = form->Handle();
@@ -58,9 +52,7 @@ protected:
         MouseMove({0, 0});
         form.reset();
         Pump();
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        work_.reset();
     }
 
     TCaptionButtons& Buttons() { return painter->CaptionButtons(); }
@@ -100,7 +92,7 @@ protected:
         return PumpUntil([&] { return !IsWindowVisible(wnd); }, 2000);
     }
 
-    std::filesystem::path previous_, folder_;
+    std::optional<WorkFolder> work_;
     std::unique_ptr<TMainForm> form;
     HWND wnd = nullptr;
     TWinSkinForm* painter = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace orlent {
@@ -22,20 +23,15 @@ class SkinDataStart : public test::ApplicationTest {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / "orlent-skin-start";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
+        work_.emplace("orlent-skin-start");
     }
     void TearDown() override
     {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        work_.reset();
     }
     void PutSkin(const TBytes& bytes)
     {
-        std::ofstream out(folder_ / "default.skn", std::ios::binary);
+        std::ofstream out(work_->Path() / "default.skn", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static TSkinData* SkinDataOf(const TMainForm& form) { return dynamic_cast<TSkinData*>(form.SkinData1); }
@@ -54,7 +50,7 @@ protected:
         return boxes.Boxes();
     }
 
-    std::filesystem::path previous_, folder_;
+    std::optional<test::WorkFolder> work_;
 };
 
 TEST_F(SkinDataStart, LoadsDefaultSknFromTheWorkingDirectory)
@@ -81,10 +77,7 @@ TEST_F(SkinDataStart, LoadsDefaultSknFromTheWorkingDirectory)
 
 TEST_F(SkinDataStart, ShippedSkinLoads)
 {
-    const char* build = std::getenv("ORLENT_BINARY_DIR");
-    ASSERT_NE(build, nullptr);
-    std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
-                               folder_ / "default.skn");
+    work_->PutShippedSkin();
     auto form = CreateMainForm();
     TSkinData* data = SkinDataOf(*form);
     ASSERT_NE(data, nullptr);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,28 +66,17 @@ class SkinFrameTest : public test::ApplicationTest {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / "orlent-skin-frame";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
+        work_.emplace("orlent-skin-frame");
     }
     void TearDown() override
     {
         form.reset();
         test::PumpMessages();
         ClearSkinPlatformVersion();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        work_.reset();
     }
 
-    void PutShippedSkin()
-    {
-        const char* build = std::getenv("ORLENT_BINARY_DIR");
-        ASSERT_NE(build, nullptr);
-        std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
-                                   folder_ / "default.skn");
-    }
+    void PutShippedSkin() { work_->PutShippedSkin(); }
     void CreateForm()
     {
         form = CreateMainForm();
@@ -172,7 +162,7 @@ protected:
         return differences;
     }
 
-    std::filesystem::path previous_, folder_;
+    std::optional<test::WorkFolder> work_;
     std::unique_ptr<TMainForm> form;
     TSkinData* data = nullptr;
     TWinSkinForm* painter = nullptr;
@@ -497,9 +487,9 @@ TEST_F(SkinFrameTest, MissingOrDamagedSkinLeavesTheOrdinaryLook)
         std::string bytes;  // empty: no file
     };
     for (const Case& c : {Case{"missing", ""}, Case{"damaged", std::string(300, '\x5A')}}) {
-        std::filesystem::remove(folder_ / "default.skn");
+        std::filesystem::remove(work_->Path() / "default.skn");
         if (!c.bytes.empty())
-            std::ofstream(folder_ / "default.skn", std::ios::binary) << c.bytes;
+            std::ofstream(work_->Path() / "default.skn", std::ios::binary) << c.bytes;
         {
             // A file that is no skin is reported in a box; start-up goes on.
             test::BoxWatcher boxes;

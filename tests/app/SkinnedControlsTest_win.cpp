@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orlent {
@@ -137,15 +138,8 @@ class SkinnedControls : public test::ApplicationTest {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / "orlent-skinned-controls";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        const char* build = std::getenv("ORLENT_BINARY_DIR");
-        ASSERT_NE(build, nullptr);
-        std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
-                                   folder_ / "default.skn");
-        std::filesystem::current_path(folder_);
+        work_.emplace("orlent-skinned-controls");
+        work_->PutShippedSkin();
         CurStockKind = skNone;
         SetCursorPos(1, 1);
         form = CreateMainForm();
@@ -158,8 +152,7 @@ protected:
     {
         form.reset();
         test::PumpMessages();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        work_.reset();
     }
 
     COLORREF SkinColour(TSkinColourSlot slot) const
@@ -176,7 +169,7 @@ protected:
 
     std::unique_ptr<TMainForm> form;
     TSkinData* data = nullptr;
-    std::filesystem::path previous_, folder_;
+    std::optional<test::WorkFolder> work_;
 };
 
 TEST_F(SkinnedControls, FourButtonsAndSevenEditBoxesArePaintedFromTheSkin)

@@ -2,6 +2,9 @@
 
 #include "framework/Dialogs_win.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace orlent::test {
 
 TApplication* ApplicationTest::sApplication = nullptr;
@@ -170,6 +173,29 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
         PostMessageW(target, WM_KEYDOWN, key, 1);
         PostMessageW(target, WM_KEYUP, key, 0xC0000001);
     }
+}
+
+WorkFolder::WorkFolder(const char* name)
+    : mPrevious(std::filesystem::current_path()), mFolder(std::filesystem::temp_directory_path() / name)
+{
+    std::filesystem::remove_all(mFolder);
+    std::filesystem::create_directories(mFolder);
+    std::filesystem::current_path(mFolder);
+}
+
+WorkFolder::~WorkFolder()
+{
+    std::filesystem::current_path(mPrevious);
+    std::error_code ignored;  // a file still held open must not fail the test run
+    std::filesystem::remove_all(mFolder, ignored);
+}
+
+void WorkFolder::PutShippedSkin() const
+{
+    const char* build = std::getenv("ORLENT_BINARY_DIR");
+    ASSERT_NE(build, nullptr);
+    std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
+                               mFolder / "default.skn", std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace orlent::test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,23 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static TApplication* sApplication;
+};
+
+// A working folder of the test's own: the program looks up "default.skn" in
+// the current folder, so each test decides what that folder holds. The
+// previous folder comes back, and this one goes, when it ends.
+class WorkFolder {
+public:
+    explicit WorkFolder(const char* name);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const std::filesystem::path& Path() const { return mFolder; }
+    // Copies in the skin the build packed beside the program.
+    void PutShippedSkin() const;
+
+private:
+    std::filesystem::path mPrevious, mFolder;
 };
 
 std::wstring WindowText(HWND wnd);
