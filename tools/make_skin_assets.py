@@ -294,6 +294,19 @@ def toggles(kind):
     return strip(frames)
 
 
+MENU_FACE = (252, 252, 253)
+
+
+def menu_item():
+    """Popup items: a resting or greyed item lies flat on the menu's face, so
+    a long menu reads as a list rather than a stack of buttons; only the
+    pressed and the selected item take the control look."""
+    frames = control_frames(16, 20, 5, 3)
+    for resting in (0, 2):  # normal, disabled
+        frames[resting] = flat(16, 20, MENU_FACE)
+    return strip(frames)
+
+
 def arrows(kind, size=16, states=4):
     def arrow(img, i):
         draw_glyph(img, kind, GREY_TEXT if i == 2 else TEXT, 8)
@@ -354,8 +367,8 @@ def images():
         "checkbox.bmp": toggles("check"), "radio.bmp": toggles("radio"),
         "menubar.bmp": strip([gradient_strip(12, 22, (250, 251, 252), (238, 241, 245)),
                               gradient_strip(12, 22, (244, 245, 247), (236, 238, 241))]),
-        "menuitem.bmp": strip(control_frames(16, 20, 5, 3)),
-        "menuback.bmp": flat(16, 16, (252, 252, 253), CONTROL_EDGE),
+        "menuitem.bmp": menu_item(),
+        "menuback.bmp": flat(16, 16, MENU_FACE, CONTROL_EDGE),
         "progress.bmp": strip([flat(12, 14, (230, 233, 237), CONTROL_EDGE)] * 2),
         "chunk.bmp": gradient_strip(8, 12, (64, 150, 232), ACCENT),
         "groupedge.bmp": strip([rounded(16, 16, 3, FACE, edge=CONTROL_EDGE)] * 2),
