@@ -282,6 +282,7 @@ bool TCaptionButtons::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_MEASUREITEM: return OnOwnerDraw<MEASUREITEMSTRUCT>(lParam, result);
     case WM_DRAWITEM: return OnOwnerDraw<DRAWITEMSTRUCT>(lParam, result);
     case WM_SKIN_MENUBUTTON: return OnMenuButton(lParam, result);
+    case WM_MENUCHAR: return mItemPainter && mItemPainter->MenuChar(wParam, lParam, result);
     case CM_MENUCHANGED:
         if (mMenuBar)
             mMenuBar->ReadMenu();
