@@ -354,8 +354,9 @@ bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 0;
         return true;
     }
-    // The second click of two quick ones on another button is a press of its own.
-    if (button)
+    // The second click of two quick ones on another button, or on a menu-bar
+    // item (the first one's menu has closed by now), is a press of its own.
+    if (button || (mMenuBar && mMenuBar->ItemAt(MessagePoint(lParam))))
         return OnNcLButtonDown(wParam, lParam, result);
     if (wParam != HTCAPTION)
         return false;

@@ -560,6 +560,25 @@ TEST_F(MenuBar, F10OpensTheFirstItem)
     EXPECT_EQ(shown, file);
 }
 
+TEST_F(MenuBar, AQuickSecondClickOpensTheMenuAgain)
+{
+    int opened = 0;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        CloseMenu(popup);
+        return false;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return opened == 1 && !OpenMenuWindow(); });
+    // Within the double-click time of the first.
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return opened == 2 && !OpenMenuWindow(); }, 1000);
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(MenuBar, DisabledItemOpensNothing)
 {
     int opened = 0;
