@@ -510,6 +510,7 @@ LRESULT TWinSkinForm::ThirdStage(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
+    case WM_MENUCHAR:
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:

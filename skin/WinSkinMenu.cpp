@@ -128,6 +128,29 @@ int FindMenuAccelItem(std::span<const TMenuBarItem> items, wchar_t ch)
     return -1;
 }
 
+TMenuCharAnswer MenuCharChoice(std::span<const TMenuBarItem> items, wchar_t ch, int selected)
+{
+    const int n = static_cast<int>(items.size());
+    const wchar_t wanted = static_cast<wchar_t>(std::towupper(ch));
+    if (ch == 0 || n == 0)
+        return {};
+    auto matches = [&](int i) {
+        const TMenuBarItem& item = items[static_cast<std::size_t>(i)];
+        return CanOpen(item) && MenuAccelerator(item.Caption) == wanted;
+    };
+    const int from = selected >= 0 && selected < n ? selected : n - 1;
+    int first = -1, count = 0;
+    for (int step = 1; step <= n; ++step) {
+        const int i = (from + step) % n;
+        if (!matches(i))
+            continue;
+        if (first < 0)
+            first = i;
+        ++count;
+    }
+    return {first, first >= 0 && count == 1};
+}
+
 int NextMenuBarItem(std::span<const TMenuBarItem> items, int current, TMenuStep step, bool rightToLeft)
 {
     const int n = static_cast<int>(items.size());

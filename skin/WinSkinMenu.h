@@ -64,6 +64,18 @@ std::wstring MenuDisplayText(std::wstring_view caption);
 // ch 0 picks the first such item. -1 for none.
 int FindMenuAccelItem(std::span<const TMenuBarItem> items, wchar_t ch);
 
+// A key pressed in an open menu whose items are owner-drawn, which the
+// system matches to no item: the visible and enabled item whose caption
+// carries that accelerator (case-insensitive). One such item is chosen at
+// once; of several, the next one after the selected item (wrapping) is only
+// selected, so that pressing the key again moves on. Index -1: none.
+struct TMenuCharAnswer {
+    int Index = -1;
+    bool Execute = false;
+    bool operator==(const TMenuCharAnswer&) const = default;
+};
+TMenuCharAnswer MenuCharChoice(std::span<const TMenuBarItem> items, wchar_t ch, int selected);
+
 // While a bar item's menu is open, the arrow keys move to the previous or
 // next item that can open, wrapping around; right to left swaps the keys.
 // -1 when no other item can open.
@@ -71,6 +83,8 @@ enum class TMenuStep { msPrevious, msNext };
 int NextMenuBarItem(std::span<const TMenuBarItem> items, int current, TMenuStep step, bool rightToLeft);
 
 // Owner-drawn popup items.
+// Windows NT 4 keeps the system's look for the menus of the bar's items.
+inline bool OwnerDrawsBarMenus(const TPlatformVersion& v) { return !(v.Nt && v.Major == 4); }
 inline constexpr int kMenuGlyphSide = 16;
 // Width an owner-drawn item adds to the measured text.
 int MeasureMenuItemWidth(int textWidth, int skinLeftMargin, bool hasImageList);

@@ -1,11 +1,13 @@
 #include "skin/WinSkinMenu_win.h"
 
 #include "skin/SkinGdi_win.h"
+#include "skin/SkinPlatform.h"
 #include "skin/WinSkinForm_win.h"
 #include "skin/WinSkinPopMenu_win.h"
 #include "skin/WinSysButton_win.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orlent {
 
@@ -119,9 +121,9 @@ bool HighlightHasSubMenu(const std::vector<HWND>& menus)
 
 TMenuItemPainter::TMenuItemPainter(TSkinData& data) : mData(data), mFont(CreateMenuFont()) {}
 
-ULONG_PTR TMenuItemPainter::Register(HMENU menu, const TSysMenuEntry& entry)
+ULONG_PTR TMenuItemPainter::Register(HMENU menu, const TSysMenuEntry& entry, bool imageList)
 {
-    mItems.push_back({menu, entry});
+    mItems.push_back({menu, entry, imageList});
     return reinterpret_cast<ULONG_PTR>(&mItems.back());
 }
 
@@ -154,7 +156,7 @@ bool TMenuItemPainter::Measure(MEASUREITEMSTRUCT& mis)
         text += kShortCutGap + TextWidth(mFont.get(), e.ShortCut, kItemTextFormat);
     const TDataSkinObject* skin = mData.Model.MenuItem.get();
     const bool skinned = skin && !skin->Image.Empty();
-    mis.itemWidth = static_cast<UINT>(MeasureMenuItemWidth(text, skinned ? skin->LeftWidth : 0, true));
+    mis.itemWidth = static_cast<UINT>(MeasureMenuItemWidth(text, skinned ? skin->LeftWidth : 0, item->ImageList));
     mis.itemHeight = static_cast<UINT>(std::max(GetSystemMetrics(SM_CYMENU), skinned ? skin->Image.Height() : 0));
     return true;
 }
@@ -191,13 +193,24 @@ bool TMenuItemPainter::Draw(const DRAWITEMSTRUCT& dis)
     const TOwnerDrawItem* item = Find(dis.itemData);
     if (!item)
         return false;
-    const TSysMenuEntry& e = item->Entry;
     const RECT& r = dis.rcItem;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0)
-        return true;
-    const bool selected = (dis.itemState & ODS_SELECTED) != 0;
-    const bool disabled = (dis.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
+    if (w > 0 && h > 0)
+        PaintBitmap(dis.hDC, r.left, r.top, Picture(*item, w, h, dis.itemState));
+    return true;
+}
+
+TBitmap TMenuItemPainter::ItemPicture(ULONG_PTR data, int width, int height, UINT itemState) const
+{
+    const TOwnerDrawItem* item = Find(data);
+    return item && width > 0 && height > 0 ? Picture(*item, width, height, itemState) : TBitmap{};
+}
+
+TBitmap TMenuItemPainter::Picture(const TOwnerDrawItem& item, int w, int h, UINT itemState) const
+{
+    const TSysMenuEntry& e = item.Entry;
+    const bool selected = (itemState & ODS_SELECTED) != 0;
+    const bool disabled = (itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
     const TSkinModel& model = mData.Model;
     const TDataSkinObject* skin = model.MenuItem.get();
     const int leftMargin = skin && !skin->Image.Empty() ? skin->LeftWidth : 0;
@@ -205,7 +218,7 @@ bool TMenuItemPainter::Draw(const DRAWITEMSTRUCT& dis)
                       : selected ? ObjectColour(skin ? skin->MouseOverColour2 : clSkinNone, model, scHilightText)
                                  : ObjectColour(skin ? skin->NormalColour2 : clSkinNone, model, scMenuText);
     const TMenuItemLayout layout = LayoutMenuItem({0, 0, w, h}, leftMargin, kMenuGlyphSide, e.Checked, false);
-    const TBitmap picture = WithGdiText(ComposeItem(e, w, h, selected && !disabled), mFont.get(), [&](HDC dc) {
+    return WithGdiText(ComposeItem(e, w, h, selected && !disabled), mFont.get(), [&](HDC dc) {
         if (e.Caption == L"-")
             return;
         SetTextColor(dc, colour);
@@ -222,8 +235,128 @@ bool TMenuItemPainter::Draw(const DRAWITEMSTRUCT& dis)
             DrawFrameControl(dc, &mark, DFC_MENU, DFCS_MENUCHECK);
         }
     });
-    PaintBitmap(dis.hDC, r.left, r.top, picture);
+}
+
+bool TMenuItemPainter::MenuChar(WPARAM wParam, LPARAM lParam, LRESULT& result) const
+{
+    auto menu = reinterpret_cast<HMENU>(lParam);
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    std::vector<TMenuBarItem> items;
+    int selected = -1;
+    bool ours = false;
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_DATA;
+        const TOwnerDrawItem* item = nullptr;
+        if (GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) && (info.fType & MFT_OWNERDRAW))
+            item = Find(info.dwItemData);
+        ours = ours || item;
+        if (info.fState & MFS_HILITE)
+            selected = i;
+        const bool separator = !item || (info.fType & MFT_SEPARATOR);
+        items.push_back({separator ? L"" : item->Entry.Caption, true, (info.fState & MFS_GRAYED) == 0, 0});
+    }
+    if (!ours)
+        return false;
+    const TMenuCharAnswer answer = MenuCharChoice(items, static_cast<wchar_t>(LOWORD(wParam)), selected);
+    if (answer.Index < 0)
+        return false;
+    result = MAKELRESULT(answer.Index, answer.Execute ? MNC_EXECUTE : MNC_SELECT);
     return true;
+}
+
+TOwnerDrawnMenus::TOwnerDrawnMenus(TMenuItemPainter& painter, HMENU menu) : mPainter(painter)
+{
+    try {
+        Prepare(menu);
+    } catch (...) {
+        // Whatever was prepared goes back before the error goes on.
+        Restore();
+        throw;
+    }
+}
+
+TOwnerDrawnMenus::~TOwnerDrawnMenus() { Restore(); }
+
+void TOwnerDrawnMenus::Prepare(HMENU menu)
+{
+    // A menu can sit under more than one item (or under itself).
+    if (!menu || std::find(mMenus.begin(), mMenus.end(), menu) != mMenus.end())
+        return;
+    mMenus.push_back(menu);
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const auto position = static_cast<UINT>(i);
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
+        if (!GetMenuItemInfoW(menu, position, TRUE, &info))
+            continue;
+        // The whole text, however long: it is given back as it was.
+        std::wstring text(info.cch, L'\0');
+        info.dwTypeData = text.data();
+        info.cch = static_cast<UINT>(text.size() + 1);
+        if (!GetMenuItemInfoW(menu, position, TRUE, &info))
+            continue;
+        text.resize(info.cch);
+        HMENU sub = info.hSubMenu;
+        // Items the application draws itself, and pictures, stay as they are.
+        if (info.fType & (MFT_OWNERDRAW | MFT_BITMAP)) {
+            Prepare(sub);
+            continue;
+        }
+        const bool separator = (info.fType & MFT_SEPARATOR) != 0;
+        TSysMenuEntry entry;
+        entry.Tag = info.wID;
+        if (separator)
+            entry.Caption = L"-";
+        else
+            SetMenuEntryText(entry, text);
+        entry.Enabled = (info.fState & MFS_GRAYED) == 0;
+        entry.Checked = (info.fState & MFS_CHECKED) != 0;
+        mItems.push_back({menu, position, info.fType, info.dwItemData, 0, std::move(text)});
+        TSavedItem& saved = mItems.back();
+        saved.Key = mPainter.Register(menu, entry, false);
+        MENUITEMINFOW drawn{};
+        drawn.cbSize = sizeof drawn;
+        drawn.fMask = MIIM_FTYPE | MIIM_DATA | (separator ? 0 : MIIM_STRING);
+        drawn.fType = info.fType | MFT_OWNERDRAW;
+        drawn.dwItemData = saved.Key;
+        // Without its text the system matches no letter to the item; the
+        // window answers WM_MENUCHAR for it (TMenuItemPainter::MenuChar).
+        drawn.dwTypeData = nullptr;
+        if (!SetMenuItemInfoW(menu, position, TRUE, &drawn))
+            mItems.pop_back();
+        Prepare(sub);
+    }
+}
+
+void TOwnerDrawnMenus::Restore()
+{
+    for (auto it = mItems.rbegin(); it != mItems.rend(); ++it) {
+        if (!IsMenu(it->Menu))
+            continue;
+        MENUITEMINFOW now{};
+        now.cbSize = sizeof now;
+        now.fMask = MIIM_FTYPE | MIIM_DATA;
+        // Only an item still as it was prepared: one the application has
+        // changed meanwhile is its own.
+        if (!GetMenuItemInfoW(it->Menu, it->Position, TRUE, &now) || !(now.fType & MFT_OWNERDRAW) ||
+            now.dwItemData != it->Key)
+            continue;
+        MENUITEMINFOW back{};
+        back.cbSize = sizeof back;
+        back.fMask = MIIM_FTYPE | MIIM_DATA | ((it->Type & MFT_SEPARATOR) ? 0 : MIIM_STRING);
+        back.fType = it->Type;
+        back.dwItemData = it->Data;
+        back.dwTypeData = it->Text.data();
+        SetMenuItemInfoW(it->Menu, it->Position, TRUE, &back);
+    }
+    mItems.clear();
+    for (HMENU menu : mMenus)
+        mPainter.Forget(menu);
+    mMenus.clear();
 }
 
 TMenuBtn::TMenuBtn(TWinSkinMenu& bar, int index) : TNCObject(*bar.Owner()), Index(index), mBar(bar) {}
@@ -429,6 +562,9 @@ void TWinSkinMenu::Open(TMenuBtn& first)
         const int x = window.left + (rtl ? item.Rect.Right : item.Rect.Left);
         const int y = window.top + item.Rect.Bottom;
         {
+            std::optional<TOwnerDrawnMenus> ownerDrawn;
+            if (OwnerDrawsBarMenus(SkinPlatformVersion()))
+                ownerDrawn.emplace(mOwner.ItemPainter(), item.SubMenu);
             TEngineMenuScope scope(kMenuKindMenuBar, true);
             TWinSkinMenu* previous = std::exchange(gTrackingBar, this);
             HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, MenuLoopHook, nullptr, GetCurrentThreadId());

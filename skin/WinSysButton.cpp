@@ -264,6 +264,14 @@ std::vector<TSysMenuEntry> OldSystemMenu(unsigned captionButtons)
     return menu;
 }
 
+// The item painter draws the shortcut right-aligned, apart from the caption.
+void SetMenuEntryText(TSysMenuEntry& entry, std::wstring_view text)
+{
+    const std::size_t tab = text.find(L'\t');
+    entry.Caption = std::wstring(text.substr(0, tab));
+    entry.ShortCut = tab == std::wstring_view::npos ? std::wstring() : std::wstring(text.substr(tab + 1));
+}
+
 std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
                                             unsigned captionButtons)
 {
@@ -271,11 +279,7 @@ std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items
     for (const TMenuItemData& item : items) {
         TSysMenuEntry e;
         e.Tag = item.Id;
-        // The system keeps the shortcut after a tab; the item painter draws it right-aligned.
-        const std::size_t tab = item.Text.find(L'\t');
-        e.Caption = item.Text.substr(0, tab);
-        if (tab != std::wstring::npos)
-            e.ShortCut = item.Text.substr(tab + 1);
+        SetMenuEntryText(e, item.Text);
         if (e.Caption.empty())
             e.Caption = L"-";
         switch (item.Id) {

@@ -209,6 +209,9 @@ struct TSysMenuEntry {
     std::wstring ShortCut;
     bool operator==(const TSysMenuEntry&) const = default;
 };
+// A menu item's text as the system keeps it, the shortcut after a tab: the
+// caption and the shortcut of the entry.
+void SetMenuEntryText(TSysMenuEntry& entry, std::wstring_view text);
 // Tags of the fixed list of the old platform.
 inline constexpr unsigned kOldTagRestore = 0;
 inline constexpr unsigned kOldTagMaximize = 1;

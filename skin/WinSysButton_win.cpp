@@ -282,6 +282,7 @@ bool TCaptionButtons::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_MEASUREITEM: return OnOwnerDraw<MEASUREITEMSTRUCT>(lParam, result);
     case WM_DRAWITEM: return OnOwnerDraw<DRAWITEMSTRUCT>(lParam, result);
     case WM_SKIN_MENUBUTTON: return OnMenuButton(lParam, result);
+    case WM_MENUCHAR: return mItemPainter && mItemPainter->MenuChar(wParam, lParam, result);
     case CM_MENUCHANGED:
         if (mMenuBar)
             mMenuBar->ReadMenu();
@@ -353,8 +354,9 @@ bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 0;
         return true;
     }
-    // The second click of two quick ones on another button is a press of its own.
-    if (button)
+    // The second click of two quick ones on another button, or on a menu-bar
+    // item (the first one's menu has closed by now), is a press of its own.
+    if (button || (mMenuBar && mMenuBar->ItemAt(MessagePoint(lParam))))
         return OnNcLButtonDown(wParam, lParam, result);
     if (wParam != HTCAPTION)
         return false;

@@ -270,6 +270,29 @@ TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
     EXPECT_EQ(window.SysCommands, std::vector<WPARAM>{SC_CLOSE});
 }
 
+TEST_F(SystemMenu, ItsOwnerDrawnItemsKeepTheirLetters)
+{
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    wchar_t letter = 0;
+    for (const TSysMenuEntry& e : entries)
+        if (e.Tag == SC_CLOSE)
+            letter = MenuAccelerator(e.Caption);
+    ASSERT_NE(letter, 0);
+    bool pressed = false;
+    Open([&] {
+        if (!OpenMenuWindow())
+            return pressed;
+        if (!pressed) {
+            KeyInput(static_cast<WORD>(letter), false);
+            KeyInput(static_cast<WORD>(letter), true);
+            pressed = true;
+        }
+        return false;
+    });
+    PumpUntil([&] { return !window.SysCommands.empty(); });
+    EXPECT_EQ(window.SysCommands, std::vector<WPARAM>{SC_CLOSE});
+}
+
 TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
 {
     TBitmap screen, expected;
@@ -395,14 +418,27 @@ protected:
 
 // A window with a menu bar of three items, the middle one disabled, taken
 // over and activated as the skin manager does it.
-constexpr UINT kOpen = 101, kExit = 102, kZoom = 301;
+// The File menu also holds a separator, a disabled item and a menu of its own.
+constexpr UINT kOpen = 101, kExit = 102, kPrint = 103, kRecent = 111, kZoom = 301;
+// Item data of the application's own, which the menu keeps.
+constexpr ULONG_PTR kExitData = 0x5EED;
 
 HMENU TestMenuBar(HMENU& file, HMENU& view)
 {
     HMENU bar = CreateMenu();
     file = CreatePopupMenu();
-    AppendMenuW(file, MF_STRING, kOpen, L"&Open");
+    AppendMenuW(file, MF_STRING, kOpen, L"&Open\tCtrl+O");
     AppendMenuW(file, MF_STRING, kExit, L"E&xit");
+    MENUITEMINFOW data{};
+    data.cbSize = sizeof data;
+    data.fMask = MIIM_DATA;
+    data.dwItemData = kExitData;
+    SetMenuItemInfoW(file, kExit, FALSE, &data);
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(file, MF_STRING | MF_GRAYED, kPrint, L"&Print");
+    HMENU recent = CreatePopupMenu();
+    AppendMenuW(recent, MF_STRING, kRecent, L"&1 notes.txt");
+    AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), L"&Recent");
     HMENU edit = CreatePopupMenu();
     AppendMenuW(edit, MF_STRING, 201, L"&Undo");
     view = CreatePopupMenu();
@@ -524,6 +560,25 @@ TEST_F(MenuBar, F10OpensTheFirstItem)
     EXPECT_EQ(shown, file);
 }
 
+TEST_F(MenuBar, AQuickSecondClickOpensTheMenuAgain)
+{
+    int opened = 0;
+    MenuRobot robot([&] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        CloseMenu(popup);
+        return false;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return opened == 1 && !OpenMenuWindow(); });
+    // Within the double-click time of the first.
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return opened == 2 && !OpenMenuWindow(); }, 1000);
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(MenuBar, DisabledItemOpensNothing)
 {
     int opened = 0;
@@ -540,6 +595,217 @@ TEST_F(MenuBar, DisabledItemOpensNothing)
     PumpUntil([] { return false; }, 500);
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(window->Commands.empty());
+}
+
+// What the system tells of a menu's items, those of the menus under them
+// included (depth first).
+struct TItemFacts {
+    UINT Type;
+    UINT State;
+    std::wstring Text;
+    ULONG_PTR Data;
+    bool operator==(const TItemFacts&) const = default;
+};
+
+std::vector<TItemFacts> MenuFacts(HMENU menu)
+{
+    std::vector<TItemFacts> facts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_DATA | MIIM_STRING | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = 127;
+        EXPECT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
+        facts.push_back({info.fType, info.fState & ~static_cast<UINT>(MFS_HILITE), text, info.dwItemData});
+        if (info.hSubMenu)
+            for (const TItemFacts& f : MenuFacts(info.hSubMenu))
+                facts.push_back(f);
+    }
+    return facts;
+}
+
+ULONG_PTR ItemData(HMENU menu, int position)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+    return info.dwItemData;
+}
+
+// Sets the platform version for one test.
+struct PlatformAs {
+    explicit PlatformAs(TPlatformVersion v) { SetSkinPlatformVersion(v); }
+    ~PlatformAs() { ClearSkinPlatformVersion(); }
+};
+
+// One dropdown item as the screen shows it, what the item painter composes
+// for it (with its text), and the skin's face under it (without text).
+struct ItemShot {
+    TBitmap Screen, Picture, Face;
+    TRect Text;
+    bool Shown() const { return !Picture.Empty() && DifferentPixels(Screen, Picture) == 0; }
+};
+
+TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
+{
+    TMenuItemPainter& painter = skin->CaptionButtons().ItemPainter();
+    const TDataSkinObject& itemSkin = *data.Model.MenuItem;
+    ASSERT_FALSE(itemSkin.Image.Empty());
+    auto shoot = [&](HMENU menu, int position, UINT state, const TSysMenuEntry& entry) {
+        RECT r{};
+        GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        ItemShot shot;
+        shot.Screen = CaptureScreen(r);
+        shot.Picture = painter.ItemPicture(ItemData(menu, position), w, h, state);
+        shot.Face = painter.ComposeItem(entry, w, h, (state & ODS_SELECTED) != 0);
+        shot.Text = LayoutMenuItem({0, 0, w, h}, itemSkin.LeftWidth, kMenuGlyphSide, false, false).Text;
+        return shot;
+    };
+    ItemShot selected, normal, separator, disabled;
+    MenuRobot robot([&] {
+        HMENU menu = OpenSubMenu();
+        // The first entry is selected on opening.
+        if (!menu || !(GetMenuState(menu, 0, MF_BYPOSITION) & MF_HILITE))
+            return false;
+        selected = shoot(menu, 0, ODS_SELECTED, {L"&Open", kOpen, -1, true, false, L"Ctrl+O"});
+        normal = shoot(menu, 1, 0, {L"E&xit", kExit});
+        separator = shoot(menu, 2, 0, {L"-"});
+        disabled = shoot(menu, 3, ODS_GRAYED, {L"&Print", kPrint, -1, false});
+        // The menu may still be painting: look again at the next tick.
+        if (!(selected.Shown() && normal.Shown() && separator.Shown() && disabled.Shown()) && robot.Ticks < 60)
+            return false;
+        CloseMenu(OpenMenuWindow());
+        return true;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return !disabled.Picture.Empty() && !OpenMenuWindow(); });
+    const std::pair<const char*, const ItemShot*> shots[] = {
+        {"selected", &selected}, {"normal", &normal}, {"separator", &separator}, {"disabled", &disabled}};
+    for (const auto& [name, shot] : shots) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(shot->Picture.Empty());
+        EXPECT_EQ(DifferentPixels(shot->Screen, shot->Picture), 0);
+        // Apart from the text, the item is the skin's composed face.
+        int outsideText = 0;
+        for (int y = 0; y < shot->Screen.Height(); ++y)
+            for (int x = 0; x < shot->Screen.Width(); ++x)
+                if (shot->Screen.Pixel(x, y) != shot->Face.Pixel(x, y) &&
+                    !(x >= shot->Text.Left && x < shot->Text.Right && y >= shot->Text.Top && y < shot->Text.Bottom))
+                    ++outsideText;
+        EXPECT_EQ(outsideText, 0);
+    }
+    // The selected item shows the fourth frame, the others the first, and
+    // the disabled item's text is not the enabled one's.
+    EXPECT_NE(selected.Face.Pixel(0, selected.Face.Height() / 2), normal.Face.Pixel(0, normal.Face.Height() / 2));
+    EXPECT_EQ(disabled.Face.Pixel(0, 0), normal.Face.Pixel(0, 0));
+    EXPECT_GT(DifferentPixels(disabled.Picture,
+                              painter.ComposeItem({L"&Print"}, disabled.Picture.Width(), disabled.Picture.Height(),
+                                                  false)),
+              0);
+    // The shortcut text is drawn right-aligned, ending 10 px before the right edge.
+    const int w = selected.Screen.Width();
+    int shortcut = 0, beyond = 0;
+    for (int y = 0; y < selected.Screen.Height(); ++y)
+        for (int x = w - 40; x < w; ++x)
+            if (selected.Screen.Pixel(x, y) != selected.Face.Pixel(x, y))
+                ++(x < w - 10 ? shortcut : beyond);
+    EXPECT_GT(shortcut, 0);
+    EXPECT_EQ(beyond, 0);
+}
+
+TEST_F(MenuBar, LettersChooseOwnerDrawnItemsAndNotDisabledOnes)
+{
+    struct Case {
+        const char* name;
+        std::vector<WORD> keys;
+        WORD command;  // 0: the menu stays open and nothing is chosen
+    };
+    const Case cases[] = {
+        {"Exit", {'X'}, kExit},
+        {"Recent, then its item", {'R', '1'}, kRecent},
+        {"the disabled Print", {'P'}, 0},
+        {"no such letter", {'Q'}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Commands.clear();
+        std::size_t sent = 0;
+        int settled = 0;
+        {
+            MenuRobot robot([&] {
+                HWND popup = OpenMenuWindow();
+                if (!popup)
+                    return sent > 0;
+                if (sent < c.keys.size()) {
+                    KeyInput(c.keys[sent], false);
+                    KeyInput(c.keys[sent], true);
+                    ++sent;
+                } else if (c.command == 0 && ++settled > 4) {
+                    CloseMenu(popup);
+                }
+                return false;
+            });
+            AltKey('F');  // a click so soon after the last one would be a double click
+            PumpUntil([&] { return sent == c.keys.size() && !OpenMenuWindow() && (c.command == 0 || !window->Commands.empty()); });
+            PumpUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(sent, c.keys.size());
+        EXPECT_EQ(window->Commands, c.command ? std::vector<WORD>{c.command} : std::vector<WORD>{});
+    }
+}
+
+TEST_F(MenuBar, ItemsGetTheirOwnTypeTextAndDataBackWhenTheMenuCloses)
+{
+    const std::vector<TItemFacts> before = MenuFacts(file);
+    ASSERT_EQ(before.size(), 6u);
+    struct Case {
+        const char* name;
+        TPlatformVersion version;
+        bool ownerDrawn;
+    };
+    const Case cases[] = {{"this system", PlatformVersion(), true}, {"Windows NT 4", {true, 4, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformAs platform(c.version);
+        std::vector<TItemFacts> during;
+        {
+            MenuRobot robot([&] {
+                HWND popup = OpenMenuWindow();
+                if (!popup)
+                    return false;
+                during = MenuFacts(file);
+                CloseMenu(popup);
+                return true;
+            });
+            AltKey('F');  // a click so soon after the last one would be a double click
+            PumpUntil([&] { return !during.empty() && !OpenMenuWindow(); });
+        }
+        ASSERT_EQ(during.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(i);
+            // The state stays the application's: a disabled item stays disabled.
+            EXPECT_EQ(during[i].State, before[i].State);
+            if (c.ownerDrawn) {
+                EXPECT_EQ(during[i].Type, before[i].Type | MFT_OWNERDRAW);
+                EXPECT_EQ(during[i].Text, L"");
+            } else {
+                EXPECT_EQ(during[i], before[i]);
+            }
+        }
+        EXPECT_EQ(MenuFacts(file), before);
+    }
+    EXPECT_NE(before[3].State & MFS_GRAYED, 0u);
+    EXPECT_EQ(before[1].Data, kExitData);
+    // Once the painter lets go, the window's menu bar is the system's again, as it was.
+    skin.reset();
+    HMENU bar = GetMenu(window->Handle);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetSubMenu(bar, 0), file);
+    EXPECT_EQ(MenuFacts(file), before);
 }
 
 // A sizeable window with a minimize box but no maximize box: the shipped

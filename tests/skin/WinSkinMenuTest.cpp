@@ -107,6 +107,41 @@ TEST(MenuAccelerators, CaptionsAndItemSearch)
     EXPECT_EQ(FindMenuAccelItem(items, L'q'), -1);
 }
 
+// Letters typed into an open menu of owner-drawn items.
+TEST(MenuAccelerators, KeyInAnOpenMenu)
+{
+    // 0 &Open, 1 separator, 2 &Print (disabled), 3 &Save, 4 Save &As, 5 &Quit && &Run, 6 &Zoom (hidden)
+    const auto items = Items({{L"&Open", true, true, 0}, {L"", true, true, 0}, {L"&Print", true, false, 0},
+                              {L"&Save", true, true, 0}, {L"Save &As", true, true, 0}, {L"&Quit && Run", true, true, 0},
+                              {L"&Zoom", false, true, 0}});
+    struct Case {
+        wchar_t key;
+        int selected;
+        TMenuCharAnswer answer;
+    };
+    const Case cases[] = {
+        {L'o', -1, {0, true}},  // the one match is chosen, in either case
+        {L'O', 3, {0, true}},
+        {L'a', -1, {4, true}},
+        {L'q', -1, {5, true}},  // "&&" is no accelerator, the "&Q" before it is
+        {L'p', -1, {-1, false}}, // a disabled item is not chosen
+        {L'z', -1, {-1, false}}, // nor a hidden one
+        {L'x', -1, {-1, false}},
+        {0, -1, {-1, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuCharChoice(items, c.key, c.selected), c.answer) << static_cast<int>(c.key);
+
+    // Two items share a letter: each press selects the next one, wrapping.
+    const auto twice = Items({{L"&Save", true, true, 0}, {L"&Open", true, true, 0}, {L"&Send", true, true, 0}});
+    EXPECT_EQ(MenuCharChoice(twice, L's', -1), (TMenuCharAnswer{0, false}));
+    EXPECT_EQ(MenuCharChoice(twice, L's', 0), (TMenuCharAnswer{2, false}));
+    EXPECT_EQ(MenuCharChoice(twice, L's', 1), (TMenuCharAnswer{2, false}));
+    EXPECT_EQ(MenuCharChoice(twice, L's', 2), (TMenuCharAnswer{0, false}));
+    EXPECT_EQ(MenuCharChoice(twice, L's', 9), (TMenuCharAnswer{0, false}));  // a selection out of range counts as none
+    EXPECT_EQ(MenuCharChoice(std::span<const TMenuBarItem>{}, L's', -1), TMenuCharAnswer{});
+}
+
 TEST(MenuBarNavigation, ArrowsWrapAndSkipItemsThatCannotOpen)
 {
     const auto items = Items({{L"&File", true, true, 20}, {L"&Edit", true, false, 20}, {L"&View", true, true, 20},
