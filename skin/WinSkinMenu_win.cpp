@@ -415,7 +415,10 @@ void TWinSkinMenu::Release()
     if (!IsWindow(wnd) || mForm.SkinState() == ssDestroying || !SetMenu(wnd, mMenu))
         DestroyMenu(mMenu);
     mMenu = nullptr;
-    mItems.clear();
+    // While a menu is open its item is still on the stack of Open, which
+    // lets go of the items itself when the loop returns.
+    if (!mTracking)
+        mItems.clear();
 }
 
 TMenuBarSkin TWinSkinMenu::BarSkin() const
@@ -578,6 +581,10 @@ void TWinSkinMenu::Open(TMenuBtn& first)
         mOpenIndex = -1;
         if (mOwner.HotObject() == &item)
             item.MouseLeave();
+        if (!mMenu) {  // released from inside the menu loop: the window is gone
+            mItems.clear();
+            return;
+        }
         index = mSwitchTo;
     }
 }

@@ -123,8 +123,11 @@ void TCaptionButtons::Release()
 {
     SetHotObject(nullptr);
     HideHint();
-    if (mMenuBar)
+    if (mMenuBar) {
         mMenuBar->Release();
+        if (mMenuBar->Tracking())
+            mReleasedMenuBar = std::move(mMenuBar);
+    }
     mMenuBar.reset();
     mButtons.clear();
 }

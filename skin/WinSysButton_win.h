@@ -116,6 +116,9 @@ private:
     TWinSkinForm& mForm;
     std::vector<std::unique_ptr<TWinSysButton>> mButtons;
     std::unique_ptr<TWinSkinMenu> mMenuBar;
+    // A bar let go while its menu is open (the window destroyed from inside
+    // the menu loop) lives on until that loop has returned into it.
+    std::unique_ptr<TWinSkinMenu> mReleasedMenuBar;
     std::unique_ptr<TMenuItemPainter> mItemPainter;
     TBitmap mIcon;
     TBitmap mStripBack;  // the caption strip of the last paint, before the buttons

@@ -477,6 +477,27 @@ protected:
     TWinSkinMenu* bar = nullptr;
 };
 
+// The window destroyed from inside its bar menu's loop (as a posted close
+// would) ends the menu; the bar that opened it is let go only once the
+// loop has returned into it, and the frame gives everything back.
+TEST_F(MenuBar, WindowDestroyedWhileItsMenuIsOpen)
+{
+    HWND wnd = window->Handle;
+    bool destroyed = false;
+    MenuRobot robot([&] {
+        if (!OpenMenuWindow())
+            return false;
+        DestroyWindow(wnd);
+        destroyed = true;
+        return true;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    EXPECT_TRUE(PumpUntil([&] { return destroyed && !OpenMenuWindow(); }));
+    EXPECT_FALSE(IsWindow(wnd));
+    EXPECT_EQ(skin->CaptionButtons().MenuBar(), nullptr);
+    EXPECT_EQ(skin->SkinState(), ssDestroyed);
+}
+
 TEST_F(MenuBar, TheBandReplacesTheSystemBarAndIsDrawnFromTheSkin)
 {
     EXPECT_EQ(GetMenu(window->Handle), nullptr);
