@@ -91,6 +91,39 @@ TEST_F(WindowBehaviourTest, EnterOnAFocusedButtonPressesIt)
     EXPECT_FALSE(LooksDefault(form->Button4));
 }
 
+// The user reaches the buttons with Tab, not by a focus call: dialog
+// navigation resets the buttons' default look on its way, and Enter must
+// still press the button the focus landed on.
+TEST_F(WindowBehaviourTest, EnterPressesAButtonReachedWithTab)
+{
+    Type(form->edit_lastPrice, L"10");
+    Set(form->edit_num, L"2");
+    SetFocus(form->edit_dtPrice->Handle());
+    struct Case {
+        TButton* TMainForm::*button;
+        TEdit* TMainForm::*result;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {&TMainForm::Button1, &TMainForm::edit_ztPrice, L"11.00 "},
+        {&TMainForm::Button2, &TMainForm::edit_ztPrice, L"10.50 "},
+        {&TMainForm::Button3, &TMainForm::edit_ztPrice, L"14.40 "},
+        {nullptr, nullptr, nullptr}, // edit_num lies between
+        {&TMainForm::Button4, &TMainForm::edit_upPrice, L"15.84 "},
+    };
+    for (const auto& c : cases) {
+        test::PostKey(GetFocus(), VK_TAB);
+        Loop();
+        if (!c.button)
+            continue;
+        TButton* button = form.get()->*c.button;
+        ASSERT_EQ(GetFocus(), button->Handle()) << button->Name;
+        EXPECT_TRUE(LooksDefault(button)) << button->Name << ": the focused button is the one Enter presses";
+        EXPECT_TRUE(Enter(button).empty());
+        EXPECT_EQ(Text(form.get()->*c.result), c.text) << button->Name;
+    }
+}
+
 // Each kind of box disables the window behind it; after OK the main window
 // is active again with the focus where it was, whether the command came from
 // Enter on its button or from a click that left the focus in a box.
