@@ -33,6 +33,21 @@ LRESULT CALLBACK ErrorBoxKeyFilter(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Tab, arrows, Enter and Esc for a form. The system's navigation takes the
+// default look from every button as the focus moves and then asks the window
+// for its default button, which a form does not keep; the focused push
+// button is given it back, or Enter would press nothing.
+bool NavigateDialog(HWND window, MSG& msg)
+{
+    if (!IsDialogMessageW(window, &msg))
+        return false;
+    if (msg.message == WM_KEYDOWN)
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(window)))
+            if (HWND focus = GetFocus(); focus && IsChild(window, focus))
+                form->ControlFocused(focus);
+    return true;
+}
+
 } // namespace
 
 UniqueIcon LoadProgramIcon(int metric)
@@ -343,7 +358,7 @@ int TForm::ShowModal()
             CopyToClipboard();
             continue;
         }
-        if (!IsDialogMessageW(mHandle, &msg)) {
+        if (!NavigateDialog(mHandle, msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -576,7 +591,7 @@ bool TApplication::DispatchOne(MSG& msg)
         return false;
     }
     HWND active = GetActiveWindow();
-    if (!(active && IsDialogMessageW(active, &msg))) {
+    if (!(active && NavigateDialog(active, msg))) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

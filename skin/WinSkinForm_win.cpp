@@ -685,6 +685,10 @@ void TWinSkinForm::FirstLayout(bool refresh)
         size.Width = widening.Width;
     }
     SetWindowPos(mWnd, nullptr, 0, 0, size.Width, size.Height, kFirstLayoutFlags);
+    // The new frame keeps the client's old pixels where the system can copy
+    // them; drawn under the system's frame, they would stay beside what the
+    // skin draws now (a box's OK button left a ghost of its edge).
+    RedrawWindow(mWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (!refresh)
         FinishLayout();
 }

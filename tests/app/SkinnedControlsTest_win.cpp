@@ -25,6 +25,7 @@
 namespace orlent {
 namespace {
 
+using test::CaptureScreen;
 using test::ClassNameOf;
 using test::PostClick;
 using test::RunLoop;
@@ -51,7 +52,26 @@ struct SkinnedBox {
     bool okSkinned = false;      // its OK button answers that it is skinned
     COLORREF face = 0;           // a pixel of its face, away from text and buttons
     RECT window{}, client{}, ok{};
+    // Pixels of the face beside the OK button, between the left edge and the
+    // button, that are not the face colour: what an earlier picture left.
+    int strayBesideOk = 0;
 };
+
+int StrayBesideOk(HWND box, const RECT& ok, COLORREF face)
+{
+    const TBitmap shot = CaptureScreen(box);
+    RECT window;
+    GetWindowRect(box, &window);
+    POINT origin{0, 0};
+    ClientToScreen(box, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    int stray = 0;
+    for (int y = ok.top; y < ok.bottom; ++y)
+        for (int x = 1; x < ok.left - 1; ++x)
+            if (static_cast<COLORREF>(shot.Pixel(dx + x, dy + y) & 0xFFFFFF) != face)
+                ++stray;
+    return stray;
+}
 
 // Waits inside the box's modal loop until the manager has skinned it (or
 // gives up after a while), records it, and closes it as told.
@@ -117,6 +137,7 @@ private:
         HDC screen = GetDC(nullptr);
         seen.face = GetPixel(screen, face.x, face.y);
         ReleaseDC(nullptr, screen);
+        seen.strayBesideOk = StrayBesideOk(box, seen.ok, seen.face);
         self->boxes.push_back(seen);
         if (self->mHow == CloseBy::Click)
             PostClick(ok);
@@ -212,6 +233,7 @@ TEST_F(SkinnedControls, EmptyPriceBoxIsSkinnedAndClosesWithOkEnterAndEsc)
         EXPECT_TRUE(boxes[0].frameSkinned);
         EXPECT_TRUE(boxes[0].okSkinned);
         EXPECT_EQ(boxes[0].face, SkinColour(scButtonFace)) << "the face in the skin's colour";
+        EXPECT_EQ(boxes[0].strayBesideOk, 0) << "nothing of the button's place before the skin's layout";
         EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "closed: the main window is usable again";
         EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"");
     }
@@ -229,6 +251,7 @@ TEST_F(SkinnedControls, ErrorBoxIsSkinnedAndClosesWithOkEnterAndEsc)
         EXPECT_TRUE(boxes[0].frameSkinned);
         EXPECT_TRUE(boxes[0].okSkinned);
         EXPECT_EQ(boxes[0].face, SkinColour(scButtonFace));
+        EXPECT_EQ(boxes[0].strayBesideOk, 0);
         EXPECT_TRUE(IsWindowEnabled(form->Handle()));
     }
 }

@@ -60,35 +60,60 @@ protected:
         return (GetWindowLongPtrW(button->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     }
 
+    // Enter on each button in turn, the focus brought there by reach; each
+    // press shows its result.
+    template <typename Reach> void EnterOnEachButton(Reach reach)
+    {
+        Type(form->edit_lastPrice, L"10");
+        Set(form->edit_num, L"2");
+        struct Case {
+            TButton* TMainForm::*button;
+            TEdit* TMainForm::*result;
+            const wchar_t* text;
+        };
+        // In this order: the compute button uses the kind the new-stock button left.
+        const Case cases[] = {
+            {&TMainForm::Button1, &TMainForm::edit_ztPrice, L"11.00 "},
+            {&TMainForm::Button2, &TMainForm::edit_ztPrice, L"10.50 "},
+            {&TMainForm::Button3, &TMainForm::edit_ztPrice, L"14.40 "},
+            {&TMainForm::Button4, &TMainForm::edit_upPrice, L"15.84 "},
+        };
+        for (const auto& c : cases) {
+            TButton* button = form.get()->*c.button;
+            reach(button);
+            ASSERT_EQ(GetFocus(), button->Handle()) << button->Name;
+            EXPECT_TRUE(LooksDefault(button)) << button->Name << ": the focused button is the one Enter presses";
+            EXPECT_TRUE(Enter(button).empty());
+            EXPECT_EQ(Text(form.get()->*c.result), c.text) << button->Name;
+        }
+    }
+
     std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(WindowBehaviourTest, EnterOnAFocusedButtonPressesIt)
 {
-    Type(form->edit_lastPrice, L"10");
-    Set(form->edit_num, L"2");
-    struct Case {
-        TButton* TMainForm::*button;
-        TEdit* TMainForm::*result;
-        const wchar_t* text;
-    };
-    // In this order: the compute button uses the kind the new-stock button left.
-    const Case cases[] = {
-        {&TMainForm::Button1, &TMainForm::edit_ztPrice, L"11.00 "},
-        {&TMainForm::Button2, &TMainForm::edit_ztPrice, L"10.50 "},
-        {&TMainForm::Button3, &TMainForm::edit_ztPrice, L"14.40 "},
-        {&TMainForm::Button4, &TMainForm::edit_upPrice, L"15.84 "},
-    };
-    for (const auto& c : cases) {
-        TButton* button = form.get()->*c.button;
-        SetFocus(button->Handle());
-        EXPECT_TRUE(LooksDefault(button)) << button->Name << ": the focused button is the one Enter presses";
-        EXPECT_TRUE(Enter(button).empty());
-        EXPECT_EQ(Text(form.get()->*c.result), c.text) << button->Name;
-    }
+    EnterOnEachButton([](TButton* button) { SetFocus(button->Handle()); });
     EXPECT_FALSE(LooksDefault(form->Button1)) << "only the focused button looks default";
     SetFocus(form->edit_name->Handle());
     EXPECT_FALSE(LooksDefault(form->Button4));
+}
+
+// The user reaches the buttons with Tab, not by a focus call: dialog
+// navigation resets the buttons' default look on its way, and Enter must
+// still press the button the focus landed on.
+TEST_F(WindowBehaviourTest, EnterPressesAButtonReachedWithTab)
+{
+    EnterOnEachButton([this](TButton*) {
+        // From the price box typed in, two result boxes come before the
+        // first button; edit_num lies between the third and the fourth.
+        for (int presses = 0; presses < 3; ++presses) {
+            test::PostKey(GetFocus(), VK_TAB);
+            Loop();
+            if (dynamic_cast<TButton*>(TWinControl::FromHandle(GetFocus())))
+                return;
+        }
+    });
 }
 
 // Each kind of box disables the window behind it; after OK the main window
