@@ -526,10 +526,8 @@ void TLabel::AdjustBounds()
 void TLabel::Paint(HDC dc)
 {
     RECT r = BoundsRect();
-    if (!Transparent) {
-        UniqueBrush brush(CreateSolidBrush(ColorToRGB(Color)));
-        FillRect(dc, &r, brush.get());
-    }
+    if (!Transparent)
+        FillSolid(dc, r, ColorToRGB(Color));
     SelectGuard font(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color));

@@ -410,8 +410,7 @@ void TForm::PaintBackground(HDC dc)
 {
     RECT client;
     GetClientRect(mHandle, &client);
-    UniqueBrush brush(CreateSolidBrush(ColorToRGB(Color)));
-    FillRect(dc, &client, brush.get());
+    FillSolid(dc, client, ColorToRGB(Color));
 }
 
 TLabel* TForm::LabelAt(POINT client) const

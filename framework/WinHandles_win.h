@@ -126,4 +126,13 @@ inline long LiveGdiHandles()
            WindowDC::Live();
 }
 
+// Fills with one colour through the DC's own brush: painting the form and its
+// labels on every repaint then creates no GDI object at all.
+inline void FillSolid(HDC dc, const RECT& r, COLORREF colour)
+{
+    const COLORREF previous = SetDCBrushColor(dc, colour);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(dc, previous);
+}
+
 } // namespace orlent
