@@ -206,14 +206,7 @@ TEST_F(SkinnedCaption, TwoClicksOnTheIconFartherApartOpenTheMenuTwice)
     ASSERT_NE(icon, nullptr);
     const POINT at = Centre(icon->Rect);
     int opened = 0;
-    auto count = [&] {
-        HWND popup = OpenMenuWindow();
-        if (!popup)
-            return false;
-        ++opened;
-        CloseMenu(popup);
-        return true;
-    };
+    const auto count = CountAndCloseMenus(opened);
     {
         MenuRobot robot(count);
         LeftClick(at);

@@ -162,6 +162,18 @@ private:
     bool started_ = false;
 };
 
+// The shipped skin takes the window over at its first activation; the
+// engine's query then answers 1. Asked with a time limit, so a program that
+// hangs fails the test instead of holding it.
+bool WaitUntilSkinned(HWND main)
+{
+    return WaitFor([&] {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(main, WM_SKIN_QUERY, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
+        return answer == 1;
+    });
+}
+
 TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
 {
     const std::wstring folder = AppFolder();
@@ -172,13 +184,7 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     HWND main = run.WaitForWindow(L"TMainForm");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(RemoteText(main), L"  Orlent2.1");
-    // The shipped skin takes the window over at its first activation; the
-    // engine's query then answers 1.
-    EXPECT_TRUE(WaitFor([&] {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(main, WM_SKIN_QUERY, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
-        return answer == 1;
-    }));
+    EXPECT_TRUE(WaitUntilSkinned(main));
     // Windowed children come in tab order.
     const auto c = Children(main);
     ASSERT_EQ(c.size(), 11u);
@@ -283,7 +289,7 @@ TEST(OrlentProcessTest, SkinnedCloseButtonEndsTheProgram)
     ASSERT_TRUE(run.Started());
     HWND main = run.WaitForWindow(L"TMainForm");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(main, WM_SKIN_QUERY, 0, 0) == 1; }));
+    ASSERT_TRUE(WaitUntilSkinned(main));
     SetForegroundWindow(main);
     std::this_thread::sleep_for(500ms);  // activation and the first frame paint
     RECT r;

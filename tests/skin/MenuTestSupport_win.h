@@ -97,6 +97,20 @@ private:
     bool mDone = false;
 };
 
+// A robot step that counts every menu it finds open and closes it; with
+// `untilFirst` the robot stops after the first, else it keeps watching.
+inline std::function<bool()> CountAndCloseMenus(int& opened, bool untilFirst = true)
+{
+    return [&opened, untilFirst] {
+        HWND popup = OpenMenuWindow();
+        if (!popup)
+            return false;
+        ++opened;
+        CloseMenu(popup);
+        return untilFirst;
+    };
+}
+
 // Pumps messages until cond holds or ms passed; the final answer of cond.
 template <typename F> bool PumpUntil(F cond, int ms = 3000)
 {

@@ -584,14 +584,7 @@ TEST_F(MenuBar, F10OpensTheFirstItem)
 TEST_F(MenuBar, AQuickSecondClickOpensTheMenuAgain)
 {
     int opened = 0;
-    MenuRobot robot([&] {
-        HWND popup = OpenMenuWindow();
-        if (!popup)
-            return false;
-        ++opened;
-        CloseMenu(popup);
-        return false;
-    });
+    MenuRobot robot(CountAndCloseMenus(opened, false));
     LeftClick(Centre(Item(0).Rect));
     PumpUntil([&] { return opened == 1 && !OpenMenuWindow(); });
     // Within the double-click time of the first.
@@ -603,14 +596,7 @@ TEST_F(MenuBar, AQuickSecondClickOpensTheMenuAgain)
 TEST_F(MenuBar, DisabledItemOpensNothing)
 {
     int opened = 0;
-    MenuRobot robot([&] {
-        HWND popup = OpenMenuWindow();
-        if (!popup)
-            return false;
-        ++opened;
-        CloseMenu(popup);
-        return true;
-    });
+    MenuRobot robot(CountAndCloseMenus(opened));
     LeftClick(Centre(Item(1).Rect));
     AltKey('E');
     PumpUntil([] { return false; }, 500);
