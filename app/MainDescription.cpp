@@ -5,6 +5,8 @@
 #include "skin/WinSkinData.h"
 #include "app/Main.h"
 
+#include "OrlentVersion.h"
+
 
 namespace orlent {
 
@@ -69,7 +71,7 @@ TFormDesc BuildMainFormDescription()
                        P("Left", 475),
                        P("Top", 235),
                        P("BorderStyle", "bsToolWindow"sv),
-                       P("Caption", "  Orlent2.1"sv),
+                       P("Caption", "  " ORLENT_PRODUCT_NAME ORLENT_VERSION_TEXT ""sv),
                        P("ClientHeight", 352),
                        P("ClientWidth", 410),
                        P("Color", "clBtnFace"sv),
@@ -113,7 +115,7 @@ TFormDesc BuildMainFormDescription()
         link.props.push_back(prop);
     c.push_back(link);
     c.push_back(SkinData());
-    c.push_back(Label("Label12", 240, 326, 153, 13, "Kervan Trader", true));
+    c.push_back(Label("Label12", 240, 326, 153, 13, ORLENT_MAKER_NAME, true));
     c.push_back(Label("Label13", 88, 220, 41, 13, "连续", true));
     return form;
 }

@@ -3,6 +3,8 @@
 // maker's web server with fixed values, whose answer and failures are both
 // dropped. It blocks the caller at most for the client's time-outs.
 
+#include "OrlentVersion.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@ namespace orlent {
 
 // Path and first query part, then the rest of the query (product, type, version).
 inline constexpr const char* UsageReportPath = "/accesslog.php?a=-2&m=00000000";
-inline constexpr const char* UsageReportQueryTail = "&p=pxq&t=100&v=2.1";
+inline constexpr const char* UsageReportQueryTail = "&p=pxq&t=100&v=" ORLENT_VERSION_TEXT;
 // Limit (ms) for connecting, for every wait for data, and for reading the body.
 inline constexpr int UsageReportTimeout = 5000;
 // The most of the answer's body the report keeps; nobody reads it, so a
