@@ -28,6 +28,8 @@ class PeImage:
         if data[pe:pe + 4] != b"PE\0\0":
             raise PeError("no PE signature")
         sections = _u16(data, pe + 6)
+        symbols_at, symbol_count = struct.unpack_from("<II", data, pe + 12)
+        strings_at = symbols_at + 18 * symbol_count
         optional_size = _u16(data, pe + 20)
         optional = pe + 24
         magic = _u16(data, optional)
@@ -38,6 +40,11 @@ class PeImage:
         for i in range(sections):
             s = table + 40 * i
             name = data[s:s + 8].rstrip(b"\0").decode("latin-1")
+            if name.startswith("/") and symbols_at:
+                # A long name: "/n" is its offset in the string table
+                # after the COFF symbols.
+                at = strings_at + int(name[1:])
+                name = data[at:data.index(b"\0", at)].decode("latin-1")
             vsize, vaddr, raw_size, raw_at = struct.unpack_from("<IIII", data, s + 8)
             self.sections.append((name, vaddr, max(vsize, raw_size), raw_at))
 
