@@ -4,7 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh win >/dev/null
+# The build's output concerns the user only when it fails.
+log=$(mktemp)
+if ! tools/build.sh win >"$log" 2>&1; then
+  tail -n 60 "$log"
+  rm -f "$log"
+  echo "run: the Windows build failed" >&2
+  exit 1
+fi
+rm -f "$log"
 build=$(pwd)/build-win
 here=$(pwd)/tools
 . "$here/wine-env.sh"

@@ -41,6 +41,14 @@ run_suite() {
 run_suite native build
 run_suite asan build-asan
 run_suite win build-win
+# The release command of the README, so that it cannot rot.
+echo "== release archive"
+if tools/release.sh; then
+  passed=$((passed + 1))
+else
+  broken+=("release")
+  failed=$((failed + 1))
+fi
 [ -x tools/fuzz.sh ] && { tools/fuzz.sh smoke || { broken+=("fuzz"); failed=$((failed + 1)); }; }
 
 echo
