@@ -1,6 +1,7 @@
 #include "skin/WinSkinMenu.h"
 
 #include "skin/SkinGeometry.h"
+#include "skin/WinSkinData.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -223,6 +224,29 @@ TBitmap ComposeMenuItem(const TMenuItemSkin& skin, int width, int height, bool s
         DrawTransparent(item, 0, 0, face, {0, 0, width, height});
     }
     return item;
+}
+
+TMenuItemSkin MenuItemSkinOf(const TSkinModel& model)
+{
+    TMenuItemSkin look;
+    if (const TDataSkinObject* skin = model.MenuItem.get(); skin && !skin->Image.Empty()) {
+        look.Image = &skin->Image;
+        look.LeftWidth = skin->LeftWidth;
+        look.RightWidth = skin->RightWidth;
+    }
+    look.Menu = model.Colour(scMenu);
+    look.SeparatorDark = model.Colour(scButtonShadow);
+    look.SeparatorLight = model.Colour(scButtonHilight);
+    return look;
+}
+
+TColor MenuItemTextColour(const TSkinModel& model, bool selected, bool disabled)
+{
+    const TDataSkinObject* skin = model.MenuItem.get();
+    if (disabled)
+        return ResolveColour(model.Colour(scButtonShadow));
+    const TColor own = skin ? (selected ? skin->MouseOverColour2 : skin->NormalColour2) : clSkinNone;
+    return ResolveColour(own != clSkinNone ? own : model.Colour(selected ? scHilightText : scMenuText));
 }
 
 } // namespace orlent

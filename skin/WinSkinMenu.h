@@ -118,4 +118,12 @@ inline constexpr int kMenuItemFrames = 5;
 inline constexpr int kMenuItemFrameSelected = 4;
 TBitmap ComposeMenuItem(const TMenuItemSkin& skin, int width, int height, bool selected, bool separator);
 
+class TSkinModel;
+// The popup items' look in a loaded skin (no item image when the skin has none).
+TMenuItemSkin MenuItemSkinOf(const TSkinModel& model);
+// An item's text colour, resolved: the shadow colour when disabled, else the
+// item object's own colour for the state, else the skin's highlight text or
+// menu text colour.
+TColor MenuItemTextColour(const TSkinModel& model, bool selected, bool disabled);
+
 } // namespace orlent

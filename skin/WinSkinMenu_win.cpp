@@ -32,11 +32,6 @@ COLORREF Colour(const TSkinModel& model, TSkinColourSlot slot)
     return static_cast<COLORREF>(ResolveColour(model.Colour(slot)));
 }
 
-COLORREF ObjectColour(TColor given, const TSkinModel& model, TSkinColourSlot fallback)
-{
-    return given != clSkinNone ? static_cast<COLORREF>(ResolveColour(given)) : Colour(model, fallback);
-}
-
 int TextWidth(HFONT font, const std::wstring& text, UINT format)
 {
     if (text.empty())
@@ -163,17 +158,7 @@ bool TMenuItemPainter::Measure(MEASUREITEMSTRUCT& mis)
 
 TBitmap TMenuItemPainter::ComposeItem(const TSysMenuEntry& e, int width, int height, bool selected) const
 {
-    const TSkinModel& model = mData.Model;
-    const TDataSkinObject* skin = model.MenuItem.get();
-    TMenuItemSkin look;
-    if (skin && !skin->Image.Empty()) {
-        look.Image = &skin->Image;
-        look.LeftWidth = skin->LeftWidth;
-        look.RightWidth = skin->RightWidth;
-    }
-    look.Menu = model.Colour(scMenu);
-    look.SeparatorDark = model.Colour(scButtonShadow);
-    look.SeparatorLight = model.Colour(scButtonHilight);
+    const TMenuItemSkin look = MenuItemSkinOf(mData.Model);
     const bool separator = e.Caption == L"-";
     TBitmap picture = ComposeMenuItem(look, width, height, selected, separator);
     if (!separator) {
@@ -214,9 +199,7 @@ TBitmap TMenuItemPainter::Picture(const TOwnerDrawItem& item, int w, int h, UINT
     const TSkinModel& model = mData.Model;
     const TDataSkinObject* skin = model.MenuItem.get();
     const int leftMargin = skin && !skin->Image.Empty() ? skin->LeftWidth : 0;
-    COLORREF colour = disabled   ? Colour(model, scButtonShadow)
-                      : selected ? ObjectColour(skin ? skin->MouseOverColour2 : clSkinNone, model, scHilightText)
-                                 : ObjectColour(skin ? skin->NormalColour2 : clSkinNone, model, scMenuText);
+    const COLORREF colour = static_cast<COLORREF>(MenuItemTextColour(model, selected, disabled));
     const TMenuItemLayout layout = LayoutMenuItem({0, 0, w, h}, leftMargin, kMenuGlyphSide, e.Checked, false);
     return WithGdiText(ComposeItem(e, w, h, selected && !disabled), mFont.get(), [&](HDC dc) {
         if (e.Caption == L"-")

@@ -2,8 +2,12 @@
 //   skinpack list FILE
 //   skinpack extract FILE DIR
 //   skinpack pack DIR OUT [--version V]
+//   skinpack preview SKIN OUT.bmp
 #include "skin/SkinRead.h"
 #include "skin/SkinWrite.h"
+#ifndef ORLENT_SKINPACK_PACK_ONLY
+#include "skin/SkinPreview.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -27,9 +31,12 @@ const char* const kUsage =
     "usage: skinpack list FILE\n"
     "       skinpack extract FILE DIR\n"
     "       skinpack pack DIR OUT [--version 20000|30000|40000|50000|60000|70000]\n"
+    "       skinpack preview SKIN OUT.bmp\n"
     "list prints <size><TAB><name> per entry (control characters shown as \\xHH, a\n"
     "backslash as \\\\); extract writes the entries into DIR;\n"
-    "pack stores every file of DIR (names in sorted order) into a new skin file.\n";
+    "pack stores every file of DIR (names in sorted order) into a new skin file;\n"
+    "preview draws the skin's frames, caption buttons, push button, edit border,\n"
+    "menu item and message box on one sheet.\n";
 
 struct UsageError {
     std::string why;
@@ -128,6 +135,17 @@ int Pack(const std::string& dir, const std::string& out, std::uint32_t version)
     return 0;
 }
 
+#ifndef ORLENT_SKINPACK_PACK_ONLY
+int Preview(const std::string& file, const std::string& out)
+{
+    TBytes bmp;
+    if (!RenderSkinPreview(ReadFile(file), bmp))
+        throw Failure{file + ": not a skin file (corrupt, truncated, of an unknown format version or too large)"};
+    WriteFile(fs::path(out), bmp);
+    return 0;
+}
+#endif
+
 int Run(const std::vector<std::string>& args)
 {
     if (args.empty())
@@ -139,6 +157,10 @@ int Run(const std::vector<std::string>& args)
         return Extract(args[1], args[2]);
     if (command == "pack" && (args.size() == 3 || (args.size() == 5 && args[3] == "--version")))
         return Pack(args[1], args[2], args.size() == 5 ? ParseVersion(args[4]) : kDefaultVersion);
+#ifndef ORLENT_SKINPACK_PACK_ONLY
+    if (command == "preview" && args.size() == 3)
+        return Preview(args[1], args[2]);
+#endif
     throw UsageError{"bad arguments"};
 }
 

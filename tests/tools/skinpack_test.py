@@ -149,6 +149,23 @@ try:
     for args in ([], ["list"], ["frob", "x"], ["pack", "a", "b", "--version", "12345"], ["pack", "a"]):
         rc, out, err = run(args)
         expect("usage " + " ".join(args), (rc, out, "usage:" in err), (2, "", True))
+
+    # preview: the shipped skin's sheet as a 24-bit BMP; a file that is no
+    # skin gives exit 1 and writes nothing; missing arguments are usage errors.
+    sheet = os.path.join(work, "sheet.bmp")
+    rc, out, err = run(["preview", native_path(default_skn), native_path(sheet)])
+    expect("preview shipped", (rc, out, err), (0, "", ""))
+    header = open(sheet, "rb").read(30) if os.path.exists(sheet) else b""
+    width = int.from_bytes(header[18:22], "little") if len(header) == 30 else 0
+    expect("preview is a 24-bit BMP with room for both main windows",
+           (header[:2], int.from_bytes(header[28:30] or b"\0\0", "little"), width > 800), (b"BM", 24, True))
+    not_skin = os.path.join(work, "noise.skn")
+    refused = os.path.join(work, "refused.bmp")
+    rc, out, err = run(["preview", native_path(not_skin), native_path(refused)])
+    expect("preview of a non-skin", (rc, "not a skin file" in err, os.path.exists(refused)), (1, True, False))
+    for args in (["preview"], ["preview", native_path(default_skn)]):
+        rc, out, err = run(args)
+        expect("usage " + " ".join(args[:1]) + f" ({len(args)} words)", (rc, "usage:" in err), (2, True))
 finally:
     shutil.rmtree(work, ignore_errors=True)
 
