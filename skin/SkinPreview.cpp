@@ -238,7 +238,8 @@ TSkinPreview ComposeSkinPreview(const TSkinModel& model, TCaptionTextDevice& dev
     // main window places it.
     const TBorderPieces pieces = BorderPiecesOf(model);
     const TFrameLook look = FrameLookOf(model, pieces, kMainBorder, true);
-    const TBitmap& mainActive = plan.Pictures.front().Image;
+    // A copy: the plan's pictures move as more are placed.
+    const TBitmap mainActive = plan.Pictures.front().Image;
     TCaptionLayout mainCaptionLayout;
     {
         TBitmap scratch(mainActive.Width(), mainActive.Height());
