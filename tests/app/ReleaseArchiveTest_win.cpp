@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orlent {
 namespace {
@@ -108,6 +109,21 @@ bool Skinned(HWND main)
     return answer == 1;
 }
 
+// A string of the program's version resource as Windows reads it.
+std::wstring VersionString(const std::wstring& exe, const wchar_t* name)
+{
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    if (info.empty() || !GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(info.size()), info.data()))
+        return L"(no version resource)";
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || !value)
+        return L"(missing)";
+    return static_cast<const wchar_t*>(value);
+}
+
 std::wstring Caption(HWND wnd)
 {
     wchar_t text[64] = {};
@@ -123,7 +139,23 @@ TEST(ReleaseArchive, UnpackedProgramRunsSkinned)
         GTEST_SKIP() << "run by tests/tools/release_test.py on an unpacked archive";
     const std::wstring folder = WindowsPathOf(unpacked);
 
-    Started program(folder + L"\\orlent.exe", folder);
+    // The resources as Windows reads them from the unpacked program.
+    const std::wstring exe = folder + L"\\orlent.exe";
+    EXPECT_EQ(VersionString(exe, L"ProductVersion"), L"2.1");
+    EXPECT_EQ(VersionString(exe, L"FileVersion"), L"2.1");
+    EXPECT_EQ(VersionString(exe, L"ProductName"), L"Orlent");
+    EXPECT_EQ(VersionString(exe, L"CompanyName"), L"Kervan Trader");
+    HMODULE image = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    HRSRC manifest = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const auto* text = static_cast<const char*>(LockResource(LoadResource(image, manifest)));
+    const std::string xml(text, SizeofResource(image, manifest));
+    EXPECT_NE(xml.find("level=\"asInvoker\""), std::string::npos);
+    EXPECT_NE(xml.find(">unaware</dpiAwareness>"), std::string::npos);
+    FreeLibrary(image);
+
+    Started program(exe, folder);
     ASSERT_TRUE(program.Ok());
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
