@@ -211,6 +211,7 @@ struct TCsvFields {
 // name holding commas still reads.
 bool SplitProgramLine(std::string_view line, TCsvFields& fields)
 {
+    fields = TCsvFields{};
     const size_t first = line.find(',');
     const size_t last = line.rfind(',');
     if (first == std::string_view::npos || first == last)

@@ -53,8 +53,10 @@ TDay WeekdaysBefore(TDay day, int32_t count)
 }
 
 // The listing row that governs listing day `day` of a stock seen on `date`.
+// A "C" name (`fromC`) only exists under the rules that leave days 2 to 5
+// free, so it settles an open era by itself.
 const TExchangeRule* ListingRule(const TExchangeRuleTable& table, TBoard board, int32_t day, TDay date,
-                                 const std::optional<TDay>& listed)
+                                 const std::optional<TDay>& listed, bool fromC)
 {
     if (listed) {
         if (*listed > date)
@@ -72,9 +74,14 @@ const TExchangeRule* ListingRule(const TExchangeRuleTable& table, TBoard board, 
     if (day > 1 && latest >= table.FirstDay(board)) {
         const TDay earliest = latest - kHolidayMarginDays - (day - 1);
         const TExchangeRule* early = table.Find(board, rkListing, earliest);
-        if (early && early != rule && !SameTreatment(early, rule, day))
+        if (early && early != rule && !SameTreatment(early, rule, day)) {
+            if (fromC && TreatmentOf(rule, day) == ltNoLimit)
+                return rule;
+            if (fromC && TreatmentOf(early, day) == ltNoLimit)
+                return early;
             Raise("listing day " + std::to_string(day) + " on " + FormatIsoDate(date) +
                   " may belong to a listing before or after a rule change: give the listing date with --listed");
+        }
     }
     if (!rule)
         Raise(std::string("no listing rule for the ") + BoardName(board) + " board on " + FormatIsoDate(latest));
@@ -185,8 +192,8 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     limit.board = BoardOfCode(stock.code);
     const TDay first = table.FirstDay(limit.board);
     if (date < first)
-        Raise(std::string("the ") + BoardName(limit.board) + " board has no limit rule before " + FormatIsoDate(first) +
-              " (date " + FormatIsoDate(date) + ")");
+        Raise(FormatIsoDate(date) + " lies before the " + BoardName(limit.board) + " board's first day in the rules, " +
+              FormatIsoDate(first));
     const bool risk = stock.riskWarning || IsRiskWarningName(stock.name);
     const TRuleKind kind = risk ? rkRiskWarning : rkRegular;
     const TExchangeRule* dayRule = table.Find(limit.board, kind, date);
@@ -194,9 +201,11 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
         Raise(std::string("no ") + RuleKindName(kind) + " rule for the " + BoardName(limit.board) + " board on " +
               FormatIsoDate(date));
 
-    const int32_t listingDay = stock.listingDay > 0 ? stock.listingDay : ListingDayFromName(stock.name);
+    const bool dayGiven = stock.listingDay > 0;
+    const int32_t listingDay = dayGiven ? stock.listingDay : ListingDayFromName(stock.name);
+    const bool fromC = !dayGiven && listingDay == 2;
     const TExchangeRule* listing =
-        listingDay > 0 ? ListingRule(table, limit.board, listingDay, date, stock.listed) : nullptr;
+        listingDay > 0 ? ListingRule(table, limit.board, listingDay, date, stock.listed, fromC) : nullptr;
 
     const int32_t steps = days > 0 ? days : 1;
     TCents up = price;
