@@ -349,9 +349,9 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
             const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(fields.price));
             text += ',';
             if (limit.limited) {
-                text += FormatCents(limit.up);
+                AppendCents(text, limit.up);
                 text += ',';
-                text += FormatCents(limit.down);
+                AppendCents(text, limit.down);
             } else {
                 text += "none,none";
             }

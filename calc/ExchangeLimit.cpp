@@ -178,10 +178,30 @@ TCents LimitUpCents(TCents price, int32_t bp) { return (price * (kBasisPoints + 
 
 TCents LimitDownCents(TCents price, int32_t bp) { return (price * (kBasisPoints - bp) + kBasisPoints / 2) / kBasisPoints; }
 
+void AppendCents(std::string& out, TCents cents)
+{
+    if (cents < 0)
+        out += '-';
+    uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    out.append(p, end);
+}
+
 std::string FormatCents(TCents cents)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
+    std::string text;
+    AppendCents(text, cents);
     return text;
 }
 

@@ -32,6 +32,7 @@ TCents ParseExchangePrice(std::string_view text);
 TCents LimitUpCents(TCents price, int32_t bp);
 TCents LimitDownCents(TCents price, int32_t bp);
 std::string FormatCents(TCents cents);
+void AppendCents(std::string& out, TCents cents);
 
 struct TExchangeStock {
     std::string_view code;

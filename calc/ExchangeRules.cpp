@@ -218,6 +218,8 @@ TExchangeRuleTable TExchangeRuleTable::Parse(std::string_view text)
             if (other.board == rule.board && other.kind == rule.kind && other.from <= rule.to && rule.from <= other.to)
                 RaiseAt(lineNumber, std::string("overlaps an earlier ") + BoardName(rule.board) + "," +
                                         RuleKindName(rule.kind) + " row from " + FormatIsoDate(other.from));
+        if (rule.from < table.firstDay_[rule.board])
+            table.firstDay_[rule.board] = rule.from;
         table.rules_.push_back(std::move(rule));
     }
     return table;
@@ -237,13 +239,6 @@ const TExchangeRule* TExchangeRuleTable::Find(TBoard board, TRuleKind kind, TDay
     return nullptr;
 }
 
-TDay TExchangeRuleTable::FirstDay(TBoard board) const
-{
-    TDay first = kOpenEnd;
-    for (const auto& rule : rules_)
-        if (rule.board == board && rule.from < first)
-            first = rule.from;
-    return first;
-}
+TDay TExchangeRuleTable::FirstDay(TBoard board) const { return firstDay_[board]; }
 
 } // namespace orlent

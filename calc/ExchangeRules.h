@@ -71,6 +71,7 @@ public:
 
 private:
     std::vector<TExchangeRule> rules_;
+    TDay firstDay_[kBoardCount] = {kOpenEnd, kOpenEnd, kOpenEnd, kOpenEnd};
 };
 
 // The built-in table's text, as --rules-file expects it.

@@ -21,7 +21,11 @@ constexpr long double kInt64HighExclusive = 9223372036854775808.0L;
 // digit rounded half up into the cents.
 int32_t CentsOf(float raw)
 {
-    const long double thousandfold = std::nearbyint(static_cast<long double>(raw) * 1000.0L);
+    // rint rounds in the current mode (nearest, ties to even) like
+    // nearbyint; it only may raise the inexact flag, which is masked and read
+    // by nobody, and it is one instruction where nearbyint saves and restores
+    // the whole floating-point environment on every call.
+    const long double thousandfold = std::rint(static_cast<long double>(raw) * 1000.0L);
     if (!(thousandfold >= kInt64Low && thousandfold < kInt64HighExclusive))
         throw EInvalidOp(SInvalidOp);
     const int64_t wide = static_cast<int64_t>(thousandfold);
