@@ -15,6 +15,11 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace orlent;
 
 namespace {
@@ -122,6 +127,13 @@ TExchangeRuleTable LoadRules(const std::string& file)
 
 int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
 {
+#ifdef _WIN32
+    // Lines keep the ending they came with, and GBK text passes as bytes:
+    // the runtime's text mode would add a CR to every LF and stop reading
+    // at the first Ctrl-Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const char* file = o.positional ? o.positional->c_str() : nullptr;
     std::ifstream fileIn;
     if (file) {
