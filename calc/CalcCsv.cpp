@@ -78,9 +78,11 @@ private:
 
     void Split(const char* start, size_t length, bool newline, TLine& line)
     {
-        if (newline && length > 0 && start[length - 1] == '\r') {
+        // A CR before the LF belongs to the ending; so does a CR that ends
+        // the input, the rest of an ending cut short.
+        if (length > 0 && start[length - 1] == '\r') {
             line.text = std::string_view(start, length - 1);
-            line.ending = "\r\n";
+            line.ending = newline ? "\r\n" : "";
         } else {
             line.text = std::string_view(start, length);
             line.ending = newline ? "\n" : "";

@@ -94,6 +94,8 @@ TEST_F(CalcCsvTest, ProgramRulesKeepHeadersEndingsAndBytes)
         {"each line keeps its ending", "1,a,10\r\n2,b,10\n3,c,10\r\n",
          "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\n3,c,10,11.00,9.00\r\n"},
         {"last line without newline", "1,a,10\r\n2,b,10", "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\r\n"},
+        {"input ends in a CR", "1,a,10\r\n2,b,10\r", "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\r\n"},
+        {"lone CR at the end", "1,a,10\n\r", "1,a,10,11.00,9.00\n"},
         {"blank lines skipped", "\n\r\n1,a,10\n", "1,a,10,11.00,9.00\n"},
         {"name holding commas", "600000,N南,方,8.88\n", "600000,N南,方,8.88,12.79,4.97\n"},
         // A GBK character whose trail byte is "S" (B0 53) is not an ST name,
