@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr size_t kOutputFlushBytes = 64 * 1024;
-constexpr int32_t kMaxListingDay = 100000;
 
 // Reads lines in blocks: a line is a view into the buffer, valid until the
 // next call. A line beyond kMaxCsvLineBytes is skipped up to its end and
@@ -345,7 +344,8 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
                         break;
                 }
                 if (day < 1 || day > kMaxListingDay)
-                    throw EExchangeRule("listing day '" + std::string(fields.listingDay) + "' must be 1 to 100000");
+                    throw EExchangeRule("listing day '" + std::string(fields.listingDay) + "' must be 1 to " +
+                                        std::to_string(kMaxListingDay));
                 stock.listingDay = day;
             }
             const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(fields.price));

@@ -6,7 +6,6 @@ namespace orlent {
 
 namespace {
 
-constexpr int32_t kBasisPoints = 10000;
 constexpr int kCodeDigits = 6;
 constexpr int kPriceDecimals = 2;
 // Days 2 to N of a listing lie N-1 trading days after it, so at least that
@@ -23,7 +22,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 // How a listing's day trades under one listing row.
 enum TListingTreatment { ltNormal, ltNoLimit, ltFirstDayBand };
 
-TListingTreatment TreatmentOf(const TExchangeRule* listing, int32_t day)
+TListingTreatment TreatmentOf(const TExchangeRule* listing, int64_t day)
 {
     if (!listing || day <= 0)
         return ltNormal;
@@ -221,6 +220,8 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
         Raise(std::string("no ") + RuleKindName(kind) + " rule for the " + BoardName(limit.board) + " board on " +
               FormatIsoDate(date));
 
+    if (stock.listingDay > kMaxListingDay)
+        Raise("listing day " + std::to_string(stock.listingDay) + " lies beyond " + std::to_string(kMaxListingDay));
     const bool dayGiven = stock.listingDay > 0;
     const int32_t listingDay = dayGiven ? stock.listingDay : ListingDayFromName(stock.name);
     const bool fromC = !dayGiven && listingDay == 2;
@@ -231,7 +232,7 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     TCents up = price;
     TCents down = price;
     for (int32_t step = 0; step < steps; ++step) {
-        const int32_t day = listingDay > 0 ? listingDay + step : 0;
+        const int64_t day = listingDay > 0 ? int64_t{listingDay} + step : 0;
         const TListingTreatment treatment = TreatmentOf(listing, day);
         if (treatment == ltNoLimit) {
             if (days > 0)

@@ -15,6 +15,9 @@ namespace orlent {
 
 using TCents = int64_t;
 inline constexpr TCents kMaxPriceCents = 9'999'999; // 99,999.99
+// A listing day beyond this is no listing's any more; it bounds the walk back
+// over weekdays that finds the listing's era.
+inline constexpr int32_t kMaxListingDay = 100000;
 
 // Raises EExchangeRule "unsupported code ..." for B shares and anything
 // that is not an A share of the four boards.

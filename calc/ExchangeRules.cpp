@@ -35,7 +35,6 @@ namespace {
 
 constexpr std::array<const char*, kBoardCount> kBoardNames = {"main", "chinext", "star", "bse"};
 constexpr std::array<const char*, kRuleKindCount> kKindNames = {"regular", "st", "new"};
-constexpr int32_t kBasisPoints = 10000;
 constexpr int32_t kMaxNoLimitDays = 250;
 constexpr int kMinYear = 1900;
 constexpr int kMaxYear = 9999;

@@ -27,6 +27,9 @@ inline constexpr int kRuleKindCount = 3;
 const char* BoardName(TBoard board);
 const char* RuleKindName(TRuleKind kind);
 
+// Rates are kept in basis points: 1000 is 10 %.
+inline constexpr int32_t kBasisPoints = 10000;
+
 // A calendar date as days since 1970-01-01 (proleptic Gregorian).
 using TDay = int32_t;
 inline constexpr TDay kOpenEnd = INT32_MAX;

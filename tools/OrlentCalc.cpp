@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kExitConversion = 1;
 constexpr int kExitUsage = 2;
-constexpr int32_t kMaxListingDay = 100000;
 
 const char* const kUsage =
     "usage: orlent-calc [--kind regular|st|new|INTEGER] [--name NAME] [--days N] PRICE\n"
