@@ -1,5 +1,6 @@
 // Speed of the day-limit calculation and of the CSV batch path.
 #include "calc/CalcCsv.h"
+#include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
 #include "calc/NumText.h"
 
@@ -37,19 +38,55 @@ static void BM_SeriesLargestCount(benchmark::State& state)
 }
 BENCHMARK(BM_SeriesLargestCount)->Args({skNone, 1})->Args({skNew, 3})->Unit(benchmark::kMicrosecond);
 
+// The input read in place and the output counted, not kept: the figures
+// are those of the batch path, not of copying and growing strings around it.
+class TMemoryIn : public std::streambuf {
+public:
+    explicit TMemoryIn(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+};
+
+class TCountingOut : public std::streambuf {
+public:
+    long long bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        bytes += n;
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
+
+// A million lines as a spreadsheet exports them: codes of every board,
+// regular, risk-warning and new names, prices with 0 to 2 decimals.
+static std::string CsvInput(long rows)
+{
+    static const char* const codes[] = {"600000", "000001", "300750", "688981", "830799", "601318"};
+    static const char* const names[] = {"Alpha", "*ST Beta", "N Gamma", "Delta", "C Epsilon"};
+    std::string input;
+    input.reserve(static_cast<size_t>(rows) * 28);
+    for (long i = 0; i < rows; ++i)
+        input += std::string(codes[i % 6]) + "," + names[i % 5] + "," + std::to_string(1 + i % 9000) + "." +
+                 std::to_string(10 + i % 90) + "\n";
+    return input;
+}
+
+// The program's rules (the window's), as `orlent-calc --csv` runs them.
 static void BM_CsvRows(benchmark::State& state)
 {
     InitFloatEnvironment();
     const long rows = state.range(0);
-    std::string input;
-    input.reserve(rows * 24);
-    const char* names[] = {"Alpha", "*ST Beta", "N Gamma", "Delta"};
-    for (long i = 0; i < rows; ++i)
-        input += std::to_string(600000 + i % 1000) + "," + names[i % 4] + "," + std::to_string(1 + i % 9000) +
-                 "." + std::to_string(10 + i % 90) + "\n";
+    std::string input = CsvInput(rows);
     for (auto _ : state) {
-        std::istringstream in(input);
-        std::ostringstream out;
+        TMemoryIn inBuffer(input);
+        std::istream in(&inBuffer);
+        TCountingOut outBuffer;
+        std::ostream out(&outBuffer);
         std::ostringstream errors;
         benchmark::DoNotOptimize(ProcessCalcCsv(in, out, errors, CP_UTF8_TEXT));
     }
@@ -57,5 +94,24 @@ static void BM_CsvRows(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CsvRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The exchanges' rules, as `orlent-calc --rules exchange --csv` runs them.
+static void BM_ExchangeCsvRows(benchmark::State& state)
+{
+    const long rows = state.range(0);
+    std::string input = CsvInput(rows);
+    const TDay date = *ParseIsoDate("2024-06-03");
+    for (auto _ : state) {
+        TMemoryIn inBuffer(input);
+        std::istream in(&inBuffer);
+        TCountingOut outBuffer;
+        std::ostream out(&outBuffer);
+        std::ostringstream errors;
+        benchmark::DoNotOptimize(ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), date));
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExchangeCsvRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

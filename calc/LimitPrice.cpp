@@ -21,7 +21,11 @@ constexpr long double kInt64HighExclusive = 9223372036854775808.0L;
 // digit rounded half up into the cents.
 int32_t CentsOf(float raw)
 {
-    const long double thousandfold = std::nearbyint(static_cast<long double>(raw) * 1000.0L);
+    // rint rounds in the current mode (nearest, ties to even) like
+    // nearbyint; it only may raise the inexact flag, which is masked and read
+    // by nobody, and it is one instruction where nearbyint saves and restores
+    // the whole floating-point environment on every call.
+    const long double thousandfold = std::rint(static_cast<long double>(raw) * 1000.0L);
     if (!(thousandfold >= kInt64Low && thousandfold < kInt64HighExclusive))
         throw EInvalidOp(SInvalidOp);
     const int64_t wide = static_cast<int64_t>(thousandfold);
@@ -34,6 +38,8 @@ int32_t CentsOf(float raw)
         ++m;
     return m;
 }
+
+constexpr int32_t kExactCentsLimit = 13'107'200; // 131,072.00
 
 float PriceOfCents(int32_t cents) { return RoundToSingle(static_cast<long double>(cents) / 100.0L); }
 
@@ -51,14 +57,53 @@ float GetRate(StockKind kind)
     return kNewRate;
 }
 
-TZDT CalcZDT(float rate, float price)
+TZDTCents CalcZDTCents(float rate, float price)
 {
     const long double r = rate;
     const long double p = price;
     const float rawDown = RoundToSingle((1.0L - r) * p);
     const float rawUp = RoundToSingle((1.0L + r) * p);
-    const float down = PriceOfCents(CentsOf(rawDown));
-    const float up = PriceOfCents(CentsOf(rawUp));
+    // Down before up, as the rule orders it: when both leave the range the
+    // down price's error is the one raised.
+    const int32_t down = CentsOf(rawDown);
+    const int32_t up = CentsOf(rawUp);
+    return TZDTCents{up, down};
+}
+
+void AppendPriceText(std::string& out, int32_t cents)
+{
+    // Below 131,072 a single holds every cent closely enough that the
+    // picture prints exactly the cents; above, it prints the stored single,
+    // which can be a cent off, so the general path stays in charge there.
+    if (cents <= -kExactCentsLimit || cents >= kExactCentsLimit) {
+        std::string text = FormatPicture(kPricePicture, PriceOfCents(cents));
+        text.pop_back();
+        out += text;
+        return;
+    }
+    uint32_t magnitude = static_cast<uint32_t>(cents < 0 ? -cents : cents);
+    if (cents < 0)
+        out += '-';
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = DecimalSeparator();
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    out.append(p, end);
+}
+
+TZDT CalcZDT(float rate, float price)
+{
+    const TZDTCents cents = CalcZDTCents(rate, price);
+    const float down = PriceOfCents(cents.down);
+    const float up = PriceOfCents(cents.up);
     TZDT pair;
     pair.ztPrice = FormatPicture(kPricePicture, up);
     pair.dtPrice = FormatPicture(kPricePicture, down);

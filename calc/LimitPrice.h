@@ -35,6 +35,17 @@ inline constexpr const char* kPricePicture = "0.00 ";
 
 float GetRate(StockKind kind);
 TZDT CalcZDT(float rate, float price);
+// CalcZDT's two prices in cents, before they are stored to single and
+// formatted; the batch path formats them without the general picture code.
+struct TZDTCents {
+    int32_t up;
+    int32_t down;
+};
+TZDTCents CalcZDTCents(float rate, float price);
+// The text CalcZDT shows for a price in cents, without the picture's
+// trailing blank, appended to `out`. Byte for byte FormatPicture's text of
+// the single-precision price.
+void AppendPriceText(std::string& out, int32_t cents);
 TZDT GetZDT(StockKind kind, float price);
 // Prices after `count` (at least 1) consecutive limit-up and limit-down days.
 TZDT GetSeriesZDT(StockKind kind, int32_t count, float price);

@@ -61,6 +61,13 @@ size_t LastCharPos(std::string_view text, int codePage);
 // (never inside a double-byte character); npos when absent or sub is empty.
 size_t AnsiPos(std::string_view sub, std::string_view text, int codePage);
 
+// A text from outside as a terminal may show it in a message: printable
+// ASCII and well-formed printable UTF-8 pass unchanged, a backslash becomes
+// \\, and every other byte (controls, and the bytes of GBK or broken UTF-8)
+// becomes \xHH, so the text can neither drive the terminal nor arrive as
+// mojibake, and still reads back to its bytes.
+std::string EscapeForTerminal(std::string_view text);
+
 // The error box's text: the message with a "." appended when its last
 // character (a double-byte character counts as one) sorts after ".".
 std::string ErrorDisplayText(std::string_view message, int codePage);

@@ -40,5 +40,30 @@ TEST(CodePageTest, TrailBytesNeverCountAsCharacters)
     EXPECT_EQ(CharLengthAt("a\xC4", 1, CP_GBK), 1u);
 }
 
+TEST(EscapeForTerminalTest, OnlyPrintableUtf8PassesUnchanged)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"600000,平安银行 12.34", "600000,平安银行 12.34"},
+        {"\xF0\x9F\x93\x88", "\xF0\x9F\x93\x88"},           // a four-byte character
+        {"a\\b", "a\\\\b"},                                 // backslash doubled, so the text reads back
+        {"\x1B[2J\x07\x7F\t", "\\x1B[2J\\x07\\x7F\\x09"},     // C0 controls and DEL
+        {"\xC2\x85\xC2\xA0", "\\xC2\\x85\xC2\xA0"},          // C1 control NEL; no-break space passes
+        {"\xE2\x80\xAE" "abc", "\\xE2\\x80\\xAEabc"},        // right-to-left override
+        {"\xE2\x80\xA8", "\\xE2\\x80\\xA8"},                 // line separator
+        {"\xD7\xF2\xCA\xD5", "\\xD7\\xF2\\xCA\\xD5"},        // GBK 昨收
+        {"\xC0\x80", "\\xC0\\x80"},                          // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                 // surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},        // beyond U+10FFFF
+        {"\xE4\xB8", "\\xE4\\xB8"},                          // cut short
+        {std::string("a\0b", 3), "a\\x00b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeForTerminal(c.text), c.shown) << c.shown;
+}
+
 } // namespace
 } // namespace orlent

@@ -4,10 +4,12 @@
 usage: orlent_calc_test.py [RUNNER ...] ORLENT_CALC
 RUNNER is prepended to every call (the Wine wrapper for the Windows build).
 """
+import datetime
+import os
+import shlex
 import subprocess
 import sys
 import tempfile
-import os
 
 command = sys.argv[1:]
 windows = command[-1].endswith(".exe")
@@ -22,6 +24,23 @@ checks = 0
 def run(args, stdin=b""):
     proc = subprocess.run(command + args, input=stdin, capture_output=True, timeout=120)
     return proc.returncode, proc.stdout.replace(b"\r\n", b"\n"), proc.stderr.replace(b"\r\n", b"\n")
+
+
+def run_raw(args, stdin=b""):
+    """Standard output byte for byte (CSV output keeps each line's ending)."""
+    proc = subprocess.run(command + args, input=stdin, capture_output=True, timeout=120)
+    return proc.returncode, proc.stdout, proc.stderr.replace(b"\r\n", b"\n")
+
+
+def tool_path(path):
+    # Wine maps the Unix root as drive Z:.
+    return "Z:" + path.replace("/", "\\") if windows else path
+
+
+def temp_file(data, suffix):
+    with tempfile.NamedTemporaryFile("wb", suffix=suffix, dir=os.environ.get("ORLENT_BINARY_DIR"), delete=False) as f:
+        f.write(data)
+        return f.name
 
 
 def expect(label, got, want):
@@ -90,6 +109,146 @@ try:
     expect("csv file", (rc, stdout, stderr), (0, b"1,a,10,11.00,9.00\n2,b,0.01,0.01,0.01\n", b""))
 finally:
     os.unlink(name)
+
+
+# --- The exchanges' rules -------------------------------------------------
+
+X = ["--rules", "exchange"]
+exchange_single = [
+    (["--code", "600000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
+    (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-03", "10"], "10.50\t9.50\n"),
+    (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-06", "10"], "11.00\t9.00\n"),
+    (["--code", "000001", "--kind", "st", "--date", "2026-07-05", "0.09"], "0.09\t0.09\n"),
+    (["--code", "300750", "--date", "2020-08-21", "10"], "11.00\t9.00\n"),
+    (["--code", "300750", "--date", "2020-08-24", "10"], "12.00\t8.00\n"),
+    (["--code", "688981", "--date", "2019-07-22", "1.15"], "1.38\t0.92\n"),
+    (["--code", "688981", "--name", "N中芯", "--date", "2024-06-03", "10"], "none\tnone\n"),
+    (["--code", "688981", "--name", "C中芯", "--date", "2024-06-04", "10"], "none\tnone\n"),
+    (["--code", "688981", "--listing-day", "6", "--date", "2024-06-03", "10"], "12.00\t8.00\n"),
+    (["--code", "830799", "--date", "2021-11-15", "2.45"], "3.19\t1.72\n"),
+    (["--code", "600002", "--name", "N新股", "--date", "2015-06-01", "10"], "14.40\t6.40\n"),
+    (["--code", "600002", "--listing-day", "3", "--listed", "2023-04-10", "--date", "2023-04-12", "10"],
+     "none\tnone\n"),
+    (["--code", "600000", "--date", "2024-06-03", "--days", "10", "10"], "25.93\t3.48\n"),
+    (["--code", "600000", "--date", "2024-06-03", "1.15"], "1.27\t1.04\n"),
+]
+for args, out in exchange_single:
+    rc, stdout, stderr = run(X + args)
+    expect("exchange " + " ".join(args), (rc, stdout, stderr), (0, out.encode(), b""))
+
+exchange_errors = [
+    (["--code", "900901", "1.5"],
+     "orlent-calc: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE\n"),
+    (["--code", "200002", "1.5"],
+     "orlent-calc: unsupported code '200002': only A shares of the main board, ChiNext, STAR and BSE\n"),
+    (["--code", "688981", "--date", "2019-07-19", "10"],
+     "orlent-calc: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"),
+    (["--code", "830799", "--date", "2021-11-12", "10"],
+     "orlent-calc: 2021-11-12 lies before the bse board's first day in the rules, 2021-11-15\n"),
+    (["--code", "600000", "--date", "2024-06-03", "2.675"],
+     "orlent-calc: '2.675' has more than 2 decimals: prices are quoted in cents\n"),
+    (["--code", "600000", "--date", "2024-06-03", "0"], "orlent-calc: '0' is zero: a price lies above zero\n"),
+    (["--code", "600000", "--date", "2024-06-03", "100000"], "orlent-calc: '100000' lies above 99999.99\n"),
+    (["--code", "688981", "--name", "N中芯", "--date", "2024-06-03", "--days", "2", "10"],
+     "orlent-calc: listing day 1 has no price limit: a chain of limit days starts after the no-limit days\n"),
+    (["--code", "600002", "--listing-day", "3", "--date", "2023-04-12", "10"],
+     "orlent-calc: listing day 3 on 2023-04-12 may belong to a listing before or after a rule change: "
+     "give the listing date with --listed\n"),
+    (["--code", "60000\x1b[2J", "--date", "2024-06-03", "10"],
+     "orlent-calc: unsupported code '60000\\x1B[2J': only A shares of the main board, ChiNext, STAR and BSE\n"),
+]
+for args, err in exchange_errors:
+    rc, stdout, stderr = run(X + args)
+    expect("exchange error " + " ".join(args), (rc, stdout, stderr), (1, b"", err.encode()))
+
+for args in (X + ["10"], X + ["--code", "600000"], X + ["--code", "600000", "--date", "2024-6-3", "10"],
+             X + ["--code", "600000", "--date", "2023-02-29", "10"], X + ["--code", "600000", "--kind", "new", "10"],
+             X + ["--code", "600000", "--listing-day", "0", "10"], X + ["--code", "600000", "--days", "0", "10"],
+             X + ["--code", "600000", "--listed", "soon", "10"], ["--rules", "bogus", "10"],
+             ["--code", "600000", "10"], ["--date", "2024-06-03", "10"], X + ["--csv", "--code", "600000"],
+             X + ["--csv", "a", "b"]):
+    rc, stdout, stderr = run(args)
+    expect("exchange usage " + " ".join(args), (rc, stdout, b"usage:" in stderr), (2, b"", True))
+
+# --date defaults to today in China (UTC+8).
+today = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).strftime("%Y-%m-%d")
+for code in ("600000", "300750", "830799"):
+    expect("default date " + code, run(X + ["--code", code, "--name", "*ST", "12.34"]),
+           run(X + ["--code", code, "--name", "*ST", "--date", today, "12.34"]))
+
+# The README's examples run as shown.
+readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+with open(readme, encoding="utf-8") as f:
+    readme_lines = f.read().splitlines()
+examples = 0
+for i, line in enumerate(readme_lines):
+    if line.startswith("    $ orlent-calc "):
+        want = []
+        for follow in readme_lines[i + 1:]:
+            if not follow.startswith("    ") or follow.startswith("    $ "):
+                break
+            want.append(follow[4:] + "\n")
+        args = shlex.split(line[len("    $ orlent-calc "):])
+        rc, stdout, stderr = run(args)
+        expect("README " + line.strip(), (rc, stdout.decode(encoding), stderr), (0, "".join(want), b""))
+        examples += 1
+expect("README examples found", examples >= 5, True)
+
+# CSV as traders have it, both rule sets: header, marks, encodings, endings.
+gbk_header = "代码,名称,昨收".encode("gbk")
+gbk_name = "平安银行".encode("gbk")
+program_csv = gbk_header + b"\r\n000001," + gbk_name + b",12.34\r\n002752,ST" + gbk_name + b",10\r\n"
+rc, stdout, stderr = run_raw(["--csv"], program_csv)
+expect("program csv GBK header CRLF", (rc, stdout, stderr),
+       (0, gbk_header + b",limit_up,limit_down\r\n000001," + gbk_name + b",12.34,13.57,11.11\r\n002752,ST" + gbk_name +
+        b",10,10.50,9.50\r\n", b""))
+
+utf8_csv = "\ufeff代码,名称,昨收,上市天数\n600000,浦发银行,10\n688981,C中芯,10,\n688981,中芯国际,10,6\n830799,艾融,2.45\n"
+rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], utf8_csv.encode("utf-8"))
+expect("exchange csv UTF-8 mark", (rc, stdout.decode("utf-8"), stderr),
+       (0, "\ufeff代码,名称,昨收,上市天数,limit_up,limit_down,board,rate\n600000,浦发银行,10,11.00,9.00,main,10%\n"
+           "688981,C中芯,10,,none,none,star,none\n688981,中芯国际,10,6,12.00,8.00,star,20%\n"
+           "830799,艾融,2.45,3.19,1.72,bse,30%\n", b""))
+
+gbk_csv = (gbk_header + b"\r\n600000," + gbk_name + b",10\r\n900901," + gbk_name + b",1.5\r\n600000," + gbk_name +
+           b"," + "昨收".encode("gbk") + b"\r\n300750," + gbk_name + b",10\r\n")
+rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], gbk_csv)
+expect("exchange csv GBK CRLF", (rc, stdout, stderr),
+       (1, gbk_header + b",limit_up,limit_down,board,rate\r\n600000," + gbk_name + b",10,11.00,9.00,main,10%\r\n300750," +
+        gbk_name + b",10,12.00,8.00,chinext,20%\r\n",
+        b"line 3: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE\n"
+        b"line 4: '\\xD7\\xF2\\xCA\\xD5' is not a price (digits with at most 2 decimals)\n"))
+
+# Program-rules errors quote the price escaped too.
+rc, stdout, stderr = run(["--csv"], b"1,a,10\n2,b," + "昨收".encode("gbk") + b"\n3,c,\x1b[31m\n")
+expect("program csv escaped errors", (rc, stdout, stderr),
+       (1, b"1,a,10,11.00,9.00\n", b"line 2: '\\xD7\\xF2\\xCA\\xD5' is not a valid floating point value\n"
+                                   b"line 3: '\\x1B[31m' is not a valid floating point value\n"))
+
+# A rules file in the built-in format replaces the table: one row changed.
+rc, builtin, _ = run(X + ["--print-rules"])
+expect("print rules", (rc, b"main,st,2026-07-06,,1000,0," in builtin), (0, True))
+changed = builtin.replace(b"main,st,1998-04-22,2026-07-05,500,", b"main,st,1998-04-22,2026-08-02,500,")
+changed = changed.replace(b"main,st,2026-07-06,,1000,", b"main,st,2026-08-03,,1000,")
+rules = temp_file(changed.replace(b"\n", b"\r\n"), ".csv")
+broken = temp_file(b"main,regular,2000-01-01,,1000,0,a\nmain,regular,2001-01-01,,1000,0,b\n", ".csv")
+try:
+    for date, want in (("2026-07-06", "10.50\t9.50\n"), ("2026-08-03", "11.00\t9.00\n")):
+        rc, stdout, stderr = run(X + ["--rules-file", tool_path(rules), "--code", "600001", "--name", "*ST",
+                                      "--date", date, "10"])
+        expect("rules file " + date, (rc, stdout, stderr), (0, want.encode(), b""))
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(rules), "--date", "2026-07-06", "--csv"],
+                             b"600001,*ST,10\n600000,a,10\n")
+    expect("rules file csv", (rc, stdout, stderr), (0, b"600001,*ST,10,10.50,9.50,main,5%\n"
+                                                       b"600000,a,10,11.00,9.00,main,10%\n", b""))
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(broken), "--code", "600000", "10"])
+    expect("broken rules file", (rc, stdout, stderr.endswith(
+        b"rules line 2: overlaps an earlier main,regular row from 2000-01-01\n")), (1, b"", True))
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(rules + ".missing"), "--code", "600000", "10"])
+    expect("missing rules file", (rc, stdout, b"cannot open rules file" in stderr), (1, b"", True))
+finally:
+    os.unlink(rules)
+    os.unlink(broken)
 
 print(f"{checks - failures} passed, {failures} failed")
 sys.exit(1 if failures else 0)

@@ -1,0 +1,67 @@
+// The CSV batch path on arbitrary bytes, under both rule sets and both code
+// pages: every non-empty line gives exactly one output line or one error
+// line, and no error line breaks across lines, whatever the input holds.
+
+#include "calc/CalcCsv.h"
+#include "calc/NumText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+size_t NonEmptyLines(std::string_view text)
+{
+    size_t count = 0;
+    bool firstLine = true;
+    while (!text.empty()) {
+        const size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
+        firstLine = false;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            ++count;
+    }
+    return count;
+}
+
+size_t Newlines(const std::string& text)
+{
+    size_t count = 0;
+    for (char c : text)
+        count += c == '\n';
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    orlent::InitFloatEnvironment();
+    const int mode = data[0] % 3;
+    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream errors;
+    long bad = 0;
+    if (mode == 2)
+        bad = orlent::ProcessExchangeCsv(in, out, errors, orlent::TExchangeRuleTable::Builtin(), 19876);
+    else
+        bad = orlent::ProcessCalcCsv(in, out, errors, mode == 0 ? orlent::CP_GBK : orlent::CP_UTF8_TEXT);
+    const std::string written = out.str();
+    const std::string reported = errors.str();
+    if (static_cast<size_t>(bad) != Newlines(reported))
+        __builtin_trap();
+    if (Newlines(written) + Newlines(reported) != NonEmptyLines(input))
+        __builtin_trap();
+    return 0;
+}
