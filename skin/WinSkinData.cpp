@@ -439,6 +439,8 @@ struct TSkinModel::TLoad {
         m.CustomColourList.clear();
         for (const std::string& s : sections) {
             const std::string upper = UpperAscii(s);
+            if (m.CustomColourList.size() >= kMaxCustomColourSections)
+                break;
             if (StartsWith(upper, "COLOUR") && upper != "COLOURS")
                 m.CustomColourList.push_back(Colour(s, "color", SkinSysColour(8)));
         }
@@ -459,6 +461,8 @@ struct TSkinModel::TLoad {
         bool remembered = false;
         int rememberedX = 0, rememberedY = 0;
         for (const std::string& k : sections) {
+            if (m.SysButtons.size() >= kMaxCaptionButtons)
+                break;
             if (!IsCaptionButtonSection(UpperAscii(k)))
                 continue;
             if (Int(k, "Action", 0) == -1 && Int(k, "Visibility", -1) != 0)

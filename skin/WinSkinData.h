@@ -139,6 +139,11 @@ enum TSkinColourSlot {
 };
 inline constexpr int kSkinColourSlots = 19;
 inline constexpr int kCustomColours = 10;
+// Caption buttons and "ColourN" sections one skin may define: real skins
+// have a handful; sections beyond these are ignored, so a description of
+// many thousands of them neither holds start-up back nor fills the caption.
+inline constexpr std::size_t kMaxCaptionButtons = 64;
+inline constexpr std::size_t kMaxCustomColourSections = 256;
 // Caption-button actions of the three MDI child buttons.
 inline constexpr int kMdiButtonActions[] = {7, 8, 9};
 
