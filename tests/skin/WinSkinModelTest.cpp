@@ -519,8 +519,11 @@ TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 {
     TSkinDataCore data;
-    data.SetSkinBytes(PackSkin({{"a.bmp", BandedImage(2, 2).SaveToBmp()}}, 70000));
-    ASSERT_TRUE(data.LoadSkinData());
+    TSkinReader reader;
+    TQuickIni ini;
+    ASSERT_TRUE(OpenSkinFile(PackSkin({{"a.bmp", BandedImage(2, 2).SaveToBmp()}}, 70000), reader, ini));
+    EXPECT_TRUE(ini.Lines().empty());
+    data.LoadSkinModel(ini, reader);
     EXPECT_FALSE(data.NotLoaded());
     EXPECT_EQ(data.Model.Colours[scButtonFace], SkinSysColour(15));
     EXPECT_EQ(data.Model.Title->FontHeight, 14);
