@@ -41,6 +41,14 @@ inline constexpr const char* SZeroDivide = "Floating point division by zero";
 // Replaces the single "%s" of a string-table message by the argument.
 std::string FormatMessageText(std::string_view pattern, std::string_view arg);
 
+// A text from outside (a server's status line, an entry name) as a terminal
+// may show it: control characters (C0, DEL and the C1 controls as UTF-8
+// encodes them) become \xHH and a backslash \\, so the text cannot move the
+// cursor, recolour or retitle the terminal, and still reads back to what was
+// received. Other bytes pass unchanged, so texts in the system code page
+// stay readable.
+std::string EscapeForTerminal(std::string_view text);
+
 // Code pages of the 8-bit texts: the system code page decides which bytes
 // start a double-byte character.
 inline constexpr int CP_GBK = 936;

@@ -268,33 +268,7 @@ bool IsSafeEntryName(const std::string& name)
     return !IsDeviceName(name);
 }
 
-std::string EscapeEntryName(std::string_view name)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(name.size());
-    auto escape = [&out](unsigned char byte) {
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-    };
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const bool utf8C1 = byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                            static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-        if (byte == '\\') {
-            out += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            escape(byte);
-        } else if (utf8C1) {
-            escape(byte);
-            escape(static_cast<unsigned char>(name[++i]));
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out;
-}
+std::string EscapeEntryName(std::string_view name) { return EscapeForTerminal(name); }
 
 TBytes PackSkin(const std::vector<TSkinEntry>& entries, std::uint32_t version)
 {

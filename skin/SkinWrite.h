@@ -54,11 +54,7 @@ TBytes BuildSkinImage(const std::vector<TSkinEntry>& entries, std::uint32_t vers
 // parent reference, no device name, nothing a file system would rename.
 bool IsSafeEntryName(const std::string& name);
 
-// An entry name as a terminal may show it: control characters (C0, DEL and
-// the C1 controls as UTF-8 encodes them) become \xHH and a backslash \\,
-// so a name cannot move the cursor, recolour or retitle the terminal, and
-// the text still reads back to the name. Other bytes pass unchanged, so
-// names in the system code page stay readable.
+// An entry name as a terminal may show it (EscapeForTerminal).
 std::string EscapeEntryName(std::string_view name);
 
 // BuildSkinImage followed by TLzhEncoder::Encode.
