@@ -241,8 +241,19 @@ public:
         const TDecoded* found = &kNone;
         if (!read.Entry.empty()) {
             auto [it, fresh] = decoded_.try_emplace(read.Entry);
-            if (fresh)
-                Decode(read.Entry, it->second);
+            if (fresh) {
+                try {
+                    Decode(read.Entry, it->second);
+                } catch (const ESkinTooLarge&) {
+                    decoded_.erase(it);
+                    read.Status = TSkinImageStatus::siOverBudget;
+                    read.Width = lastSize_.first;
+                    read.Height = lastSize_.second;
+                    if (onImage_)
+                        onImage_(read);
+                    throw;
+                }
+            }
             found = &it->second;
             read.Status = found->status;
             read.Fault = found->fault;
@@ -283,6 +294,7 @@ private:
         into.fault = TBitmap::CheckBmp(bytes, width, height);
         if (into.fault != TBmpFault::bfNone)
             return;
+        lastSize_ = {width, height};
         Charge(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height));
         into.picture.LoadFromBmp(bytes);
         into.status = TSkinImageStatus::siLoaded;
@@ -292,6 +304,7 @@ private:
     const std::uint64_t budget_;
     const std::function<void(const TSkinImageRead&)>& onImage_;
     std::uint64_t held_ = 0;
+    std::pair<int, int> lastSize_{0, 0}; // of the entry being decoded
     std::map<std::string, TDecoded, std::less<>> decoded_;
 };
 

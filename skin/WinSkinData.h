@@ -190,6 +190,7 @@ enum class TSkinImageStatus {
     siMissing,  // no entry of that name, or an empty one
     siRefused,  // the entry is no BMP the reader takes (see Fault)
     siLoaded,
+    siOverBudget, // its pixels would exceed the budget: the load stops here
 };
 struct TSkinImageRead {
     std::string Section, Key, Value, Entry;
@@ -203,7 +204,8 @@ struct TSkinLoadRules {
     std::uint64_t PixelBudget = kSkinPixelBudget;
     // Refuse (ESkinNoCaption) a skin whose caption image is not usable.
     bool NeedCaption = true;
-    // Told of every image key read (section order, one call per key).
+    // Told of every image key read (in load order, one call per key), before
+    // the key's copy is counted against the budget.
     std::function<void(const TSkinImageRead&)> OnImage;
 };
 
