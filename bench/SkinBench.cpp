@@ -3,7 +3,9 @@
 // default.skn into its entries and into the skin model that painters use.
 // Also the peak memory of refusing a hostile skin whose image keys all name
 // one 1-bit 8192 x 8192 BMP (run it alone to read a clean figure:
-// --benchmark_filter=Hostile).
+// --benchmark_filter=Hostile). And the load of the shipped skin whose
+// description carries many extra sections (caption buttons or colours), to
+// be read next to the shipped skin's own load time.
 #include "skin/SkinRead.h"
 #include "skin/WinSkinData.h"
 #include "skin/SkinWrite.h"
@@ -76,6 +78,47 @@ void BM_LoadDefaultSkinModel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadDefaultSkinModel)->Unit(benchmark::kMicrosecond);
+
+// The shipped skin with `count` sections named prefix + a number added to
+// its description, as a damaged or hostile file could carry them.
+TBytes SkinWithSections(const std::string& prefix, std::size_t count)
+{
+    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    TSkinReader reader;
+    if (!reader.LoadSkin(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())))
+        return {};
+    std::vector<TSkinEntry> entries;
+    for (const std::string& name : reader.Names()) {
+        TSkinEntry entry{name, {}};
+        reader.GetEntry(name, entry.data);
+        if (name.find(kSkinDescriptionPart) != std::string::npos)
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string section = "\r\n[" + prefix + std::to_string(100000 + i) + "]\r\nAction=0\r\n";
+                entry.data.insert(entry.data.end(), section.begin(), section.end());
+            }
+        entries.push_back(std::move(entry));
+    }
+    return PackSkin(entries, 70000);
+}
+
+// Arguments: number of sections; 0 for caption buttons, 1 for colours.
+void BM_LoadSkinWithManySections(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    TSkinDataCore data;
+    data.SetSkinBytes(SkinWithSections(state.range(1) == 0 ? "Button" : "Colour", count));
+    state.counters["file_KiB"] = static_cast<double>(data.SkinBytes().size()) / 1024.0;
+    for (auto _ : state) {
+        if (!data.LoadSkinData())
+            state.SkipWithError("the skin does not load; build the default_skin target");
+        benchmark::DoNotOptimize(data.Model.Top.get());
+    }
+}
+BENCHMARK(BM_LoadSkinWithManySections)
+    ->Args({20000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 double PeakResidentMiB()
 {

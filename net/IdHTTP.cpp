@@ -79,15 +79,63 @@ std::string WithPathBeforeQuery(std::string_view url)
 }
 
 // The port number of a URL text: the runtime's conversion error when it is
-// not a number, and no number outside the port range reaches the socket.
+// not a number, and no number outside the port range reaches the socket
+// (port 0 would only fail later, as a refused connection).
 int StrictPort(const std::string& text)
 {
     int32_t port = 0;
     if (!TryStrToInt32(text, port))
         throw EConvertError(FormatMessageText(SInvalidInteger, text));
-    if (port < 0 || port > MaxPortNumber)
+    if (port < 1 || port > MaxPortNumber)
         throw EIdURIException(RSHTTPInvalidPort);
     return port;
+}
+
+bool IsSchemeChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// The scheme a URL reference starts with ("gopher" of "gopher://h/x",
+// "javascript" of "javascript:x"); empty for a relative reference.
+std::string_view ReferenceScheme(std::string_view url)
+{
+    if (url.empty() || !((url[0] >= 'a' && url[0] <= 'z') || (url[0] >= 'A' && url[0] <= 'Z')))
+        return {};
+    for (size_t i = 1; i < url.size(); ++i) {
+        if (url[i] == ':')
+            return url.substr(0, i);
+        if (!IsSchemeChar(url[i]))
+            return {};
+    }
+    return {};
+}
+
+// A redirect target as it may be requested. Only http is followed (https
+// fails later, as any secure target does); any other scheme would have an
+// HTTP request sent to another protocol's server, and "javascript:" or
+// "file:" would otherwise be read as a path on this one. Blanks, which a
+// request line cannot carry, are percent-encoded.
+std::string RedirectTarget(const std::string& target)
+{
+    const std::string_view scheme = ReferenceScheme(target);
+    if (!scheme.empty()) {
+        const bool web = SameText(scheme, ProtocolHTTP) || SameText(scheme, ProtocolHTTPS);
+        if (!web || target.compare(scheme.size(), 3, "://") != 0)
+            throw EIdUnknownProtocol(FormatMessageText(RSHTTPRedirectProtocol, scheme));
+    }
+    std::string encoded;
+    for (char c : target)
+        encoded += c == ' ' ? std::string("%20") : std::string(1, c);
+    return encoded;
+}
+
+// A status line starts "HTTP/" and its version; anything else is some other
+// protocol's greeting or garbage, never a status to report.
+bool IsStatusLine(std::string_view line)
+{
+    return line.size() >= 8 && SameText(line.substr(0, 5), "HTTP/") && line[5] >= '0' && line[5] <= '9';
 }
 
 // The chunk size ends at a blank or at the ";" of a chunk extension.
@@ -141,15 +189,54 @@ std::string FinalTransferCoding(const TIdHeaderList& raw)
     return last;
 }
 
+bool IsDecimal(std::string_view text)
+{
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The Content-Length of a response, read in 64 bits so that a body beyond
+// 2 GiB keeps its exact framing. Every line (and every item of a comma list)
+// must give the same number: differing lengths would let the peer frame the
+// body one way here and another way in a proxy. A negative length or one
+// beyond 63 bits is refused rather than read as no body or as no length.
+// False when there is none, or it is no number at all.
+bool ContentLengthOf(const TIdHeaderList& raw, std::int64_t& length)
+{
+    TIdHeaderList values;
+    raw.Extract("Content-Length", &values);
+    bool have = false;
+    for (const std::string& value : values.Lines()) {
+        std::string rest = value;
+        for (;;) {
+            const size_t comma = rest.find(',');
+            const std::string item = Trim(rest.substr(0, comma));
+            std::int64_t number = 0;
+            if (IsDecimal(item)) {
+                if (!TryStrToInt64(item, number) || number < 0)
+                    throw EIdHTTPResponseError(RSHTTPInvalidContentLength);
+                if (have && number != length)
+                    throw EIdHTTPResponseError(RSHTTPConflictingLengths);
+                length = number;
+                have = true;
+            }
+            if (comma == std::string::npos)
+                break;
+            rest = rest.substr(comma + 1);
+        }
+    }
+    return have;
+}
+
 // A body sent in chunks whose header also names a length is framed by the
 // chunks (a length there would leave chunk framing in the body), and coding
-// names are case-insensitive. length: the Content-Length, read here in 64
-// bits so that a body beyond 2 GiB keeps its exact framing.
+// names are case-insensitive.
 TBodyFraming ChooseBodyFraming(const TIdHeaderList& raw, std::int64_t& length)
 {
     if (SameText(FinalTransferCoding(raw), ChunkedValue))
         return TBodyFraming::Chunked;
-    if (!TryStrToInt64(Trim(raw.Values("Content-Length")), length))
+    if (!ContentLengthOf(raw, length))
         return TBodyFraming::UntilClose;
     return length > 0 ? TBodyFraming::Length : TBodyFraming::None;
 }
@@ -315,6 +402,10 @@ void TIdCustomHTTP::PrepareRequest()
     TIdHTTPRequest& request = mProtocol.Request;
     CheckURLText(request.URL);
     const TIdURI parsed(WithPathBeforeQuery(request.URL));
+    // "[::1]:8080" would otherwise split at its first colon into a host "["
+    // and a port that is no number.
+    if (!parsed.Host.empty() && parsed.Host.front() == '[')
+        throw EIdURIException(RSHTTPIPv6NotSupported);
     if (!parsed.Username.empty()) {
         request.Username = parsed.Username;
         request.Password = parsed.Password;
@@ -619,7 +710,12 @@ void TIdCustomHTTP::StartResponseHead()
 
 void TIdCustomHTTP::ReadStatusLine()
 {
-    mProtocol.Response.ResponseText = ReadResponseLine(mHeaderBudget);
+    std::string line = ReadResponseLine(mHeaderBudget);
+    // No status to report: the reply code says none could be read, and the
+    // peer's bytes are not passed off as one.
+    if (!IsStatusLine(line))
+        throw EIdHTTPProtocolException(-1, RSHTTPNotHTTPResponse, {});
+    mProtocol.Response.ResponseText = std::move(line);
 }
 
 void TIdCustomHTTP::RetrieveHeaders()
@@ -691,10 +787,10 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
     TIdHTTPResponse& response = mProtocol.Response;
     const int code = response.ResponseCode();
     if ((code / 100 == 3 && code != StatusNotModified) || !response.Location.empty()) {
-        bool failed = false;
-        const TIdHTTPWhatsNext next = ProcessRedirect(failed);
-        if (failed)
-            RaiseProtocolException();
+        bool failed = false, tooMany = false;
+        const TIdHTTPWhatsNext next = ProcessRedirect(failed, tooMany);
+        if (failed || tooMany)
+            RaiseProtocolException(tooMany);
         if (IOHandler() && Connected())
             ReadBodyQuietly(DiscardBodyTimeout);
         return next;
@@ -726,7 +822,7 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
     return wnJustExit;
 }
 
-TIdHTTPWhatsNext TIdCustomHTTP::ProcessRedirect(bool& failed)
+TIdHTTPWhatsNext TIdCustomHTTP::ProcessRedirect(bool& failed, bool& tooMany)
 {
     TIdHTTPRequest& request = mProtocol.Request;
     std::string target = mProtocol.Response.Location;
@@ -737,7 +833,8 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessRedirect(bool& failed)
         if (OnRedirect)
             OnRedirect(*this, target, count, handled, method);
         failed = !handled;
-        request.URL = target;
+        if (!failed)
+            request.URL = RedirectTarget(target);
         request.Method = method;
         return wnGoToURL;
     }
@@ -747,6 +844,9 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessRedirect(bool& failed)
     failed = !handled;
     if (handled)
         mProtocol.Response.Location = target;
+    // A client that follows redirects and is still sent on has met a loop or
+    // a server that never arrives: an error, not an empty success.
+    tooMany = handled && HandleRedirects;
     return wnJustExit;
 }
 
@@ -814,7 +914,7 @@ void TIdCustomHTTP::ReadBodyQuietly(int timeout)
     }
 }
 
-void TIdCustomHTTP::RaiseProtocolException()
+void TIdCustomHTTP::RaiseProtocolException(bool tooMany)
 {
     TIdStringStream body;
     {
@@ -831,6 +931,10 @@ void TIdCustomHTTP::RaiseProtocolException()
         }
     }
     const TIdHTTPResponse& response = mProtocol.Response;
+    if (tooMany)
+        throw EIdHTTPTooManyRedirects(response.ResponseCode(),
+                                      FormatMessageText(RSHTTPTooManyRedirects, std::to_string(mRedirectCount)),
+                                      body.DataString());
     throw EIdHTTPProtocolException(response.ResponseCode(), response.ResponseText, body.DataString());
 }
 

@@ -38,6 +38,12 @@ inline constexpr const char* RSHTTPInvalidPort = "Invalid port number";
 inline constexpr const char* RSHTTPHeaderBlockTooLarge = "Response header block too large";
 inline constexpr const char* RSHTTPInvalidChunkSize = "Invalid chunk size";
 inline constexpr const char* RSHTTPBodyTooLarge = "Response body too large";
+inline constexpr const char* RSHTTPTooManyRedirects = "Too many redirects (%s)";
+inline constexpr const char* RSHTTPRedirectProtocol = "Redirect to an unsupported protocol: %s";
+inline constexpr const char* RSHTTPIPv6NotSupported = "IPv6 literals are not supported";
+inline constexpr const char* RSHTTPNotHTTPResponse = "Not an HTTP response (no status line)";
+inline constexpr const char* RSHTTPConflictingLengths = "Conflicting Content-Length values";
+inline constexpr const char* RSHTTPInvalidContentLength = "Invalid Content-Length";
 
 // A reply that carries the server's error code.
 class EIdProtocolReplyError : public EIdException {
@@ -63,6 +69,14 @@ public:
 
 private:
     std::string mErrorMessage;
+};
+
+// Redirects went on past RedirectMaximum: the message names the count; the
+// reply code and second text are those of the last redirect answer.
+class EIdHTTPTooManyRedirects : public EIdHTTPProtocolException {
+public:
+    using EIdHTTPProtocolException::EIdHTTPProtocolException;
+    const char* ClassName() const noexcept override { return "EIdHTTPTooManyRedirects"; }
 };
 
 ORLENT_EXCEPTION_CLASS(EIdUnknownProtocol, EIdException);
@@ -195,9 +209,10 @@ private:
     void RetrieveHeaders();
     void ProcessCookies();
     TIdHTTPWhatsNext ProcessResponse();
-    TIdHTTPWhatsNext ProcessRedirect(bool& failed);
+    TIdHTTPWhatsNext ProcessRedirect(bool& failed, bool& tooMany);
     bool Authorize(bool proxy);
-    [[noreturn]] void RaiseProtocolException();
+    // The error of the response; with tooMany, that redirects went on too long.
+    [[noreturn]] void RaiseProtocolException(bool tooMany = false);
     void ReadBodyQuietly(int timeout);
     // limit: bytes the body may have (0: none).
     void ReadResult(std::int64_t limit);

@@ -16,6 +16,15 @@ using TColor = std::int32_t;
 
 enum class TPixelFormat { pf24bit = 24, pf32bit = 32 };
 
+// Why a BMP file is not read.
+enum class TBmpFault {
+    bfNone,
+    bfNotBmp,      // no BMP signature, or too short for a header
+    bfUnsupported, // a header, depth, compression or bit-field layout not read
+    bfTooLarge,    // beyond kMaxBitmapSide a side or kMaxBitmapPixels in all
+    bfDamaged,     // its pixel data is cut short or runs past its rows
+};
+
 class TBitmap {
 public:
     TBitmap() = default;
@@ -40,15 +49,20 @@ public:
     void SetPixel(int x, int y, TColor colour);
     void Fill(TColor colour);
 
-    // Reads a BMP file (1, 4, 8, 24 or 32 bits per pixel, uncompressed or
-    // 32-bit bit fields, bottom-up or top-down, core or info header). 1 to 24
-    // bits become 24-bit pixels, 32 bits stay 32. False, with the bitmap
-    // left empty, for anything malformed or out of bounds.
+    // Reads a BMP file as the system reads it: 1, 4, 8, 16, 24 or 32 bits
+    // per pixel, uncompressed, run-length coded (8 and 4 bits) or with bit
+    // fields (16 and 32 bits, any three unbroken, separate masks), bottom-up
+    // or top-down, core or info header. 16 bits without bit fields are
+    // 5-5-5. 1 to 24 bits become 24-bit pixels, 32 bits stay 32. False,
+    // with the bitmap left empty, for anything malformed or out of bounds,
+    // a run-length stream that leaves its rows or ends before them included.
     bool LoadFromBmp(std::span<const std::uint8_t> file);
     // The size LoadFromBmp would give file, read without decoding, so a
     // caller can refuse a picture before its pixels are allocated. False
     // exactly when LoadFromBmp would refuse the file.
     static bool BmpSize(std::span<const std::uint8_t> file, int& width, int& height);
+    // As BmpSize, telling why a file is refused.
+    static TBmpFault CheckBmp(std::span<const std::uint8_t> file, int& width, int& height);
     // A 24-bit bottom-up BMP file of the pixels.
     std::vector<std::uint8_t> SaveToBmp() const;
 

@@ -227,20 +227,42 @@ void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& fr
 // file of large, well-compressing pictures cannot ask for gigabytes.
 class TSkinImageCache {
 public:
-    TSkinImageCache(const TSkinReader& reader, std::uint64_t budget) : reader_(reader), budget_(budget) {}
+    TSkinImageCache(const TSkinReader& reader, const TSkinLoadRules& rules)
+        : reader_(reader), budget_(rules.PixelBudget), onImage_(rules.OnImage)
+    {
+    }
 
     // The picture of the entry an image key's value names; empty when the
     // value names none, the entry is missing or empty, or it is no BMP.
-    const TBitmap& Entry(std::string_view value)
+    const TBitmap& Entry(const std::string& section, const std::string& key, const std::string& value)
     {
-        static const TBitmap kNone;
-        const std::string name = LowerAscii(SkinImageEntryName(value));
-        if (name.empty())
-            return kNone;
-        auto [it, fresh] = decoded_.try_emplace(name);
-        if (fresh)
-            Decode(name, it->second);
-        return it->second;
+        static const TDecoded kNone;
+        TSkinImageRead read{section, key, value, LowerAscii(SkinImageEntryName(value))};
+        const TDecoded* found = &kNone;
+        if (!read.Entry.empty()) {
+            auto [it, fresh] = decoded_.try_emplace(read.Entry);
+            if (fresh) {
+                try {
+                    Decode(read.Entry, it->second);
+                } catch (const ESkinTooLarge&) {
+                    decoded_.erase(it);
+                    read.Status = TSkinImageStatus::siOverBudget;
+                    read.Width = lastSize_.first;
+                    read.Height = lastSize_.second;
+                    if (onImage_)
+                        onImage_(read);
+                    throw;
+                }
+            }
+            found = &it->second;
+            read.Status = found->status;
+            read.Fault = found->fault;
+            read.Width = found->picture.Width();
+            read.Height = found->picture.Height();
+        }
+        if (onImage_)
+            onImage_(read);
+        return found->picture;
     }
 
     void Charge(std::uint64_t pixels)
@@ -255,21 +277,35 @@ public:
     }
 
 private:
-    void Decode(const std::string& name, TBitmap& into)
+    struct TDecoded {
+        TBitmap picture;
+        TSkinImageStatus status = TSkinImageStatus::siMissing;
+        TBmpFault fault = TBmpFault::bfNone;
+    };
+
+    void Decode(const std::string& name, TDecoded& into)
     {
         TBytes bytes;
         reader_.GetEntry(name, bytes);
-        int width = 0, height = 0;
-        if (bytes.empty() || !TBitmap::BmpSize(bytes, width, height))
+        if (bytes.empty())
             return;
+        int width = 0, height = 0;
+        into.status = TSkinImageStatus::siRefused;
+        into.fault = TBitmap::CheckBmp(bytes, width, height);
+        if (into.fault != TBmpFault::bfNone)
+            return;
+        lastSize_ = {width, height};
         Charge(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height));
-        into.LoadFromBmp(bytes);
+        into.picture.LoadFromBmp(bytes);
+        into.status = TSkinImageStatus::siLoaded;
     }
 
     const TSkinReader& reader_;
     const std::uint64_t budget_;
+    const std::function<void(const TSkinImageRead&)>& onImage_;
     std::uint64_t held_ = 0;
-    std::map<std::string, TBitmap, std::less<>> decoded_;
+    std::pair<int, int> lastSize_{0, 0}; // of the entry being decoded
+    std::map<std::string, TDecoded, std::less<>> decoded_;
 };
 
 } // namespace
@@ -295,7 +331,7 @@ struct TSkinModel::TLoad {
     // The image rule of every key: the named BMP entry, or an empty bitmap.
     void Image(TBitmap& bitmap, const std::string& section, const std::string& key) const
     {
-        const TBitmap& picture = images.Entry(Str(section, key));
+        const TBitmap& picture = images.Entry(section, key, Str(section, key));
         images.Charge(picture);
         bitmap = picture;
     }
@@ -439,6 +475,8 @@ struct TSkinModel::TLoad {
         m.CustomColourList.clear();
         for (const std::string& s : sections) {
             const std::string upper = UpperAscii(s);
+            if (m.CustomColourList.size() >= kMaxCustomColourSections)
+                break;
             if (StartsWith(upper, "COLOUR") && upper != "COLOURS")
                 m.CustomColourList.push_back(Colour(s, "color", SkinSysColour(8)));
         }
@@ -459,6 +497,8 @@ struct TSkinModel::TLoad {
         bool remembered = false;
         int rememberedX = 0, rememberedY = 0;
         for (const std::string& k : sections) {
+            if (m.SysButtons.size() >= kMaxCaptionButtons)
+                break;
             if (!IsCaptionButtonSection(UpperAscii(k)))
                 continue;
             if (Int(k, "Action", 0) == -1 && Int(k, "Visibility", -1) != 0)
@@ -504,7 +544,7 @@ struct TSkinModel::TLoad {
 
     void MdiButtons() const
     {
-        const TBitmap& strip = images.Entry(Str("MDICONTROLS", "Image"));
+        const TBitmap& strip = images.Entry("MDICONTROLS", "Image", Str("MDICONTROLS", "Image"));
         const int w = strip.Width() / kMdiImageFrames;
         for (int k = 0; k < 3; ++k) {
             auto b = std::make_unique<TDataSkinSysButton>();
@@ -807,15 +847,31 @@ TSkinModel::TSkinModel()
 {
 }
 
+bool SkinDrawsCaption(const TSkinModel& model)
+{
+    const TBitmap& image = model.Top->Image;
+    return !image.Empty() && image.Height() / std::max(model.Top->Frame, 1) >= 1;
+}
+
 void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader, std::uint64_t pixelBudget)
+{
+    TSkinLoadRules rules;
+    rules.PixelBudget = pixelBudget;
+    rules.NeedCaption = false;
+    Load(ini, reader, rules);
+}
+
+void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader, const TSkinLoadRules& rules)
 {
     // Built aside, so a load that fails leaves the model as it was.
     TSkinModel loaded;
     // An arrow image that neither combo rule replaces stays from the previous skin.
     if (ComboxArrow)
         loaded.ComboxArrow = std::make_unique<TDataSkinObject>(*ComboxArrow);
-    TSkinImageCache images(reader, pixelBudget);
+    TSkinImageCache images(reader, rules);
     TLoad{loaded, ini, images}.Run();
+    if (rules.NeedCaption && !SkinDrawsCaption(loaded))
+        throw ESkinNoCaption(SSkinNoCaption);
     // Painters hold pointers into the always-present objects: the new values
     // move into them rather than replacing them.
     auto keepAddress = [](auto& mine, auto& theirs) {
@@ -1092,18 +1148,27 @@ bool TSkinDataCore::LoadSkinData()
     try {
         TSkinReader reader;
         reader.OnMessage = OnSkinMessage;
-        if (!reader.LoadSkin(mSkinBytes, kMaxSkinLoadImage))
-            return false;
-        TBytes entry;
-        std::string entryName;
-        reader.FindEntry(".ini", entry, entryName);
         TQuickIni ini;
-        ini.LoadFromStream(&entry, 0);
-        LoadSkinModel(ini, reader);
+        if (!OpenSkinFile(mSkinBytes, reader, ini))
+            return false;
+        Model.Load(ini, reader, TSkinLoadRules{});
+        ModelLoaded();
+        mNotLoaded = false;
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool OpenSkinFile(TByteSpan bytes, TSkinReader& reader, TQuickIni& ini)
+{
+    if (!reader.LoadSkin(bytes, kMaxSkinLoadImage))
+        return false;
+    TBytes entry;
+    std::string entryName;
+    reader.FindEntry(kSkinDescriptionPart, entry, entryName);
+    ini.LoadFromStream(&entry, 0);
+    return true;
 }
 
 void TSkinDataCore::LoadSkinModel(const TQuickIni& ini, const TSkinReader& reader)

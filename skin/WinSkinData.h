@@ -139,6 +139,11 @@ enum TSkinColourSlot {
 };
 inline constexpr int kSkinColourSlots = 19;
 inline constexpr int kCustomColours = 10;
+// Caption buttons and "ColourN" sections one skin may define: real skins
+// have a handful; sections beyond these are ignored, so a description of
+// many thousands of them neither holds start-up back nor fills the caption.
+inline constexpr std::size_t kMaxCaptionButtons = 64;
+inline constexpr std::size_t kMaxCustomColourSections = 256;
 // Caption-button actions of the three MDI child buttons.
 inline constexpr int kMdiButtonActions[] = {7, 8, 9};
 
@@ -171,6 +176,41 @@ inline constexpr std::uint64_t kSkinPixelBudget = 1u << 24;
 // Largest skin file read, and largest decompressed image taken from it.
 inline constexpr std::size_t kMaxSkinFileBytes = 16u << 20;
 inline constexpr std::size_t kMaxSkinLoadImage = 64u << 20;
+
+// A skin load stops with this when the top border, which carries the
+// caption and its buttons, has no image to draw them with: such a skin
+// would give a window without caption or close button, so the program
+// keeps the ordinary look instead.
+ORLENT_EXCEPTION_CLASS(ESkinNoCaption, Exception);
+inline constexpr const char* SSkinNoCaption = "Skin has no usable caption image";
+
+// What became of one image key during a load.
+enum class TSkinImageStatus {
+    siNotNamed, // the value names no ".bmp" entry (empty, other extension)
+    siMissing,  // no entry of that name, or an empty one
+    siRefused,  // the entry is no BMP the reader takes (see Fault)
+    siLoaded,
+    siOverBudget, // its pixels would exceed the budget: the load stops here
+};
+struct TSkinImageRead {
+    std::string Section, Key, Value, Entry;
+    TSkinImageStatus Status = TSkinImageStatus::siNotNamed;
+    TBmpFault Fault = TBmpFault::bfNone;
+    int Width = 0, Height = 0;
+};
+
+// How a load is judged. The defaults are the program's own.
+struct TSkinLoadRules {
+    std::uint64_t PixelBudget = kSkinPixelBudget;
+    // Refuse (ESkinNoCaption) a skin whose caption image is not usable.
+    bool NeedCaption = true;
+    // Told of every image key read (in load order, one call per key), before
+    // the key's copy is counted against the budget.
+    std::function<void(const TSkinImageRead&)> OnImage;
+};
+
+// The name part by which the description entry is found in the container.
+inline constexpr const char* kSkinDescriptionPart = ".ini";
 
 using TSkinObjectPtr = std::unique_ptr<TDataSkinObject>;
 using TSkinBorderPtr = std::unique_ptr<TDataSkinBorder>;
@@ -227,7 +267,10 @@ public:
     // allocation failure through; either way the model stays as it was.
     // Title, Buttons, the borders, ComboxArrow and Toolbar keep their
     // addresses across loads, so painters may hold on to them.
+    // This form asks for no caption.
     void Load(const TQuickIni& ini, const TSkinReader& reader, std::uint64_t pixelBudget = kSkinPixelBudget);
+    // Also throws ESkinNoCaption when rules ask for a caption the skin cannot draw.
+    void Load(const TQuickIni& ini, const TSkinReader& reader, const TSkinLoadRules& rules);
 
     TColor Colour(TSkinColourSlot slot) const { return Colours[slot]; }
 
@@ -235,6 +278,16 @@ private:
     struct TLoad;
     friend struct TLoad;
 };
+
+// True when the model can draw a caption: the top border piece has an
+// image at least one pixel high in each of its frames.
+bool SkinDrawsCaption(const TSkinModel& model);
+
+// Opens a skin file's bytes as the program does: the container within
+// kMaxSkinLoadImage, then the description (the first entry whose name
+// contains kSkinDescriptionPart; none leaves ini empty). False when the
+// container does not load.
+bool OpenSkinFile(TByteSpan bytes, TSkinReader& reader, TQuickIni& ini);
 
 // Published enumerations; a set holds bit k for the member of ordinal k.
 enum TSkinControlType {
@@ -334,7 +387,12 @@ public:
     bool Reading() const { return mReading; }
     void LoadedCore();
 
+    // Loads the skin bytes with the program's rules (TSkinLoadRules{}): a
+    // skin without a usable caption image is not loaded. False, with the
+    // model unchanged, for any skin not loaded.
     bool LoadSkinData();
+    // Fills the model from an open description and container as they are,
+    // asking for no caption.
     void LoadSkinModel(const TQuickIni& ini, const TSkinReader& reader);
     void ApplySkin();
     void FilterWindow(std::uintptr_t handle, const std::string& className, bool& doSkin);

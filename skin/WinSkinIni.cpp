@@ -19,6 +19,14 @@ char LowerChar(char ch)
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
+std::string LowerText(std::string_view text)
+{
+    std::string lower(text);
+    for (char& ch : lower)
+        ch = LowerChar(ch);
+    return lower;
+}
+
 bool SameTextAscii(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
@@ -95,23 +103,24 @@ void TQuickIni::LoadFromText(std::string_view text)
 {
     lines_.clear();
     sections_.clear();
+    sectionIndex_.clear();
     for (const std::string& raw : SplitSkinLines(text)) {
         std::string_view line = TrimSkinText(raw);
         if (line.empty() || line.front() == ';')
             continue;
-        if (IsHeader(line))
-            sections_.emplace_back(std::string(line), static_cast<int>(lines_.size()));
+        if (IsHeader(line)) {
+            const int index = static_cast<int>(lines_.size());
+            sections_.emplace_back(std::string(line), index);
+            sectionIndex_.try_emplace(LowerText(line), index); // the first one wins
+        }
         lines_.emplace_back(line);
     }
 }
 
 int TQuickIni::SectionLine(const std::string& section) const
 {
-    std::string header = "[" + section + "]";
-    for (const auto& [text, index] : sections_)
-        if (SameTextAscii(text, header))
-            return index;
-    return -1;
+    const auto found = sectionIndex_.find(LowerText("[" + section + "]"));
+    return found == sectionIndex_.end() ? -1 : found->second;
 }
 
 std::string TQuickIni::ReadString(const std::string& section, const std::string& key, const std::string& def) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ private:
     std::vector<std::string> lines_;
     // Header line as written (with brackets) and its index in lines_.
     std::vector<std::pair<std::string, int>> sections_;
+    // Header lowercased (ASCII) -> index in lines_ of its first occurrence:
+    // the loader asks a dozen keys of every section, and a scan of all
+    // headers per look-up would make a file of many sections cost the
+    // square of their number.
+    std::unordered_map<std::string, int> sectionIndex_;
 };
 
 // Removes characters with codes of 32 or less from both ends.

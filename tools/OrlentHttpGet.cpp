@@ -1,7 +1,9 @@
 // orlent-http-get: one GET with the program's own HTTP client.
 //   orlent-http-get [--timeout MS] [--body-timeout MS] [--max-size BYTES] [--follow] URL
 // The body goes to standard output byte for byte; a failure prints
-// "<exception class>: <message>" on standard error and exits 1.
+// "<exception class>: <message>" on standard error and exits 1. Messages may
+// carry the server's bytes (a status line): control characters in them are
+// shown as \xHH, so a server cannot drive the terminal.
 #include "net/IdHTTP.h"
 #include "net/IdTextUtils.h"
 
@@ -115,10 +117,10 @@ int main(int argc, char** argv)
         if (std::fflush(stdout) != 0)
             throw EIdException("cannot write the body to standard output");
     } catch (const Exception& e) {
-        std::fprintf(stderr, "%s: %s\n", e.ClassName(), e.what());
+        std::fprintf(stderr, "%s: %s\n", e.ClassName(), EscapeForTerminal(e.what()).c_str());
         return kExitFailure;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", EscapeForTerminal(e.what()).c_str());
         return kExitFailure;
     }
     return 0;

@@ -1,15 +1,19 @@
 // skinpack: lists, extracts and builds skin files.
 //   skinpack list FILE
+//   skinpack check FILE
 //   skinpack extract FILE DIR
 //   skinpack pack DIR OUT [--version V]
 //   skinpack preview SKIN OUT.bmp
 #include "skin/SkinRead.h"
 #include "skin/SkinWrite.h"
+#include "skin/WinSkinData.h"
+#include "tools/SkinCheck.h"
 #ifndef ORLENT_SKINPACK_PACK_ONLY
 #include "skin/SkinPreview.h"
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,11 +33,14 @@ constexpr std::uint32_t kDefaultVersion = 70000;
 
 const char* const kUsage =
     "usage: skinpack list FILE\n"
+    "       skinpack check FILE\n"
     "       skinpack extract FILE DIR\n"
     "       skinpack pack DIR OUT [--version 20000|30000|40000|50000|60000|70000]\n"
     "       skinpack preview SKIN OUT.bmp\n"
     "list prints <size><TAB><name> per entry (control characters shown as \\xHH, a\n"
-    "backslash as \\\\); extract writes the entries into DIR;\n"
+    "backslash as \\\\); check loads FILE as the program does and prints one line per\n"
+    "problem, exiting 0 only when the program would load it and draw a caption;\n"
+    "extract writes the entries into DIR;\n"
     "pack stores every file of DIR (names in sorted order) into a new skin file;\n"
     "preview draws the skin's frames, caption buttons, push button, edit border,\n"
     "menu item and message box on one sheet.\n";
@@ -45,14 +52,21 @@ struct Failure {
     std::string why;
 };
 
-TBytes ReadFile(const std::string& path)
+// At most limit bytes are read; a longer file yields limit + 1 bytes, so
+// the caller sees that it is too long without holding all of it.
+TBytes ReadFile(const std::string& path, std::size_t limit = SIZE_MAX - 1)
 {
     std::ifstream in(fs::path(path), std::ios::binary);
     if (!in)
         throw Failure{path + ": cannot open"};
-    TBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TBytes bytes;
+    std::vector<char> chunk(1 << 16);
+    while (bytes.size() <= limit && (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
     if (in.bad())
         throw Failure{path + ": cannot read"};
+    if (bytes.size() > limit)
+        bytes.resize(limit + 1);
     return bytes;
 }
 
@@ -68,8 +82,9 @@ void WriteFile(const fs::path& path, const TBytes& bytes)
 TSkinReader LoadOrFail(const std::string& path)
 {
     TSkinReader reader;
-    if (!reader.LoadSkin(ReadFile(path)))
-        throw Failure{path + ": not a skin file (corrupt, truncated or of an unknown format version)"};
+    const TBytes bytes = ReadFile(path);
+    if (!reader.LoadSkin(bytes))
+        throw Failure{path + ": " + SkinContainerProblem(bytes, kMaxSkinImage)};
     return reader;
 }
 
@@ -78,6 +93,13 @@ int List(const std::string& file)
     TSkinReader reader = LoadOrFail(file);
     for (int i = 0; i < reader.Count(); ++i)
         std::cout << reader.Size(i) << '\t' << EscapeEntryName(reader.Names()[static_cast<std::size_t>(i)]) << '\n';
+    return 0;
+}
+
+int Check(const std::string& file)
+{
+    if (!CheckSkinFile(ReadFile(file, kMaxSkinFileBytes), std::cout))
+        throw Failure{file + ": the program would not load this skin"};
     return 0;
 }
 
@@ -153,6 +175,8 @@ int Run(const std::vector<std::string>& args)
     const std::string& command = args[0];
     if (command == "list" && args.size() == 2)
         return List(args[1]);
+    if (command == "check" && args.size() == 2)
+        return Check(args[1]);
     if (command == "extract" && args.size() == 3)
         return Extract(args[1], args[2]);
     if (command == "pack" && (args.size() == 3 || (args.size() == 5 && args[3] == "--version")))

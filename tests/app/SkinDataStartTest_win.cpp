@@ -55,8 +55,10 @@ protected:
 
 TEST_F(SkinDataStart, LoadsDefaultSknFromTheWorkingDirectory)
 {
-    const std::string ini = "[TitlebarSkin]\nSkinName=Fixture\n[Colours]\nButtonFace=1,2,3\n";
-    PutSkin(PackSkin({{"skin.ini", TBytes(ini.begin(), ini.end())}}, 70000));
+    const std::string ini =
+        "[TitlebarSkin]\nSkinName=Fixture\n[Colours]\nButtonFace=1,2,3\n[Personality]\nTop=top.bmp\n";
+    PutSkin(PackSkin({{"skin.ini", TBytes(ini.begin(), ini.end())}, {"top.bmp", test::BandedImage(30, 20).SaveToBmp()}},
+                     70000));
     auto form = CreateMainForm();
     TSkinData* data = SkinDataOf(*form);
     ASSERT_NE(data, nullptr);
@@ -129,6 +131,17 @@ TEST_F(SkinDataStart, DamagedSkinFileIsReportedAndActiveEndsOff)
 TEST_F(SkinDataStart, HostileSkinLeavesTheOrdinaryLook)
 {
     PutSkin(test::HostileSkin());
+    EXPECT_TRUE(StartUnskinned().empty());
+}
+
+// Without its caption image a skin would leave the window without caption
+// and close button: the window keeps its ordinary look instead, silently.
+TEST_F(SkinDataStart, SkinWhoseCaptionImageDoesNotLoadLeavesTheOrdinaryLook)
+{
+    TBytes top = test::BandedImage(30, 20).SaveToBmp();
+    top.resize(top.size() / 2);
+    const std::string ini = "[TitlebarSkin]\nSkinName=Cut\n[Personality]\nTop=top.bmp\n";
+    PutSkin(PackSkin({{"skin.ini", TBytes(ini.begin(), ini.end())}, {"top.bmp", top}}, 70000));
     EXPECT_TRUE(StartUnskinned().empty());
 }
 

@@ -50,6 +50,9 @@ void LoadAndCheck(TSkinDataCore& skin, TBytes file)
     if (loaded && !(m.Title && m.Buttons && m.Left && m.Right && m.Top && m.Bottom && m.Track && m.TrackVert &&
                     m.ComboxArrow && m.Toolbar))
         std::abort();
+    // A skin is taken only with a caption it can draw.
+    if (loaded && !SkinDrawsCaption(m))
+        std::abort();
 }
 
 } // namespace

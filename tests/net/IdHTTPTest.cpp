@@ -124,6 +124,8 @@ TEST(IdHTTPTest, RefusedURLsSendNothing)
         {"https://127.0.0.1/secure", "EIdIOHandlerPropInvalid"},
         {"http://127.0.0.1:8x/", "EConvertError"},
         {"http://127.0.0.1:70000/", "EIdURIException"},
+        {"http://127.0.0.1:0/", "EIdURIException"},
+        {"http://[::1]:80/", "EIdURIException"},
     };
     for (const Case& c : cases) {
         TIdHTTP http;
@@ -176,7 +178,18 @@ TEST(IdHTTPTest, BodyFramingsAndStatuses)
         {"401 without handler", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n",
          "", "EIdHTTPProtocolException", "HTTP/1.1 401 Unauthorized"},
         {"other 1xx", "HTTP/1.1 101 Switching\r\n\r\n", "", "EIdHTTPProtocolException", "HTTP/1.1 101 Switching"},
-        {"garbage status", "hello\r\n\r\n", "", "EIdHTTPProtocolException", "hello"},
+        {"garbage status", "hello\r\n\r\n", "", "EIdHTTPProtocolException", "Not an HTTP response (no status line)"},
+        {"header line first", "Content-Length: 2\r\n\r\nok", "", "EIdHTTPProtocolException",
+         "Not an HTTP response (no status line)"},
+        {"two equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2, 2\r\n\r\nok", "ok"},
+        {"two differing lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nok", "",
+         "EIdHTTPResponseError", "Conflicting Content-Length values"},
+        {"differing lengths in one list", "HTTP/1.1 200 OK\r\nContent-Length: 2, 5\r\n\r\nok", "",
+         "EIdHTTPResponseError", "Conflicting Content-Length values"},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", "", "EIdHTTPResponseError",
+         "Invalid Content-Length"},
+        {"length beyond 63 bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nsome", "",
+         "EIdHTTPResponseError", "Invalid Content-Length"},
         {"closed without answer", "", "", "EIdConnClosedGracefully", "Connection Closed Gracefully."},
         {"closed in header block", "HTTP/1.1 200 OK\r\nServer: x\r\n", "", "EIdException", "Undefined situation"},
         {"closed before first header", "HTTP/1.1 200 OK\r\n", "", "EIdConnClosedGracefully",
@@ -507,10 +520,54 @@ TEST(IdHTTPTest, FollowsRedirectsWhenAskedAndStopsAtTheMaximum)
     EXPECT_EQ(seen, (std::vector<std::string>{"next", "/final"}));
     EXPECT_EQ(server.Connections(), 1); // kept alive across the redirects
 
+    // A loop ends with an error that names the count, never as an empty success.
     const size_t before = server.Requests().size();
-    EXPECT_EQ(http.Get(server.Url("/loop")), "");
+    const Outcome loop = RunGet(http, server.Url("/loop"));
+    EXPECT_EQ(loop.errorClass, "EIdHTTPTooManyRedirects");
+    EXPECT_EQ(loop.message, "Too many redirects (15)");
+    EXPECT_EQ(loop.replyCode, 302);
     EXPECT_EQ(server.Requests().size() - before, 15u);
     EXPECT_EQ(http.Response().Location, "/loop");
+}
+
+// Only http targets are followed: another scheme would have an HTTP request
+// sent to another protocol's server, and "javascript:" or "file:" read as a
+// path here. Blanks are percent-encoded; control bytes stay refused.
+TEST(IdHTTPTest, RedirectTargetsOfOtherSchemesFailAndBlanksAreEncoded)
+{
+    struct Case {
+        std::string location, errorClass, message, followedLine;
+    } cases[] = {
+        {"gopher://127.0.0.1:1/x", "EIdUnknownProtocol", "Redirect to an unsupported protocol: gopher"},
+        {"FTP://127.0.0.1:21/x", "EIdUnknownProtocol", "Redirect to an unsupported protocol: FTP"},
+        {"javascript:alert(1)", "EIdUnknownProtocol", "Redirect to an unsupported protocol: javascript"},
+        {"file:///etc/passwd", "EIdUnknownProtocol", "Redirect to an unsupported protocol: file"},
+        {"http:relative", "EIdUnknownProtocol", "Redirect to an unsupported protocol: http"},
+        {"https://127.0.0.1/secure", "EIdIOHandlerPropInvalid", "IOHandler value is not valid"},
+        {"/a\x01" "b", "EIdURIException", "URL contains a control character"},
+        {"/a b/ok?x=1 2", "", "", "GET /a%20b/ok?x=1%202 HTTP/1.1"},
+        {"sub/odd:name", "", "", "GET /sub/odd:name HTTP/1.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        RawHttpServer server([&](ServerPeer& peer, int index, const std::string&) {
+            return peer.Send(index == 0 ? "HTTP/1.1 302 Found\r\nLocation: " + c.location + "\r\nContent-Length: 0\r\n\r\n"
+                                        : Ok("there"));
+        });
+        TIdHTTP http;
+        http.ReadTimeout = kShortTimeoutMs;
+        http.HandleRedirects = true;
+        const Outcome out = RunGet(http, server.Url("/start"));
+        EXPECT_EQ(out.errorClass, c.errorClass);
+        EXPECT_EQ(out.message, c.message);
+        if (c.followedLine.empty()) {
+            EXPECT_EQ(server.Requests().size(), 1u);
+        } else {
+            EXPECT_EQ(out.body, "there");
+            ASSERT_EQ(server.Requests().size(), 2u);
+            EXPECT_EQ(server.Requests()[1].substr(0, server.Requests()[1].find("\r\n")), c.followedLine);
+        }
+    }
 }
 
 TEST(IdHTTPTest, RedirectRefusedByTheEventFails)

@@ -469,8 +469,7 @@ protected:
     void Reskin(const test::TSkinFixture& fixture)
     {
         frame.reset();
-        form->Data->SetSkinBytes(fixture.Pack());
-        ASSERT_TRUE(form->Data->LoadSkinData());
+        ASSERT_TRUE(test::LoadFixture(*form->Data, fixture));
         frame = std::make_unique<TWinSkinForm>(form->Handle(), *form->Data, form.get(), "TPainterForm");
         SkinFormControls(*frame);
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);

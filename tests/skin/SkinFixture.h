@@ -58,11 +58,18 @@ private:
     std::vector<TSkinEntry> entries_;
 };
 
-// A skin data core that has loaded the fixture (asserting that it did).
+// A skin data core whose model is filled from the fixture. The model is
+// filled as the description gives it, so a fixture needs no caption image;
+// false when the container does not open.
 inline bool LoadFixture(TSkinDataCore& data, const TSkinFixture& fixture)
 {
+    TSkinReader reader;
+    TQuickIni ini;
+    if (!OpenSkinFile(fixture.Pack(), reader, ini))
+        return false;
     data.SetSkinBytes(fixture.Pack());
-    return data.LoadSkinData();
+    data.LoadSkinModel(ini, reader);
+    return true;
 }
 
 // Every image key the skin model reads, as section and key.

@@ -150,16 +150,22 @@ TEST(SkinPreview, ShowsEveryPartInEachStateWithoutOverlap)
     EXPECT_EQ(edit.Pixel(2, 10), clWhite);
 }
 
-// A skin with no images at all still gives a sheet (frames of no width,
-// flat buttons and items); bytes that are no skin give none.
-TEST(SkinPreview, BareSkinGivesASheetAndNonSkinNone)
+// A skin with nothing but its caption image still gives a sheet (flat
+// buttons and items, frames only as wide as that image makes them); a skin
+// the program would not load, for want of a caption image or because the
+// bytes are no skin, gives none.
+TEST(SkinPreview, BareSkinGivesASheetAndUnloadableSkinsNone)
 {
     std::vector<std::uint8_t> bmp;
-    EXPECT_TRUE(RenderSkinPreview(TSkinFixture("[Personality]\n").Pack(), bmp));
+    const auto captionOnly =
+        TSkinFixture("[Personality]\nTop=top.bmp\n").Image("top.bmp", BandedImage(30, 20)).Pack();
+    EXPECT_TRUE(RenderSkinPreview(captionOnly, bmp));
     TBitmap sheet;
     ASSERT_TRUE(sheet.LoadFromBmp(bmp));
     EXPECT_GT(sheet.Width(), kPreviewMainClientWidth);
 
+    EXPECT_FALSE(RenderSkinPreview(TSkinFixture("[Personality]\n").Pack(), bmp));
+    EXPECT_TRUE(bmp.empty());
     const std::uint8_t noise[] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
     EXPECT_FALSE(RenderSkinPreview(noise, bmp));
     EXPECT_TRUE(bmp.empty());

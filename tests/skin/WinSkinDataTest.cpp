@@ -100,9 +100,11 @@ protected:
         data.LoadedCore();
         EXPECT_FALSE(data.Active());
     }
+    // The least a skin needs to be taken: a caption image.
     static TSkinFixture NamedSkin(const std::string& name)
     {
-        return TSkinFixture("[TitlebarSkin]\nSkinName=" + name + "\n");
+        return TSkinFixture("[TitlebarSkin]\nSkinName=" + name + "\n[Personality]\nTop=top.bmp\n")
+            .Image("top.bmp", BandedImage(30, 20));
     }
 
     std::filesystem::path previous_, folder_;
@@ -218,6 +220,49 @@ TEST_F(SkinDataFolder, HostileSkinIsNotLoadedAndActiveEndsOff)
     Put("default.skn", HostileSkin());
     TSkinDataCore data;
     ExpectStartsUnskinned(data);
+}
+
+// A skin whose caption image did not load would give a window without
+// caption or close button: it is not loaded, and a skin loaded before stays.
+TEST_F(SkinDataFolder, SkinWithoutUsableCaptionImageIsNotLoaded)
+{
+    const std::string named = "[TitlebarSkin]\nSkinName=Broken\n";
+    const std::string withTop = named + "[Personality]\nTop=top.bmp\n";
+    TBytes truncated = BandedImage(30, 20).SaveToBmp();
+    truncated.resize(truncated.size() - 10);
+    TBytes compressed = BandedImage(30, 20).SaveToBmp();
+    compressed[30] = 4; // a JPEG inside the BMP header
+    struct Case {
+        const char* what;
+        TSkinFixture skin;
+    } cases[] = {
+        {"truncated caption image", TSkinFixture(withTop).Raw("top.bmp", truncated)},
+        {"caption image in a form not read", TSkinFixture(withTop).Raw("top.bmp", compressed)},
+        {"caption image missing", TSkinFixture(withTop)},
+        {"no caption key", TSkinFixture(named).Image("top.bmp", BandedImage(30, 20))},
+        {"more frames than rows", TSkinFixture(withTop + "TopFrame=21\n").Image("top.bmp", BandedImage(30, 20))},
+        // The description found first has no border keys; the one after it does.
+        {"first description without border keys",
+         TSkinFixture(named).Raw("more.ini", TBytes(withTop.begin(), withTop.end())).Image("top.bmp",
+                                                                                         BandedImage(30, 20))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSkinDataCore data;
+        ASSERT_TRUE(LoadFixture(data, NamedSkin("Before")));
+        data.SetSkinBytes(c.skin.Pack());
+        EXPECT_FALSE(data.LoadSkinData());
+        EXPECT_EQ(data.Model.SkinName, "Before");
+        Put("default.skn", c.skin.Pack());
+        TSkinDataCore started;
+        ExpectStartsUnskinned(started);
+    }
+    // The same skin with its caption image is taken.
+    Put("default.skn", TSkinFixture(withTop + "TopFrame=20\n").Image("top.bmp", BandedImage(30, 20)).Pack());
+    TSkinDataCore data;
+    ReadMainFormValues(data);
+    EXPECT_FALSE(data.NotLoaded());
+    EXPECT_EQ(data.Model.SkinName, "Broken");
 }
 
 TEST_F(SkinDataFolder, SkinFileAboveTheSizeCapIsNotRead)

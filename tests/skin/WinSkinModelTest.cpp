@@ -262,6 +262,27 @@ TEST_F(SkinModel, ButtonsToggleFramesFromGlyphWidth)
     EXPECT_EQ(M().Buttons->NormalColour2, SkinSysColour(18));
 }
 
+// Sections beyond what any skin needs are ignored: the first ones are kept
+// in file order; sections that are no caption button do not count.
+TEST_F(SkinModel, CaptionButtonsAndColourSectionsBeyondTheCapAreIgnored)
+{
+    std::string ini;
+    for (int i = 0; i < 10; ++i)
+        ini += "[ButtonHidden" + std::to_string(i) + "]\nAction=-1\n";
+    for (std::size_t i = 0; i < kMaxCaptionButtons + 50; ++i)
+        ini += "[Button" + std::to_string(i) + "]\nAction=2\nXcoord=" + std::to_string(i) + "\n";
+    for (std::size_t i = 0; i < kMaxCustomColourSections + 50; ++i)
+        ini += "[Colour" + std::to_string(i) + "]\ncolor=" + std::to_string(i % 256) + ",0,0;\n";
+    Load(TSkinFixture(ini));
+    const auto& b = M().SysButtons;
+    ASSERT_EQ(b.size(), kMaxCaptionButtons + 3);
+    EXPECT_EQ(b[0]->Name, "BUTTON0");
+    EXPECT_EQ(b[kMaxCaptionButtons - 1]->Xcoord, static_cast<int>(kMaxCaptionButtons) - 1);
+    EXPECT_EQ(b[kMaxCaptionButtons]->Action, 7); // then the MDI buttons
+    ASSERT_EQ(M().CustomColourList.size(), kMaxCustomColourSections);
+    EXPECT_EQ(M().CustomColourList.back(), RGB(static_cast<int>(kMaxCustomColourSections - 1) % 256, 0, 0));
+}
+
 TEST_F(SkinModel, CaptionButtonsSelectionFramesAndMdiButtons)
 {
     Load(TSkinFixture("[Buttons]\n[BUTTON.RADIO]\n[Button]\n[ButtonX]\nAction=-1\n[ButtonY]\nAction=-1\nVisibility=0\n"
@@ -519,8 +540,11 @@ TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 {
     TSkinDataCore data;
-    data.SetSkinBytes(PackSkin({{"a.bmp", BandedImage(2, 2).SaveToBmp()}}, 70000));
-    ASSERT_TRUE(data.LoadSkinData());
+    TSkinReader reader;
+    TQuickIni ini;
+    ASSERT_TRUE(OpenSkinFile(PackSkin({{"a.bmp", BandedImage(2, 2).SaveToBmp()}}, 70000), reader, ini));
+    EXPECT_TRUE(ini.Lines().empty());
+    data.LoadSkinModel(ini, reader);
     EXPECT_FALSE(data.NotLoaded());
     EXPECT_EQ(data.Model.Colours[scButtonFace], SkinSysColour(15));
     EXPECT_EQ(data.Model.Title->FontHeight, 14);

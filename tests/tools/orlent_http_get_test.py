@@ -42,6 +42,17 @@ def sent_for(path):
     return body_bytes_sent.get(path)
 
 
+paths_asked = []
+# Answers that break the rules, sent byte for byte.
+RAW_REPLIES = {
+    "/twolengths": b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nokabc",
+    "/negative": b"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n",
+    "/huge": b"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nsome",
+    "/escapes": b"HTTP/1.1 500 \x1b[2J\x1b]0;owned\x07\xc2\x9b31m \\ Bad\r\nContent-Length: 0\r\n\r\n",
+    "/nostatus": b"hello there\r\n\r\n",
+}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     """A few answers the plain file server does not give: chunked, slow, endless."""
     protocol_version = "HTTP/1.1"
@@ -65,8 +76,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
         body_bytes_sent[self.path] = sent
 
+    def send_raw(self, data):
+        """Bytes as they stand, then the connection closes."""
+        self.wfile.write(data)
+        self.wfile.flush()
+        self.close_connection = True
+
+    def redirect(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def do_GET(self):
-        if self.path == "/chunked":
+        paths_asked.append(self.path)
+        raw = RAW_REPLIES.get(self.path)
+        if raw is not None:
+            self.send_raw(raw)
+        elif self.path == "/loop":
+            self.redirect("/loop")
+        elif self.path == "/gopher":
+            self.redirect(f"gopher://127.0.0.1:{self.server.server_address[1]}/x")
+        elif self.path == "/spaces":
+            self.redirect("/a b/ok?x=1 2")
+        elif self.path == "/a%20b/ok?x=1%202":
+            self.send_raw(b"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nencoded")
+        elif self.path == "/chunked":
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")
             self.end_headers()
@@ -140,9 +175,28 @@ with tempfile.TemporaryDirectory() as root:
          (1, b"", b"EIdHTTPProtocolException: HTTP/1.1 404 Not Found\n")),
         ("endless body beyond --max-size", ["--max-size", "100000", custom_url + "/endless"],
          (1, b"x" * 100000, b"EIdHTTPBodyTooLarge: Response body too large\n")),
+        ("redirect loop", ["--follow", custom_url + "/loop"],
+         (1, b"", b"EIdHTTPTooManyRedirects: Too many redirects (15)\n")),
+        ("redirect to another protocol", ["--follow", custom_url + "/gopher"],
+         (1, b"", b"EIdUnknownProtocol: Redirect to an unsupported protocol: gopher\n")),
+        ("redirect with blanks", ["--follow", custom_url + "/spaces"], (0, b"encoded", b"")),
+        ("differing lengths", [custom_url + "/twolengths"],
+         (1, b"", b"EIdHTTPResponseError: Conflicting Content-Length values\n")),
+        ("negative length", [custom_url + "/negative"], (1, b"", b"EIdHTTPResponseError: Invalid Content-Length\n")),
+        ("length beyond 63 bits", [custom_url + "/huge"],
+         (1, b"", b"EIdHTTPResponseError: Invalid Content-Length\n")),
+        ("server bytes escaped", [custom_url + "/escapes"],
+         (1, b"", b"EIdHTTPProtocolException: HTTP/1.1 500 \\x1B[2J\\x1B]0;owned\\x07\\xC2\\x9B31m \\\\ Bad\n")),
+        ("no status line", [custom_url + "/nostatus"],
+         (1, b"", b"EIdHTTPProtocolException: Not an HTTP response (no status line)\n")),
+        ("IPv6 literal", [f"http://[::1]:{custom.server_address[1]}/"],
+         (1, b"", b"EIdURIException: IPv6 literals are not supported\n")),
+        ("port 0", ["http://127.0.0.1:0/"], (1, b"", b"EIdURIException: Invalid port number\n")),
     ]
     for label, args, want in cases:
         expect(label, run(args), want)
+    expect("loop asked 15 times", paths_asked.count("/loop"), 15)
+    expect("nothing asked of the other protocol's server", "/x" in paths_asked, False)
     for path in ("/endless404", "/endless"):
         sent = sent_for(path)
         expect(f"{path} not read to its end", sent is not None and sent < ENDLESS_LIMIT, True)

@@ -9,6 +9,7 @@ packer that runs on this machine, used to build crafted skins).
 """
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -49,6 +50,39 @@ def folder_listing(folder):
     """The list output a packed folder gives: sorted names, lowercased."""
     names = sorted(n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n)))
     return "".join(f"{os.path.getsize(os.path.join(folder, n))}\t{n.lower()}\n" for n in names)
+
+
+def one_bit_bmp(width, height):
+    """A 1-bit BMP of the given size, all pixels black."""
+    stride = (width + 31) // 32 * 4
+    rows = b"\0" * (stride * height)
+    at = 14 + 40 + 8
+    return (b"BM" + struct.pack("<IHHI", at + len(rows), 0, 0, at) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 1, 0, len(rows), 0, 0, 2, 0) +
+            b"\0\0\0\0\xff\xff\xff\0" + rows)
+
+
+def skin_folder(name, replace=None, ini_edit=None):
+    """A copy of the shipped skin's sources with some entries replaced."""
+    folder = os.path.join(work, name)
+    shutil.copytree(assets, folder)
+    for entry, data in (replace or {}).items():
+        with open(os.path.join(folder, entry), "wb") as f:
+            f.write(data)
+    if ini_edit:
+        ini = os.path.join(folder, "orlent.ini")
+        with open(ini, "rb") as f:
+            text = f.read()
+        with open(ini, "wb") as f:
+            f.write(ini_edit(text))
+    return folder
+
+
+def pack_folder(folder):
+    out = folder + ".skn"
+    rc, _, err = run(["pack", folder, out], tool=[host_packer])
+    expect(f"pack {os.path.basename(folder)}", (rc, err), (0, ""))
+    return out
 
 
 def same_files(a, b):
@@ -144,6 +178,53 @@ try:
         expect(f"list {label}", (rc, out, "not a skin file" in err), (1, "", True))
     rc, out, err = run(["list", native_path(os.path.join(work, "missing.skn"))])
     expect("list missing", (rc, out, "cannot open" in err), (1, "", True))
+
+    # check loads a file as the program does: the shipped skin passes
+    # silently; each fault gives one line naming the entry, and the exit
+    # code says whether the program would load the skin and draw a caption.
+    rc, out, err = run(["check", native_path(default_skn)])
+    expect("check default.skn", (rc, out, err), (0, "", ""))
+    with open(os.path.join(assets, "top.bmp"), "rb") as f:
+        top = f.read()
+    compressed_top = bytearray(top)
+    compressed_top[30] = 4  # a JPEG inside a BMP header
+    without_top = lambda text: b"\n".join(l for l in text.split(b"\n") if not l.startswith(b"Top="))
+    not_loaded = "the program would not load this skin"
+    cases = [
+        ("truncated caption image", {"top.bmp": top[:-40]}, None, 1,
+         ["top.bmp: BMP pixel data cut short or running past its rows (named by [Personality] Top)",
+          "top.bmp: is the caption image and did not load; the program does not load a skin without one"]),
+        ("caption image in a form not read", {"top.bmp": bytes(compressed_top)}, None, 1,
+         ["top.bmp: a BMP form the program does not read (header, depth or compression) (named by [Personality] Top)",
+          "top.bmp: is the caption image and did not load; the program does not load a skin without one"]),
+        ("no caption key", {}, without_top, 1,
+         ["[Personality] Top: no caption image named; the program does not load a skin without one"]),
+        ("9 M pixel caption image counted twice", {"top.bmp": one_bit_bmp(3000, 3000)}, None, 1,
+         ["top.bmp: the copy for [Personality] Top (3000 x 3000 pixels) takes the skin past its pixel budget of "
+          "16777216 pixels; each picture counts once, and again for every copy the skin keeps"]),
+        ("a button image that is no BMP", {"close.bmp": b"GIF89a"}, None, 0,
+         ["close.bmp: not a BMP file (named by [BUTTON.CLOSE] ButtonImage)"]),
+    ]
+    for label, replace, edit, want_rc, want_lines in cases:
+        skn = pack_folder(skin_folder(label.replace(" ", "-"), replace, edit))
+        rc, out, err = run(["check", native_path(skn)])
+        expect(f"check {label}", (rc, out.splitlines(), not_loaded in err), (want_rc, want_lines, want_rc == 1))
+
+    # A file whose size header asks for more than the program takes is
+    # refused for its size, by check (64 MiB) and by list (256 MiB) alike.
+    for label, size, listed in (("70 MiB", 70 << 20, True), ("300 MiB", 300 << 20, False)):
+        path = os.path.join(work, label.replace(" ", "") + ".skn")
+        with open(path, "wb") as f:
+            f.write(struct.pack("<I", size) + b"\x55" * (7 << 20))
+        rc, out, err = run(["check", native_path(path)])
+        expect(f"check {label} bomb", (rc, out),
+               (1, f"(file): decompresses to {size} bytes, more than the {64 << 20} a skin may hold\n"))
+        if not listed:
+            rc, out, err = run(["list", native_path(path)])
+            expect(f"list {label} bomb", (rc, out, f"decompresses to {size} bytes, more than the {256 << 20}" in err,
+                                          "corrupt" in err), (1, "", True, False))
+    rc, out, err = run(["check", native_path(os.path.join(work, "noise.skn"))])
+    expect("check noise", (rc, out.startswith("(file): not a skin file"), not_loaded in err), (1, True, True))
 
     # Usage errors exit with 2.
     for args in ([], ["list"], ["frob", "x"], ["pack", "a", "b", "--version", "12345"], ["pack", "a"]):
