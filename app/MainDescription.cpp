@@ -2,7 +2,7 @@
 // stored it. Positions and sizes are design units for 101 pixels per inch.
 // The skin headers come before <windows.h>, whose colour macros would hide
 // their functions of the same names.
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 #include "app/Main.h"
 
 #include "OrlentVersion.h"

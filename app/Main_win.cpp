@@ -1,6 +1,6 @@
 // The skin headers come before <windows.h>, whose colour macros would hide
 // their functions of the same names.
-#include "skin/WinSkinData_win.h"
+#include "skin/manage/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "app/KeyFilters.h"

@@ -2,8 +2,8 @@
 // caption button's hover repaint (the strip under it plus the hover frame of
 // the shipped close button) and one popup item of the shipped skin composed.
 #include "bench/SkinAssets.h"
-#include "skin/WinSkinMenu.h"
-#include "skin/WinSysButton.h"
+#include "skin/paint/caption/WinSkinMenu.h"
+#include "skin/paint/caption/WinSysButton.h"
 
 #include <benchmark/benchmark.h>
 

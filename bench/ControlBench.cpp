@@ -2,9 +2,9 @@
 // window (57 x 25: background, skin frame by nine-part drawing with magenta
 // left out, text placement) and one edit-box border (121 x 21). Goal: each
 // well under 1 ms.
-#include "skin/SkinButton.h"
-#include "skin/SkinEdit.h"
-#include "skin/WinSkinData.h"
+#include "skin/paint/controls/SkinButton.h"
+#include "skin/paint/controls/SkinEdit.h"
+#include "skin/model/WinSkinData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 // each figure is the mean over batches after a warm-up, with the best batch.
 //
 //     control_paint_bench.exe [SKIN_FILE]   (default: default.skn beside it)
-#include "skin/SkinButton_win.h"
-#include "skin/SkinEdit_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
+#include "skin/paint/controls/SkinButton_win.h"
+#include "skin/paint/controls/SkinEdit_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 // outline) of the shipped skin around a 410 x 352 client, and the parts one
 // non-client paint composes for the main window and a maximized window.
 #include "bench/SkinAssets.h"
-#include "skin/FrameCompose.h"
-#include "skin/SkinRegion.h"
+#include "skin/geometry/FrameCompose.h"
+#include "skin/geometry/SkinRegion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // counter, and the mean and best batch per paint printed.
 //
 //     frame_paint_bench.exe [SKIN_FILE]   (default: default.skn beside it)
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
 
 #include <cstdio>
 #include <string>

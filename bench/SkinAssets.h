@@ -1,7 +1,7 @@
 #pragma once
 // The shipped skin's source images, read from the source tree for benchmarks.
 
-#include "skin/Bitmap.h"
+#include "skin/file/Bitmap.h"
 
 #include <cstdint>
 #include <fstream>

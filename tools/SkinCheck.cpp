@@ -1,6 +1,6 @@
 #include "tools/SkinCheck.h"
 
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 
 #include <new>
 #include <vector>

@@ -3,7 +3,7 @@
 // judged by the program's own load (container, description, every image
 // through the same reader and pixel budget, the caption image).
 
-#include "skin/SkinRead.h"
+#include "skin/file/SkinRead.h"
 
 #include <cstddef>
 #include <ostream>

@@ -4,12 +4,12 @@
 //   skinpack extract FILE DIR
 //   skinpack pack DIR OUT [--version V]
 //   skinpack preview SKIN OUT.bmp
-#include "skin/SkinRead.h"
-#include "skin/SkinWrite.h"
-#include "skin/WinSkinData.h"
+#include "skin/file/SkinRead.h"
+#include "skin/file/SkinWrite.h"
+#include "skin/model/WinSkinData.h"
 #include "tools/SkinCheck.h"
 #ifndef ORLENT_SKINPACK_PACK_ONLY
-#include "skin/SkinPreview.h"
+#include "skin/paint/preview/SkinPreview.h"
 #endif
 
 #include <algorithm>

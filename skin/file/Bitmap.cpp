@@ -1,4 +1,4 @@
-#include "skin/Bitmap.h"
+#include "skin/file/Bitmap.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // Colour and bitmap operations the skin loader and the painters share.
 
-#include "skin/Bitmap.h"
+#include "skin/file/Bitmap.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "skin/SkinRead.h"
+#include "skin/file/SkinRead.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "skin/SkinWrite.h"
+#include "skin/file/SkinWrite.h"
 
 #include <algorithm>
 #include <array>

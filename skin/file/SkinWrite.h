@@ -2,7 +2,7 @@
 // The packer's side of the skin container: an LZHUF encoder whose output the
 // reader decodes, and the layout of the decompressed image.
 
-#include "skin/SkinRead.h"
+#include "skin/file/SkinRead.h"
 
 #include <memory>
 #include <string>

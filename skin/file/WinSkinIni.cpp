@@ -1,6 +1,6 @@
-#include "skin/WinSkinIni.h"
+#include "skin/file/WinSkinIni.h"
 
-#include "skin/SkinRead.h"
+#include "skin/file/SkinRead.h"
 
 #include <algorithm>
 #include <cstdint>

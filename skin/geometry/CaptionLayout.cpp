@@ -1,4 +1,4 @@
-#include "skin/CaptionLayout.h"
+#include "skin/geometry/CaptionLayout.h"
 
 #include <algorithm>
 

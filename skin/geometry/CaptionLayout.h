@@ -4,9 +4,9 @@
 // right and the shift of dialog frames. Text is measured and drawn through a
 // small interface, so the layout runs without a window system.
 
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
-#include "skin/SkinGeometry.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/geometry/SkinGeometry.h"
 
 #include <span>
 #include <string>

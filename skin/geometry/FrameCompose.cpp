@@ -1,4 +1,4 @@
-#include "skin/FrameCompose.h"
+#include "skin/geometry/FrameCompose.h"
 
 #include <algorithm>
 

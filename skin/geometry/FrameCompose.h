@@ -4,8 +4,8 @@
 // and copied once, and the menu-bar band. The frame painter hands the result
 // to the window unchanged.
 
-#include "skin/CaptionLayout.h"
-#include "skin/SkinGeometry.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/SkinGeometry.h"
 
 #include <functional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "skin/SkinGeometry.h"
+#include "skin/geometry/SkinGeometry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 // pieces. Push buttons, menus and caption buttons use the composer too; the
 // frame painter only copies the results to the window.
 
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
 
 namespace orlent {
 

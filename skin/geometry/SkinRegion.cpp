@@ -1,4 +1,4 @@
-#include "skin/SkinRegion.h"
+#include "skin/geometry/SkinRegion.h"
 
 #include <algorithm>
 #include <array>

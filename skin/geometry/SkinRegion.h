@@ -5,9 +5,9 @@
 // decision when it has to be made again. The Windows edge turns each batch
 // into a region and ORs them together.
 
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
-#include "skin/SkinGeometry.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/geometry/SkinGeometry.h"
 
 #include <cstdint>
 #include <vector>

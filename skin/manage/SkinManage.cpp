@@ -1,4 +1,4 @@
-#include "skin/SkinManage.h"
+#include "skin/manage/SkinManage.h"
 
 #include <algorithm>
 #include <cctype>

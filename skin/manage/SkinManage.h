@@ -4,7 +4,7 @@
 // one-shot delay of its commands. TSkinManage (SkinManage_win) gathers the
 // facts from the window system and acts on the answers.
 
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 
 #include <cstdint>
 #include <span>

@@ -1,9 +1,9 @@
-#include "skin/SkinManage_win.h"
+#include "skin/manage/SkinManage_win.h"
 
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/WinSubClass_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/controls/WinSubClass_win.h"
 
 #include <algorithm>
 

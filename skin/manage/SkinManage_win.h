@@ -6,9 +6,9 @@
 // painters, and runs the skin data components' commands after their delay.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/SkinManage.h"
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/manage/SkinManage.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/manage/WinSkinData_win.h"
 
 #include "framework/Forms_win.h"
 #include "framework/WinHandles_win.h"

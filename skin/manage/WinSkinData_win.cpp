@@ -1,9 +1,9 @@
-#include "skin/WinSkinData_win.h"
+#include "skin/manage/WinSkinData_win.h"
 
 #include "framework/Dialogs_win.h"
 #include "framework/Forms_win.h"
-#include "skin/SkinManage_win.h"
-#include "skin/SkinPlatform.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/model/SkinPlatform.h"
 
 namespace orlent {
 

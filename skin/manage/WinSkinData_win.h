@@ -4,7 +4,7 @@
 // the container's message box).
 
 // Before <windows.h>: its colour macros would hide the functions of the same names.
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 
 #include "framework/Controls_win.h"
 

@@ -1,4 +1,4 @@
-#include "skin/SkinFrameModel.h"
+#include "skin/model/SkinFrameModel.h"
 
 namespace orlent {
 

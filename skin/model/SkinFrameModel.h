@@ -4,10 +4,10 @@
 // their end margins in LeftWidth/RightWidth, the title its text placement in
 // the inherited margins); the painters work on the geometry's plain records.
 
-#include "skin/CaptionLayout.h"
-#include "skin/FrameCompose.h"
-#include "skin/SkinGeometry.h"
-#include "skin/WinSkinData.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/FrameCompose.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/WinSkinData.h"
 
 namespace orlent {
 

@@ -1,4 +1,4 @@
-#include "skin/SkinPlatform.h"
+#include "skin/model/SkinPlatform.h"
 
 #include <map>
 #include <optional>

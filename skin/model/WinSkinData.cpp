@@ -1,7 +1,7 @@
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 
-#include "skin/SkinGeometry.h"
-#include "skin/SkinPlatform.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/SkinPlatform.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,10 +4,10 @@
 // load that turns them into the model. The window-system side (caption font,
 // icon, brush, hint) lives in WinSkinData_win.
 
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
-#include "skin/SkinRead.h"
-#include "skin/WinSkinIni.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/file/SkinRead.h"
+#include "skin/file/WinSkinIni.h"
 
 #include <array>
 #include <cstddef>

@@ -4,16 +4,16 @@
 // and double clicks on the icon do, the hint's timing, and the skinned
 // context menu of an edit box.
 // Portable skin headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/WinSysButton.h"
+#include "skin/paint/caption/WinSysButton.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
 #include "app/Main.h"
 
-#include "skin/SkinManage_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 

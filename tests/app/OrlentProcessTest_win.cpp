@@ -3,11 +3,11 @@
 // Before <windows.h>, whose colour macros would rewrite the skin headers.
 #include "tests/skin/MenuTestSupport_win.h"
 
-#include "skin/SkinMessages.h"
+#include "skin/manage/SkinMessages.h"
 
 #include "WinTestSupport_win.h"
 
-#include "skin/SkinMessages.h"
+#include "skin/manage/SkinMessages.h"
 #include "tests/net/RawHttpServer.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // tests/tools/release_test.py unpacks the archive and runs this test with
 // ORLENT_RELEASE_DIR naming that folder; without it there is nothing to run.
 // Before <windows.h>, whose colour macros would rewrite the skin headers.
-#include "skin/SkinMessages.h"
+#include "skin/manage/SkinMessages.h"
 
 #include "WinTestSupport_win.h"
 

@@ -1,9 +1,9 @@
 // The main window's skin data at start-up: "default.skn" is looked up in the
 // working directory while the window is read; without a usable skin the
 // component ends with Active off and the window keeps its ordinary frame.
-#include "skin/SkinWrite.h"
+#include "skin/file/SkinWrite.h"
 #include "tests/skin/SkinFixture.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/manage/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "WinTestSupport_win.h"

@@ -3,13 +3,13 @@
 // skin's borders, its outline cut to the skin's transparent corners, its
 // frame on screen equal to the portable composition, and everything given
 // back when the skin lets go.
-#include "skin/FrameCompose.h"
-#include "skin/SkinFrameModel.h"
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinManage_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/geometry/FrameCompose.h"
+#include "skin/model/SkinFrameModel.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 #include "app/Main.h"
 
 #include "framework/WindowSubclass_win.h"

@@ -1,7 +1,7 @@
 // Skin images from outside: any BMP is read or refused; what is read can be
 // written, read back unchanged, and turned.
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
 
 #include <cstdlib>
 

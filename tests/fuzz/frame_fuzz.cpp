@@ -1,8 +1,8 @@
 // Nine-slice composition and region-from-bitmap on arbitrary images, sizes,
 // margins and frame choices: everything stays inside the bitmaps, and the
 // outline holds exactly the composed picture's non-key pixels.
-#include "skin/SkinGeometry.h"
-#include "skin/SkinRegion.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/geometry/SkinRegion.h"
 
 #include <cstddef>
 #include <cstdint>

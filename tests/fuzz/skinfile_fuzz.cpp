@@ -1,8 +1,8 @@
 // Skin files from outside: the decoder and the container must refuse or read
 // any input without crashing, hanging or allocating beyond the input's reach;
 // and whatever the packer's encoder writes, the decoder must read back.
-#include "skin/SkinRead.h"
-#include "skin/SkinWrite.h"
+#include "skin/file/SkinRead.h"
+#include "skin/file/SkinWrite.h"
 
 #include <cstdlib>
 

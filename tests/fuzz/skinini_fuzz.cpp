@@ -1,5 +1,5 @@
 // Skin descriptions from outside: any text loads, and every lookup answers.
-#include "skin/WinSkinIni.h"
+#include "skin/file/WinSkinIni.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 // fuzzed compression. Either load gives a model or leaves the skin not
 // loaded, and memory stays within the load's caps: the smoke run holds this
 // target to 512 MB (tests/fuzz/skinload_fuzz.options).
-#include "skin/SkinWrite.h"
-#include "skin/WinSkinData.h"
+#include "skin/file/SkinWrite.h"
+#include "skin/model/WinSkinData.h"
 
 #include <cstdlib>
 #include <string_view>

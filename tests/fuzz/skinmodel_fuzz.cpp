@@ -1,7 +1,7 @@
 // Skin descriptions from outside, loaded into the skin model against a small
 // container of images: every value a skin can give must load without fault.
-#include "skin/SkinWrite.h"
-#include "skin/WinSkinData.h"
+#include "skin/file/SkinWrite.h"
+#include "skin/model/WinSkinData.h"
 
 #include <string_view>
 

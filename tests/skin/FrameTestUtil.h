@@ -3,9 +3,9 @@
 // where it came from, so a composed bitmap shows which source pixel each
 // destination pixel took.
 
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
-#include "skin/SkinGeometry.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/geometry/SkinGeometry.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -3,7 +3,7 @@
 // rectangle, the open menu window, and a timer that acts inside the menu
 // loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
 
-#include "skin/SkinGdi_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 
 #include <windows.h>
 

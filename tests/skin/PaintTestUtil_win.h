@@ -4,7 +4,7 @@
 // window system delivers them, and the OK button of a message box.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/SkinGdi_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 
 #include "framework/Forms_win.h"
 

@@ -2,9 +2,9 @@
 // Small skins packed in memory: a description text and a few images, each
 // image a block of solid colours so tests can point at single pixels.
 
-#include "skin/Bitmap.h"
-#include "skin/SkinWrite.h"
-#include "skin/WinSkinData.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/SkinWrite.h"
+#include "skin/model/WinSkinData.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the skin tests: deterministic data and hand-laid images.
 
-#include "skin/SkinRead.h"
+#include "skin/file/SkinRead.h"
 
 #include <cstdint>
 #include <string>

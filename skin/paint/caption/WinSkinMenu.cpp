@@ -1,7 +1,7 @@
-#include "skin/WinSkinMenu.h"
+#include "skin/paint/caption/WinSkinMenu.h"
 
-#include "skin/SkinGeometry.h"
-#include "skin/WinSkinData.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/WinSkinData.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -6,9 +6,9 @@
 // The window edge (WinSkinMenu_win, WinSkinPopMenu_win) feeds these from
 // messages and copies what they compose.
 
-#include "skin/Bitmap.h"
-#include "skin/ImgUtil.h"
-#include "skin/WinSysButton.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/paint/caption/WinSysButton.h"
 
 #include <span>
 #include <string>

@@ -3,9 +3,9 @@
 // the owner-draw painter of popup items that the engine's own menus use.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/WinSkinMenu.h"
-#include "skin/WinSysButton.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/paint/caption/WinSkinMenu.h"
+#include "skin/paint/caption/WinSysButton.h"
+#include "skin/manage/WinSkinData_win.h"
 
 #include "framework/WinHandles_win.h"
 

@@ -1,9 +1,9 @@
-#include "skin/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
 
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinGeometry.h"
-#include "skin/SkinManage_win.h"
-#include "skin/SkinMessages.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/manage/SkinMessages.h"
 
 #include "framework/Forms_win.h"
 

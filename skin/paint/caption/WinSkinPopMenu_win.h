@@ -4,8 +4,8 @@
 // note the painting side leaves before it opens a menu of its own, which the
 // manager reads to decide whether the new menu window is skinned.
 
-#include "skin/SkinManage.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/manage/SkinManage.h"
+#include "skin/manage/WinSkinData_win.h"
 
 #include <windows.h>
 

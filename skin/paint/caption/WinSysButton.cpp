@@ -1,6 +1,6 @@
-#include "skin/WinSysButton.h"
+#include "skin/paint/caption/WinSysButton.h"
 
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 // a click does, and the entries of the engine's own system menu. The window
 // edge (WinSysButton_win) feeds these from messages and paints what they say.
 
-#include "skin/ImgUtil.h"
-#include "skin/SkinGeometry.h"
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinForm.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/frame/WinSkinForm.h"
 
 #include <cstdint>
 #include <functional>

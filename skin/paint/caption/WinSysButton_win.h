@@ -5,9 +5,9 @@
 // for the mouse and menu messages of its window, and on its timer.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/CaptionLayout.h"
-#include "skin/SkinGeometry.h"
-#include "skin/WinSysButton.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/paint/caption/WinSysButton.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "skin/SkinButton.h"
+#include "skin/paint/controls/SkinButton.h"
 
 #include <algorithm>
 

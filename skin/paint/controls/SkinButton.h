@@ -5,9 +5,9 @@
 // on a plain bitmap. The window-system painter (SkinButton_win) feeds it and
 // draws the text and focus rectangle it places.
 
-#include "skin/CaptionLayout.h"
-#include "skin/SkinGeometry.h"
-#include "skin/WinSkinData.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/WinSkinData.h"
 
 #include <string>
 #include <string_view>

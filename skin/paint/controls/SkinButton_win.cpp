@@ -1,8 +1,8 @@
-#include "skin/SkinButton_win.h"
+#include "skin/paint/controls/SkinButton_win.h"
 
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinManage_win.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/manage/WinSkinData_win.h"
 
 namespace orlent {
 

@@ -4,9 +4,9 @@
 // the left mouse button away from the control, raises the click itself.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/SkinButton.h"
-#include "skin/SkinGdi_win.h"
-#include "skin/WinSubClass_win.h"
+#include "skin/paint/controls/SkinButton.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/paint/controls/WinSubClass_win.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "skin/SkinEdit.h"
+#include "skin/paint/controls/SkinEdit.h"
 
 #include <algorithm>
 

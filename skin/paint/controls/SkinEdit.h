@@ -3,7 +3,7 @@
 // paint, and the flat border itself (one line in the skin's shadow colour
 // outside, two white lines inside it, whatever the box's own colour).
 
-#include "skin/ImgUtil.h"
+#include "skin/file/ImgUtil.h"
 
 #include <array>
 

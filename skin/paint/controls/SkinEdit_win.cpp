@@ -1,8 +1,8 @@
-#include "skin/SkinEdit_win.h"
+#include "skin/paint/controls/SkinEdit_win.h"
 
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinData_win.h"
-#include "skin/WinSkinForm_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/manage/WinSkinData_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
 
 namespace orlent {
 

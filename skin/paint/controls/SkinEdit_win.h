@@ -4,8 +4,8 @@
 // inside; an up-down control inside the box gets its own painter once.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/SkinEdit.h"
-#include "skin/WinSubClass_win.h"
+#include "skin/paint/controls/SkinEdit.h"
+#include "skin/paint/controls/WinSubClass_win.h"
 
 namespace orlent {
 

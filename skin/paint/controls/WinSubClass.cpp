@@ -1,4 +1,4 @@
-#include "skin/WinSubClass.h"
+#include "skin/paint/controls/WinSubClass.h"
 
 #include <algorithm>
 #include <array>

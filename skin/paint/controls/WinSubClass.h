@@ -5,8 +5,8 @@
 // system dialog, by window class and style. Plain decisions on names, styles
 // and the skin data's sets; the window-system side attaches what they say.
 
-#include "skin/SkinRead.h"
-#include "skin/WinSkinData.h"
+#include "skin/file/SkinRead.h"
+#include "skin/model/WinSkinData.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "skin/WinSubClass_win.h"
+#include "skin/paint/controls/WinSubClass_win.h"
 
-#include "skin/SkinButton_win.h"
-#include "skin/SkinEdit_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinData_win.h"
-#include "skin/WinSkinForm_win.h"
+#include "skin/paint/controls/SkinButton_win.h"
+#include "skin/paint/controls/SkinEdit_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/manage/WinSkinData_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
 
 #include <algorithm>
 

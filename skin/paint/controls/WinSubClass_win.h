@@ -7,7 +7,7 @@
 // controls over: which controls get which painter, refresh and release.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/WinSubClass.h"
+#include "skin/paint/controls/WinSubClass.h"
 
 #include "framework/Controls_win.h"
 #include "framework/WindowSubclass_win.h"

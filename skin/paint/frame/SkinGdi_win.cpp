@@ -1,4 +1,4 @@
-#include "skin/SkinGdi_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 
 #include <algorithm>
 #include <cstring>

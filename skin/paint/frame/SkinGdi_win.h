@@ -6,10 +6,10 @@
 
 // The portable headers come first: windows.h defines RGB and GetRValue as
 // macros that would rewrite their declarations.
-#include "skin/Bitmap.h"
-#include "skin/CaptionLayout.h"
-#include "skin/SkinGeometry.h"
-#include "skin/SkinRegion.h"
+#include "skin/file/Bitmap.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/geometry/SkinRegion.h"
 
 #include "framework/SysUtils.h"
 #include "framework/WinHandles_win.h"

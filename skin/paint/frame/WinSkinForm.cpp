@@ -1,4 +1,4 @@
-#include "skin/WinSkinForm.h"
+#include "skin/paint/frame/WinSkinForm.h"
 
 namespace orlent {
 

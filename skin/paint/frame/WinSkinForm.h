@@ -4,11 +4,11 @@
 // arithmetic of the non-client messages and of the first layout. The window
 // procedure in WinSkinForm_win only feeds these and acts on their answers.
 
-#include "skin/CaptionLayout.h"
-#include "skin/ImgUtil.h"
-#include "skin/SkinGeometry.h"
-#include "skin/SkinPlatform.h"
-#include "skin/SkinRegion.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/geometry/SkinRegion.h"
 
 #include <cstdint>
 #include <optional>

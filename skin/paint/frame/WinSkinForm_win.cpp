@@ -1,12 +1,12 @@
-#include "skin/WinSkinForm_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
 
-#include "skin/FrameCompose.h"
-#include "skin/SkinFrameModel.h"
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinManage_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSubClass_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/geometry/FrameCompose.h"
+#include "skin/model/SkinFrameModel.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/controls/WinSubClass_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 #include <windowsx.h>
 

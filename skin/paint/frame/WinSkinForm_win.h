@@ -6,10 +6,10 @@
 // puts back every window procedure it replaced when it lets go.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/CaptionLayout.h"
-#include "skin/SkinGeometry.h"
-#include "skin/WinSkinForm.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/paint/frame/WinSkinForm.h"
+#include "skin/manage/WinSkinData_win.h"
 
 #include "framework/Forms_win.h"
 #include "framework/WindowSubclass_win.h"

@@ -1,4 +1,4 @@
-#include "skin/PreviewText.h"
+#include "skin/paint/preview/PreviewText.h"
 
 #include <algorithm>
 #include <array>

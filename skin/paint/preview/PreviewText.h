@@ -4,7 +4,7 @@
 // and drawn through the caption text interface, so the same layout code
 // places it that places the system's caption font.
 
-#include "skin/CaptionLayout.h"
+#include "skin/geometry/CaptionLayout.h"
 
 #include <string_view>
 

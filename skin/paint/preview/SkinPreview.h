@@ -6,9 +6,9 @@
 // of it comes from the composition code the painters use; only the text is
 // drawn by the device given (skinpack uses the built-in preview font).
 
-#include "skin/Bitmap.h"
-#include "skin/CaptionLayout.h"
-#include "skin/ImgUtil.h"
+#include "skin/file/Bitmap.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/file/ImgUtil.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "skin/ImgUtil.h"
+#include "skin/file/ImgUtil.h"
 
 #include <gtest/gtest.h>
 

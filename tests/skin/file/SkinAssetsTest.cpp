@@ -1,10 +1,10 @@
 // The skin shipped with the program, as the build packed it: it loads, and
 // its description gives every image and colour the skin model reads.
-#include "SkinFixture.h"
+#include "tests/skin/SkinFixture.h"
 
-#include "skin/Bitmap.h"
-#include "skin/SkinRead.h"
-#include "skin/WinSkinIni.h"
+#include "skin/file/Bitmap.h"
+#include "skin/file/SkinRead.h"
+#include "skin/file/WinSkinIni.h"
 
 #include <gtest/gtest.h>
 

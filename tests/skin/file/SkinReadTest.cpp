@@ -1,5 +1,5 @@
-#include "skin/SkinRead.h"
-#include "skin/SkinWrite.h"
+#include "skin/file/SkinRead.h"
+#include "skin/file/SkinWrite.h"
 #include "tests/skin/SkinTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "skin/WinSkinIni.h"
+#include "skin/file/WinSkinIni.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Caption text layout and the frame composition, with a text device that
 // measures by a fixed width per character and marks where it draws.
-#include "skin/CaptionLayout.h"
-#include "skin/FrameCompose.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/FrameCompose.h"
 #include "tests/skin/FrameTestUtil.h"
 
 #include <gtest/gtest.h>

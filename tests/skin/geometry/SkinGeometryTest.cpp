@@ -1,6 +1,6 @@
 // The nine-slice composer and the border pieces on hand-made images whose
 // pixels carry their own coordinates.
-#include "skin/SkinGeometry.h"
+#include "skin/geometry/SkinGeometry.h"
 #include "tests/skin/FrameTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Window outlines: opaque runs of skin images, region-data batches, the
 // rebuild decision and the outline of a whole frame.
-#include "skin/SkinRegion.h"
+#include "skin/geometry/SkinRegion.h"
 #include "tests/skin/FrameTestUtil.h"
 
 #include <gtest/gtest.h>

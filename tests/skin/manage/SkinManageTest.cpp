@@ -1,6 +1,6 @@
 // The skin manager's decisions: which windows are skinned, with which skin
 // data, which popup menus are taken over, and how its delayed commands run.
-#include "skin/SkinManage.h"
+#include "skin/manage/SkinManage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The skin model's border pieces and title handed to the frame geometry: each
 // field lands where the geometry expects it, and the shipped skin composes a
 // whole frame around the main window's client.
-#include "SkinFixture.h"
+#include "tests/skin/SkinFixture.h"
 
-#include "skin/SkinFrameModel.h"
-#include "skin/SkinPlatform.h"
-#include "skin/SkinRegion.h"
+#include "skin/model/SkinFrameModel.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/geometry/SkinRegion.h"
 
 #include <gtest/gtest.h>
 

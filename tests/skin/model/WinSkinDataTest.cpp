@@ -1,8 +1,8 @@
 // The skin data component's portable part: its settings as a stored form
 // sets them, the skin from file or stream, Loaded, Active and the filter.
-#include "SkinFixture.h"
+#include "tests/skin/SkinFixture.h"
 
-#include "skin/WinSkinData.h"
+#include "skin/model/WinSkinData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The skin model: values, images, frame counts and derived objects, loaded
 // from small skins packed by the tests and from the shipped default.skn.
-#include "SkinFixture.h"
-#include "SkinTestUtil.h"
+#include "tests/skin/SkinFixture.h"
+#include "tests/skin/SkinTestUtil.h"
 
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinData.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/model/WinSkinData.h"
 
 #include <gtest/gtest.h>
 

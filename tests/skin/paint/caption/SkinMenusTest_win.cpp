@@ -3,17 +3,17 @@
 // query and lets go when it is destroyed; the engine's system menu mirrors
 // the real one, draws its items from the skin and turns a choice into a
 // system command.
-#include "skin/WinSkinMenu.h"
-#include "skin/WinSysButton.h"
+#include "skin/paint/caption/WinSkinMenu.h"
+#include "skin/paint/caption/WinSysButton.h"
 #include "tests/skin/MenuTestSupport_win.h"
 #include "tests/skin/SkinFixture.h"
 
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSkinMenu_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSkinMenu_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Skinned menu rules on plain values: the menu bar's band, item layout, hit
 // tests, accelerators and arrow-key moves, and owner-drawn popup items.
-#include "skin/WinSkinMenu.h"
+#include "skin/paint/caption/WinSkinMenu.h"
 #include "tests/skin/SkinFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Caption-button rules on plain values: visibility codes against window
 // facts, placement, frame numbers, the hover/press protocol, hint timing on
 // a fake clock, click commands and the system menu's entries.
-#include "skin/SkinPlatform.h"
-#include "skin/WinSysButton.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/caption/WinSysButton.h"
 
 #include <gtest/gtest.h>
 

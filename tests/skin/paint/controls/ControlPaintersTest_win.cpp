@@ -2,13 +2,13 @@
 // framework form and of a foreign dialog, painted from the shipped skin.
 // Input is posted through the message loop; pixels are read from the screen
 // and compared with what the portable composer makes of the same skin.
-#include "skin/SkinButton_win.h"
-#include "skin/SkinEdit_win.h"
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinData_win.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSubClass_win.h"
+#include "skin/paint/controls/SkinButton_win.h"
+#include "skin/paint/controls/SkinEdit_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/manage/WinSkinData_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/controls/WinSubClass_win.h"
 #include "tests/skin/PaintTestUtil_win.h"
 #include "tests/skin/SkinFixture.h"
 

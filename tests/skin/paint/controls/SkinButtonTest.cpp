@@ -1,6 +1,6 @@
 // The skinned push button on plain values: frame choice, the click protocol,
 // text colour and layout, and the face composed from the skin image.
-#include "skin/SkinButton.h"
+#include "skin/paint/controls/SkinButton.h"
 #include "tests/skin/FrameTestUtil.h"
 #include "tests/skin/SkinFixture.h"
 

@@ -1,5 +1,5 @@
 // The skinned edit box's border on plain bitmaps.
-#include "skin/SkinEdit.h"
+#include "skin/paint/controls/SkinEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which painter a control gets: Skin3rd lines, built-in class names, the
 // framework families, and the class and style table of foreign children.
-#include "skin/WinSubClass.h"
+#include "skin/paint/controls/WinSubClass.h"
 
 #include <gtest/gtest.h>
 

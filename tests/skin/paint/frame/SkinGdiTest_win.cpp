@@ -1,11 +1,11 @@
 // The geometry reaches GDI unchanged: regions from region-data batches cover
 // exactly the opaque pixels, and the composer's colour-on-colour stretching
 // gives the pixels of GDI's own StretchBlt in COLORONCOLOR mode.
-#include "skin/SkinGeometry.h"
-#include "skin/SkinRegion.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/geometry/SkinRegion.h"
 #include "tests/skin/FrameTestUtil.h"
 
-#include "skin/SkinGdi_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 
 #include <gtest/gtest.h>
 

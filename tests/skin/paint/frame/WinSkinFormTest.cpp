@@ -1,6 +1,6 @@
 // The frame's rules on plain values: kinds from styles and class, the client
 // rectangle and hit answers of the non-client messages, the first layout.
-#include "skin/WinSkinForm.h"
+#include "skin/paint/frame/WinSkinForm.h"
 
 #include <gtest/gtest.h>
 

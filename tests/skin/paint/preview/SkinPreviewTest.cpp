@@ -1,14 +1,14 @@
 // The skin preview sheet: its frames are the frame painter's composition cut
 // to the window outline, and every part a skin author needs is on it.
-#include "SkinFixture.h"
+#include "tests/skin/SkinFixture.h"
 
-#include "skin/FrameCompose.h"
-#include "skin/PreviewText.h"
-#include "skin/SkinButton.h"
-#include "skin/SkinFrameModel.h"
-#include "skin/SkinPreview.h"
-#include "skin/SkinRegion.h"
-#include "skin/WinSysButton.h"
+#include "skin/geometry/FrameCompose.h"
+#include "skin/paint/preview/PreviewText.h"
+#include "skin/paint/controls/SkinButton.h"
+#include "skin/model/SkinFrameModel.h"
+#include "skin/paint/preview/SkinPreview.h"
+#include "skin/geometry/SkinRegion.h"
+#include "skin/paint/caption/WinSysButton.h"
 
 #include <gtest/gtest.h>
 
