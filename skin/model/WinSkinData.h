@@ -8,6 +8,7 @@
 #include "skin/file/ImgUtil.h"
 #include "skin/file/SkinRead.h"
 #include "skin/file/WinSkinIni.h"
+#include "skin/model/SkinLoad.h"
 
 #include <array>
 #include <cstddef>
@@ -164,50 +165,9 @@ TBitmap SkinBuiltinTrack(bool vertical);
 inline constexpr int kSkinMenuGlyphs = 4;
 TBitmap SkinMenuGlyphs();
 
-// A skin load stops with this when its images would hold more pixels than
-// the load's budget; the skin is then not loaded.
-ORLENT_EXCEPTION_CLASS(ESkinTooLarge, Exception);
-inline constexpr const char* SSkinTooLarge = "Skin images exceed the pixel budget";
-
-// Pixels one load may hold, counting every decoded entry and every copy the
-// model keeps: far above real skins (a few hundred thousand pixels), far
-// below what a small file of large, well-compressing images could ask for.
-inline constexpr std::uint64_t kSkinPixelBudget = 1u << 24;
 // Largest skin file read, and largest decompressed image taken from it.
 inline constexpr std::size_t kMaxSkinFileBytes = 16u << 20;
 inline constexpr std::size_t kMaxSkinLoadImage = 64u << 20;
-
-// A skin load stops with this when the top border, which carries the
-// caption and its buttons, has no image to draw them with: such a skin
-// would give a window without caption or close button, so the program
-// keeps the ordinary look instead.
-ORLENT_EXCEPTION_CLASS(ESkinNoCaption, Exception);
-inline constexpr const char* SSkinNoCaption = "Skin has no usable caption image";
-
-// What became of one image key during a load.
-enum class TSkinImageStatus {
-    siNotNamed, // the value names no ".bmp" entry (empty, other extension)
-    siMissing,  // no entry of that name, or an empty one
-    siRefused,  // the entry is no BMP the reader takes (see Fault)
-    siLoaded,
-    siOverBudget, // its pixels would exceed the budget: the load stops here
-};
-struct TSkinImageRead {
-    std::string Section, Key, Value, Entry;
-    TSkinImageStatus Status = TSkinImageStatus::siNotNamed;
-    TBmpFault Fault = TBmpFault::bfNone;
-    int Width = 0, Height = 0;
-};
-
-// How a load is judged. The defaults are the program's own.
-struct TSkinLoadRules {
-    std::uint64_t PixelBudget = kSkinPixelBudget;
-    // Refuse (ESkinNoCaption) a skin whose caption image is not usable.
-    bool NeedCaption = true;
-    // Told of every image key read (in load order, one call per key), before
-    // the key's copy is counted against the budget.
-    std::function<void(const TSkinImageRead&)> OnImage;
-};
 
 // The name part by which the description entry is found in the container.
 inline constexpr const char* kSkinDescriptionPart = ".ini";
