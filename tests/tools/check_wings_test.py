@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""The wing check on small made-up trees: each case writes a few files and
+expects the check's exit code and, on failure, the offending file and line.
+
+usage: check_wings_test.py CHECK_WINGS_PY
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+check = sys.argv[1]
+
+# Present in every tree: one header per wing, each including the one below.
+BASE = {
+    "skin/file/Bitmap.h": "#pragma once\n",
+    "skin/geometry/SkinGeometry.h": '#include "skin/file/Bitmap.h"\n',
+    "skin/model/WinSkinData.h": '#include "skin/geometry/SkinGeometry.h"\n',
+    "skin/manage/SkinManage.h": '#include "skin/model/WinSkinData.h"\n',
+    "skin/paint/frame/WinSkinForm.h": '#include "skin/manage/SkinManage.h"\n#include "skin/file/Bitmap.h"\n',
+    "skin/CMakeLists.txt": "add_subdirectory(file)\n",
+}
+
+CASES = [
+    # (name, extra files, expected exit code, text the report must hold)
+    ("downward and same-wing includes pass", {
+        "skin/paint/caption/WinSysButton.cpp": '#include "skin/paint/frame/WinSkinForm.h"\n',
+        "skin/model/SkinLoad.cpp": '#include "skin/model/WinSkinData.h"\n#include <vector>\n',
+    }, 0, ""),
+    ("a lower wing including a higher one fails", {
+        "skin/file/Bitmap.cpp": '#include "skin/file/Bitmap.h"\n\n#include "skin/model/WinSkinData.h"\n',
+    }, 1, "skin/file/Bitmap.cpp:3"),
+    ("an upward include in a header fails too", {
+        "skin/geometry/FrameCompose.h": '#  include "skin/paint/frame/WinSkinForm.h"\n',
+    }, 1, "skin/geometry/FrameCompose.h:1"),
+    ("the manager creating painters is the one allowed upward include", {
+        "skin/manage/SkinManage_win.cpp": '#include "skin/paint/frame/WinSkinForm.h"\n',
+    }, 0, ""),
+    ("any other manage file including a painter fails", {
+        "skin/manage/WinSkinData_win.cpp": '#include "skin/paint/frame/WinSkinForm.h"\n',
+    }, 1, "skin/manage/WinSkinData_win.cpp:1"),
+    ("a source file left at the top of skin/ fails", {
+        "skin/SkinRead.cpp": "int x;\n",
+    }, 1, "skin/SkinRead.cpp: not in a wing"),
+    ("an include of a header in no wing fails", {
+        "skin/paint/controls/SkinEdit.cpp": '#include "skin/SkinEdit.h"\n',
+    }, 1, "includes skin/SkinEdit.h, which is in no wing"),
+]
+
+failures = 0
+for name, extra, want_code, want_text in CASES:
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in {**BASE, **extra}.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as fh:
+                fh.write(text)
+        run = subprocess.run([sys.executable, check, root], capture_output=True, text=True, timeout=60)
+        ok = run.returncode == want_code and want_text in run.stdout
+        if want_code == 0:
+            ok = ok and run.stdout == ""
+        if not ok:
+            failures += 1
+            print(f"FAIL {name}: exit {run.returncode} (want {want_code}); output:\n{run.stdout}{run.stderr}")
+
+sys.exit(1 if failures else 0)
