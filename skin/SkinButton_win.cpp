@@ -147,6 +147,14 @@ void TSkinButton::After(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
     case WM_MOUSELEAVE:
         Feed(TButtonEvent::MouseLeave);
         break;
+    case WM_KILLFOCUS:
+        Feed(TButtonEvent::FocusLost);
+        TSkinControl::After(msg, wParam, lParam, result);
+        break;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+        Feed(TButtonEvent::CaptureLost);
+        break;
     case BM_SETSTATE:
     case BM_SETSTYLE:
     case WM_UPDATEUISTATE:

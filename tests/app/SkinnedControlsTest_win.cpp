@@ -4,11 +4,13 @@
 // and close with OK, Enter and Esc as before.
 #include "skin/SkinButton.h"
 #include "skin/SkinMessages.h"
+#include "tests/skin/MenuTestSupport_win.h"
 #include "skin/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "framework/Dialogs_win.h"
 #include "skin/SkinManage_win.h"
+#include "skin/SkinButton_win.h"
 #include "skin/WinSkinForm_win.h"
 
 #include "WinTestSupport_win.h"
@@ -277,6 +279,76 @@ TEST_F(SkinnedControls, BoxWithACaptionWiderThanItsTextIsWidenedWithItsButtonCen
     EXPECT_GT(box.client.right, plain.ClientWidth + 100);
     const int centre = (box.ok.left + box.ok.right) / 2;
     EXPECT_NEAR(centre, box.client.right / 2, 1);
+}
+
+} // namespace
+} // namespace orlent
+
+namespace orlent {
+namespace {
+
+// Runs the application's own loop (dialog keys included, so Tab moves the
+// focus) until cond holds or ms passed.
+template <typename F> bool RunUntil(F cond, int ms = 2000)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (!cond()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return cond();
+        Application->ProcessMessages();
+        Sleep(5);
+    }
+    return true;
+}
+
+POINT CentreOf(HWND wnd)
+{
+    RECT r;
+    GetWindowRect(wnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(SkinnedControls, APressEndsWithTheFocusAndOnlyAPressBegunOnTheButtonClicks)
+{
+    ASSERT_TRUE(data && data->Active());
+    TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(form->Handle());
+    ASSERT_NE(frame, nullptr);
+    HWND button = form->Button1->Handle();
+    auto* painter = dynamic_cast<TSkinButton*>(FindControlPainter(*frame, button));
+    ASSERT_NE(painter, nullptr);
+    SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
+    auto clicked = [&] { return WindowText(form->edit_ztPrice->Handle()) == L"11.00 "; };
+
+    // Tab to the button, hold Space, Tab on, release Space.
+    SetFocus(GetNextDlgTabItem(form->Handle(), button, TRUE));
+    test::KeyInput(VK_TAB, false);
+    test::KeyInput(VK_TAB, true);
+    ASSERT_TRUE(RunUntil([&] { return GetFocus() == button; }));
+    test::KeyInput(VK_SPACE, false);
+    ASSERT_TRUE(RunUntil([&] { return painter->State().Pressed && painter->LastFrame() == kButtonFramePressed; }));
+    test::KeyInput(VK_TAB, false);
+    test::KeyInput(VK_TAB, true);
+    ASSERT_TRUE(RunUntil([&] { return GetFocus() != button; }));
+    test::KeyInput(VK_SPACE, true);
+    EXPECT_TRUE(RunUntil([&] { return !painter->State().Pressed && painter->LastFrame() != kButtonFramePressed; }))
+        << "the button kept its pressed frame after the focus went";
+
+    // A press begun beside the button and released over it is no click.
+    RECT b;
+    GetWindowRect(button, &b);
+    const POINT beside{b.left - 40, (b.top + b.bottom) / 2}; // the form's bare face
+    test::MouseMove(beside);
+    test::MouseInput(MOUSEEVENTF_LEFTDOWN, beside);
+    test::MouseMove(CentreOf(button));
+    test::MouseInput(MOUSEEVENTF_LEFTUP, CentreOf(button));
+    EXPECT_TRUE(RunUntil([&] { return painter->State().MouseOver; }));
+    // The positive control in the same run: a click begun on the button clicks.
+    EXPECT_FALSE(clicked()) << "the button ran its command";
+    EXPECT_EQ(CurStockKind, skNone);
+    test::LeftClick(CentreOf(button));
+    EXPECT_TRUE(RunUntil(clicked));
+    EXPECT_EQ(CurStockKind, skRegular);
+    test::MouseMove({1, 1});
 }
 
 } // namespace
