@@ -88,7 +88,10 @@ TMessageForm::TMessageForm(const std::wstring& message) : TForm(nullptr), mMessa
     ok->Top = text.bottom + vertMargin + vertSpacing;
 }
 
-std::wstring TMessageForm::ClipboardText() const { return MessageBoxClipboardText(Caption, mMessage); }
+std::wstring TMessageForm::ClipboardText() const
+{
+    return MessageBoxClipboardText(Caption, mMessage, BoxButtonTexts(Handle()));
+}
 
 void ShowMessage(const std::wstring& message)
 {

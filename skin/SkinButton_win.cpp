@@ -27,13 +27,6 @@ bool CursorOver(HWND wnd)
     return GetCursorPos(&cursor) && WindowFromPoint(cursor) == wnd;
 }
 
-std::wstring WindowTextOf(HWND wnd)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 bool StartsWithAscii(const std::wstring& text, std::string_view prefix)
 {
     if (text.size() < prefix.size())

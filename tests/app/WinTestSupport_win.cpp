@@ -149,6 +149,9 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&behind));
+        for (HWND child = GetWindow(wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgCtrlID(child) == IDOK || WindowText(child) == L"OK")
+                box.okText = WindowText(child);
         if (box.className == L"#32770") {
             box.text = WindowText(GetDlgItem(wnd, kStaticMessageId));
         } else if (auto* form = dynamic_cast<TMessageForm*>(TWinControl::FromHandle(wnd))) {

@@ -20,6 +20,7 @@ struct SeenBox {
     std::wstring className;
     std::wstring caption;
     std::wstring text;
+    std::wstring okText; // what its OK button reads on screen
     HWND owner = nullptr;
     LONG_PTR style = 0;
     // Visible windows of the thread, other than the box, still enabled
