@@ -112,6 +112,14 @@ TDialogWidening WidenForCaption(int width, int captionTextWidth, const TCaptionT
     return TDialogWidening{needed, (needed - width) / 2};
 }
 
+TPoint KeepCentre(const TRect& before, TSize size)
+{
+    // Centre to centre, so a box widened by an odd number of pixels stays
+    // within half a pixel of where it was centred.
+    const int centreX2 = before.Left + before.Right, centreY2 = before.Top + before.Bottom;
+    return TPoint{(centreX2 - size.Width) / 2, (centreY2 - size.Height) / 2};
+}
+
 int WindowStateFromSize(unsigned sizeKind, int current)
 {
     switch (sizeKind) {

@@ -131,6 +131,11 @@ struct TDialogWidening {
 };
 TDialogWidening WidenForCaption(int width, int captionTextWidth, const TCaptionTitle& title);
 
+// Where a box of the new size goes so that its centre stays where its
+// creator put it (a message box is centred on the screen; growing it from
+// its left edge would push it off centre).
+TPoint KeepCentre(const TRect& before, TSize size);
+
 // Window state from WM_SIZE's wParam; other kinds of size change keep it.
 int WindowStateFromSize(unsigned sizeKind, int current);
 // Window state from a placement's show command.

@@ -670,27 +670,43 @@ void TWinSkinForm::FirstLayout(bool refresh)
     const TSize client{mRememberedClient.right - mRememberedClient.left,
                        mRememberedClient.bottom - mRememberedClient.top};
     TSize size = FirstLayoutSize(client, mMetrics);
+    UINT flags = kFirstLayoutFlags;
+    TPoint at;
     if (mDialogClass && !refresh) {
+        RECT before;
+        GetWindowRect(mWnd, &before);
         const int captionWidth = CaptionTextDevice().MeasureText(CaptionText(WindowText())).Width;
         const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
-        if (widening.ChildShift > 0) {
-            for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                RECT r;
-                GetWindowRect(child, &r);
-                MapWindowPoints(nullptr, mWnd, reinterpret_cast<POINT*>(&r), 2);
-                SetWindowPos(child, nullptr, r.left + widening.ChildShift, r.top, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER);
-            }
-        }
+        if (widening.ChildShift > 0)
+            ShiftContent(widening.ChildShift);
         size.Width = widening.Width;
+        at = KeepCentre(TRect{before.left, before.top, before.right, before.bottom}, size);
+        flags &= ~SWP_NOMOVE;
     }
-    SetWindowPos(mWnd, nullptr, 0, 0, size.Width, size.Height, kFirstLayoutFlags);
+    SetWindowPos(mWnd, nullptr, at.X, at.Y, size.Width, size.Height, flags);
     // The new frame keeps the client's old pixels where the system can copy
     // them; drawn under the system's frame, they would stay beside what the
     // skin draws now (a box's OK button left a ghost of its edge).
     RedrawWindow(mWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (!refresh)
         FinishLayout();
+}
+
+void TWinSkinForm::ShiftContent(int shift)
+{
+    for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, mWnd, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(child, nullptr, r.left + shift, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER);
+    }
+    // A framework box's message is a label without a window of its own; it
+    // moves with the buttons, or it would keep its left margin while the
+    // buttons went to the middle.
+    if (mForm)
+        for (TLabel* label : mForm->Labels())
+            label->Left += shift;
 }
 
 void TWinSkinForm::FinishLayout()

@@ -117,6 +117,8 @@ private:
     void Activate();
     void FirstLayout(bool refresh);
     void FinishLayout();
+    // A widened dialog's children and labels move right by shift.
+    void ShiftContent(int shift);
     void ForceFrameChange();
     void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();

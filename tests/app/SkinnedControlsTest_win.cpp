@@ -54,6 +54,8 @@ struct SkinnedBox {
     bool okSkinned = false;      // its OK button answers that it is skinned
     COLORREF face = 0;           // a pixel of its face, away from text and buttons
     RECT window{}, client{}, ok{};
+    RECT before{};               // the window as its creator placed it, before the skin
+    RECT message{};              // the message text, client coordinates
     // Pixels of the face beside the OK button, between the left edge and the
     // button, that are not the face colour: what an earlier picture left.
     int strayBesideOk = 0;
@@ -103,6 +105,7 @@ private:
             const std::wstring cls = ClassNameOf(wnd);
             if ((cls == L"#32770" || cls == L"TMessageForm") && wnd != sActive->mBox) {
                 sActive->mBox = wnd;
+                GetWindowRect(wnd, &sActive->mBefore);
                 sActive->mPolls = 0;
                 sActive->mSettled = false;
                 SetTimer(nullptr, 0, kPollMs, Poll);
@@ -134,6 +137,13 @@ private:
         GetClientRect(box, &seen.client);
         GetWindowRect(ok, &seen.ok);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&seen.ok), 2);
+        seen.before = self->mBefore;
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(box)); form && !form->Labels().empty()) {
+            seen.message = form->Labels().front()->BoundsRect();
+        } else if (HWND text = GetDlgItem(box, 0xFFFF)) {
+            GetWindowRect(text, &seen.message);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&seen.message), 2);
+        }
         POINT face{3, 3};
         ClientToScreen(box, &face);
         HDC screen = GetDC(nullptr);
@@ -150,6 +160,7 @@ private:
     CloseBy mHow;
     HHOOK mHook;
     HWND mBox = nullptr;
+    RECT mBefore{};
     int mPolls = 0;
     bool mSettled = false;
     static BoxCloser* sActive;
@@ -258,7 +269,13 @@ TEST_F(SkinnedControls, ErrorBoxIsSkinnedAndClosesWithOkEnterAndEsc)
     }
 }
 
-TEST_F(SkinnedControls, BoxWithACaptionWiderThanItsTextIsWidenedWithItsButtonCentred)
+int CentreX(const RECT& r) { return (r.left + r.right) / 2; }
+int CentreY(const RECT& r) { return (r.top + r.bottom) / 2; }
+
+// Both boxes under a caption far wider than their text: widened to fit it,
+// still centred where they were shown (the program's box on the screen),
+// with the button and the message in the middle of the wider face.
+TEST_F(SkinnedControls, BoxesWithACaptionWiderThanTheirTextAreWidenedAndStayCentred)
 {
     ASSERT_TRUE(data && data->Active());
     const std::wstring title = Application->Title();
@@ -267,18 +284,31 @@ TEST_F(SkinnedControls, BoxWithACaptionWiderThanItsTextIsWidenedWithItsButtonCen
     {
         BoxCloser closer(CloseBy::Enter);
         ShowMessage(L"x");
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
+        PostClick(form->Button1->Handle());
+        RunLoop(300);
         boxes = closer.boxes;
     }
     Application->SetTitle(title);
-    ASSERT_EQ(boxes.size(), 1u);
-    const SkinnedBox& box = boxes[0];
-    EXPECT_TRUE(box.frameSkinned);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const SkinnedBox& box : boxes) {
+        SCOPED_TRACE(std::string(box.className.begin(), box.className.end()));
+        EXPECT_TRUE(box.frameSkinned);
+        EXPECT_GT(box.window.right - box.window.left, box.before.right - box.before.left + 20) << "not widened";
+        EXPECT_NEAR(CentreX(box.window), CentreX(box.before), 1);
+        EXPECT_NEAR(CentreY(box.window), CentreY(box.before), 1);
+    }
+    // The program's own box is centred on the screen, its button and its
+    // message in the middle of its face. (The system box lays out its
+    // message beside its icon.)
+    EXPECT_NEAR(CentreX(boxes[0].ok), boxes[0].client.right / 2, 1);
+    EXPECT_NEAR(CentreX(boxes[0].message), boxes[0].client.right / 2, 1) << "the message is not in the middle";
+    EXPECT_NEAR(CentreX(boxes[0].window), GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR(CentreY(boxes[0].window), GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     // Unskinned, the client is the button's width plus margins; the caption
     // needs far more.
     TMessageForm plain(L"x");
-    EXPECT_GT(box.client.right, plain.ClientWidth + 100);
-    const int centre = (box.ok.left + box.ok.right) / 2;
-    EXPECT_NEAR(centre, box.client.right / 2, 1);
+    EXPECT_GT(boxes[0].client.right, plain.ClientWidth + 100);
 }
 
 } // namespace

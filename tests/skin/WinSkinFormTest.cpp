@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 using namespace orlent;
@@ -178,6 +180,26 @@ TEST(FrameRules, DialogWidensToItsCaptionAndCentresItsContent)
     EXPECT_EQ(wide.Width, 180);
     EXPECT_EQ(wide.ChildShift, 15);
     EXPECT_EQ(WidenForCaption(179, 100, title).ChildShift, 0);  // half of 1 px rounds to no move
+}
+
+TEST(FrameRules, AWidenedBoxKeepsItsCentre)
+{
+    struct Row {
+        TRect before;
+        TSize size;
+        TPoint at;
+    };
+    const Row rows[] = {
+        {{100, 200, 300, 300}, {200, 100}, {100, 200}}, // same size: stays
+        {{100, 200, 300, 300}, {238, 134}, {81, 183}},  // grows on both sides
+        {{100, 200, 300, 300}, {239, 100}, {80, 200}},  // an odd growth leans left by half a pixel
+        {{-50, -20, 50, 20}, {120, 60}, {-60, -30}},    // left of and above the screen's origin
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(KeepCentre(row.before, row.size), row.at) << row.before.Left << "," << row.size.Width;
+        const TPoint at = KeepCentre(row.before, row.size);
+        EXPECT_LE(std::abs((2 * at.X + row.size.Width) - (row.before.Left + row.before.Right)), 1);
+    }
 }
 
 TEST(FrameRules, WindowStateFromSizeAndPlacement)
