@@ -118,6 +118,9 @@ void TWinSkinForm::TakeOver()
         mSavedFormProc = mForm->WindowProc;
         mForm->WindowProc = [this](UINT m, WPARAM w, LPARAM l) { return FormHook(m, w, l); };
         mFormHooked = true;
+        // Saved once: a later skin change paints over the skin's colour, and
+        // letting go must give back the form's own.
+        SaveFormColours();
         SetFormColours(true);
     }
 
@@ -198,19 +201,23 @@ void TWinSkinForm::RestoreSystemFrame(const RECT& client)
     SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TWinSkinForm::SaveFormColours()
+{
+    mSavedFormColour = mForm->Color;
+    mSavedLabelColours.clear();
+    for (TLabel* label : mForm->Labels())
+        mSavedLabelColours.emplace_back(label, label->Color);
+}
+
 void TWinSkinForm::SetFormColours(bool skinned)
 {
     if (!mForm)
         return;
     if (skinned) {
-        mSavedFormColour = mForm->Color;
         mForm->Color = mData->Model.Colour(scButtonFace);
-        mSavedLabelColours.clear();
         // Labels have no painter of their own: they take the form's colour.
-        for (TLabel* label : mForm->Labels()) {
-            mSavedLabelColours.emplace_back(label, label->Color);
+        for (auto [label, colour] : mSavedLabelColours)
             label->Color = mForm->Color;
-        }
     } else {
         mForm->Color = mSavedFormColour;
         for (auto [label, colour] : mSavedLabelColours)
@@ -720,7 +727,8 @@ void TWinSkinForm::FinishLayout()
 
 void TWinSkinForm::Refresh()
 {
-    SetFormColours(true);
+    if (mFormHooked)
+        SetFormColours(true);
     RefreshControlPainters(*this);
     mSkinState = ssReskinning;
     if (mFrameSkinned) {

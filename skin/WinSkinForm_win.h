@@ -125,6 +125,7 @@ private:
     void StyleToggleOn();
     void ReadWindowState();
     std::wstring WindowText() const;
+    void SaveFormColours();
     void SetFormColours(bool skinned);
     bool MaximizedMdiChild() const { return MdiChild() && mWindowState == kWindowMaximized; }
 

@@ -367,6 +367,33 @@ TEST_F(SkinFrameTest, SkinChangeReReadsTheSkinAndKeepsTheClient)
     EXPECT_EQ(FrameDifferences(true, first), 0) << first;
 }
 
+TEST_F(SkinFrameTest, SwitchedOffAfterASkinChangeTheFormGetsItsOwnColoursBack)
+{
+    PutShippedSkin();
+    CreateForm();
+    const TColor own = form->Color;
+    std::vector<TColor> labels;
+    for (TLabel* label : form->Labels())
+        labels.push_back(label->Color);
+    painter = ShowSkinned();
+    ASSERT_NE(painter, nullptr);
+    ASSERT_EQ(form->Color, data->Model.Colour(scButtonFace));
+    ASSERT_NE(own, form->Color);
+    int notices = 0;
+    data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
+    data->SetSkinFile("default.skn");
+    ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    EXPECT_EQ(form->Color, data->Model.Colour(scButtonFace)) << "the skin's colour again";
+
+    data->SetActive(false);
+    ASSERT_TRUE(PumpUntil([&] { return Manager()->FindPainter(Wnd()) == nullptr; }));
+    EXPECT_EQ(form->Color, own);
+    std::vector<TColor> after;
+    for (TLabel* label : form->Labels())
+        after.push_back(label->Color);
+    EXPECT_EQ(after, labels);
+}
+
 TEST_F(SkinFrameTest, TwoActivationsWithinTheDelayRunOnce)
 {
     StartSkinned();
