@@ -1,5 +1,7 @@
 #include "skin/WinSkinForm.h"
 
+#include <algorithm>
+
 namespace orlent {
 
 namespace {
@@ -74,8 +76,20 @@ std::optional<TRect> SkinnedClientRect(const TRect& window, const TFrameMetrics&
 {
     if (borderKind == kBorderNoCaption || (mdiChild && windowState != kWindowNormal))
         return std::nullopt;
-    return TRect{window.Left + m.LeftWidth, window.Top + m.CaptionHeight + m.MenuBarHeight,
-                 window.Right - m.RightWidth, window.Bottom - m.BottomHeight};
+    // A window smaller than its frame (minimized, or sized below the frame)
+    // has an empty client inside it; an inverted one confuses everything that
+    // lays out or paints the client.
+    const int left = std::min(window.Left + m.LeftWidth, window.Right);
+    const int top = std::min(window.Top + m.CaptionHeight + m.MenuBarHeight, window.Bottom);
+    return TRect{left, top, std::max(window.Right - m.RightWidth, left), std::max(window.Bottom - m.BottomHeight, top)};
+}
+
+TSize MinimumTrackSize(TSize system, const TFrameMetrics& m, int borderKind)
+{
+    if (borderKind == kBorderNoCaption)
+        return system;
+    return TSize{std::max(system.Width, m.LeftWidth + m.RightWidth),
+                 std::max(system.Height, m.CaptionHeight + m.MenuBarHeight + m.BottomHeight)};
 }
 
 int SkinHitTest(int systemAnswer, int y, const TFrameMetrics& m)

@@ -123,6 +123,10 @@ struct TSize {
 // The window size that keeps a client of the given size under the frame.
 TSize FirstLayoutSize(TSize client, const TFrameMetrics& metrics);
 
+// The smallest size a user may drag the window to: the system's, raised to
+// the skinned frame's own so the client never turns inside out.
+TSize MinimumTrackSize(TSize system, const TFrameMetrics& metrics, int borderKind);
+
 // A dialog grows to fit its caption text; its children move right by half
 // the growth so its content stays centred.
 struct TDialogWidening {

@@ -466,11 +466,7 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
     handled = true;
     switch (msg) {
     case WM_SIZE: return OnSize(wParam, lParam);
-    case WM_GETMINMAXINFO: {
-        const LRESULT result = PassOn(msg, wParam, lParam);
-        ReadWindowState();
-        return result;
-    }
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(wParam, lParam);
     case WM_WINDOWPOSCHANGED: ReadWindowState(); return PassOn(msg, wParam, lParam);
     case WM_SETICON: {
         const LRESULT result = PassOn(msg, wParam, lParam);
@@ -545,6 +541,17 @@ LRESULT TWinSkinForm::OnSize(WPARAM wParam, LPARAM lParam)
     const bool mdiSkip = MdiChild() && ((manager && manager->ShowMdiButtons()) || mWindowState != kWindowNormal);
     if (mWindowState != kWindowMinimized && !mdiSkip && (mSkinState == ssActive || mSkinState == ssReskinning))
         RebuildRegion();
+    return result;
+}
+
+LRESULT TWinSkinForm::OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = PassOn(WM_GETMINMAXINFO, wParam, lParam);
+    ReadWindowState();
+    if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam); info && mSkinState != ssWaiting) {
+        const TSize least = MinimumTrackSize({info->ptMinTrackSize.x, info->ptMinTrackSize.y}, mMetrics, mBorderKind);
+        info->ptMinTrackSize = POINT{least.Width, least.Height};
+    }
     return result;
 }
 

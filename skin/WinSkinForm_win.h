@@ -108,6 +108,7 @@ private:
     LRESULT FormHook(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);

@@ -394,6 +394,32 @@ TEST_F(SkinFrameTest, SwitchedOffAfterASkinChangeTheFormGetsItsOwnColoursBack)
     EXPECT_EQ(after, labels);
 }
 
+// A window smaller than its skinned frame (minimized, or sized below it) has
+// an empty client, never one turned inside out; the user cannot drag it
+// below the frame.
+TEST_F(SkinFrameTest, ClientNeverTurnsInsideOutAndTheFrameIsTheLeastSize)
+{
+    StartSkinned();
+    const TFrameMetrics& m = painter->Metrics();
+    auto clientOk = [&] {
+        const RECT c = ClientRect();
+        return c.right >= 0 && c.bottom >= 0;
+    };
+    ShowWindow(Wnd(), SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(Wnd()) && painter->WindowState() == kWindowMinimized; }));
+    EXPECT_TRUE(clientOk()) << ClientRect().right << " x " << ClientRect().bottom;
+    ShowWindow(Wnd(), SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(Wnd()); }));
+    SetWindowPos(Wnd(), nullptr, 0, 0, 2, 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(clientOk()) << ClientRect().right << " x " << ClientRect().bottom;
+
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {1, 1};
+    SendMessageW(Wnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_GE(info.ptMinTrackSize.x, m.LeftWidth + m.RightWidth);
+    EXPECT_GE(info.ptMinTrackSize.y, m.CaptionHeight + m.MenuBarHeight + m.BottomHeight);
+}
+
 TEST_F(SkinFrameTest, TwoActivationsWithinTheDelayRunOnce)
 {
     StartSkinned();
