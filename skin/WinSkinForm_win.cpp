@@ -537,6 +537,13 @@ LRESULT TWinSkinForm::OnSize(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = PassOn(WM_SIZE, wParam, lParam);
     mWindowState = WindowStateFromSize(static_cast<unsigned>(wParam), mWindowState);
+    if (mLayoutAtRestore && mWindowState != kWindowMinimized && mSkinState == ssActive) {
+        mLayoutAtRestore = false;
+        if (mWindowState == kWindowMaximized)
+            ForceFrameChange();
+        else
+            LayOutToClient(false);
+    }
     const TSkinManage* manager = Manager();
     const bool mdiSkip = MdiChild() && ((manager && manager->ShowMdiButtons()) || mWindowState != kWindowNormal);
     if (mWindowState != kWindowMinimized && !mdiSkip && (mSkinState == ssActive || mSkinState == ssReskinning))
@@ -659,13 +666,22 @@ void TWinSkinForm::Activate()
                 ForceFrameChange();
             else
                 RebuildRegion();
+        } else if (!mChild && mBorderKind != kBorderNoCaption) {
+            // Minimized: the layout waits for the window to come back, or it
+            // would come back with its client cut by the skin's frame.
+            mRememberedClient = RestoredClient();
+            mLayoutAtRestore = true;
         }
     }
     // A window skinned while minimized, or one without caption, gets no
     // first layout; it is active all the same, or its frame would never be
     // painted.
-    if (mSkinState != ssActive)
+    if (mSkinState != ssActive) {
         FinishLayout();
+        // Frame paints asked for before activation were answered with
+        // nothing; a minimized window would stay black until restored.
+        RedrawWindow(mWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
 }
 
 void TWinSkinForm::ForceFrameChange() { SetWindowPos(mWnd, nullptr, 0, 0, 0, 0, kFrameChangeFlags); }
@@ -674,11 +690,16 @@ void TWinSkinForm::FirstLayout(bool refresh)
 {
     if (!refresh)
         mSkinState = ssFirstLayout;
-    if (mWindowState == kWindowMaximized) {
+    if (mWindowState == kWindowMaximized)
         ForceFrameChange();
+    else
+        LayOutToClient(refresh);
+    if (!refresh)
         FinishLayout();
-        return;
-    }
+}
+
+void TWinSkinForm::LayOutToClient(bool refresh)
+{
     if (mDialogClass || mSkinState == ssReskinning || refresh)
         GetClientRect(mWnd, &mRememberedClient);
     const TSize client{mRememberedClient.right - mRememberedClient.left,
@@ -702,8 +723,21 @@ void TWinSkinForm::FirstLayout(bool refresh)
     // them; drawn under the system's frame, they would stay beside what the
     // skin draws now (a box's OK button left a ghost of its edge).
     RedrawWindow(mWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    if (!refresh)
-        FinishLayout();
+}
+
+RECT TWinSkinForm::RestoredClient() const
+{
+    // A minimized window's client is empty; the one it comes back with is its
+    // restored size less the system's frame, under which it was made.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(mWnd, &placement))
+        return RECT{};
+    RECT frame{};
+    AdjustWindowRectEx(&frame, mStyle, GetMenu(mWnd) != nullptr, mExStyle);
+    const RECT& normal = placement.rcNormalPosition;
+    return RECT{0, 0, std::max(0L, (normal.right - normal.left) - (frame.right - frame.left)),
+                std::max(0L, (normal.bottom - normal.top) - (frame.bottom - frame.top))};
 }
 
 void TWinSkinForm::ShiftContent(int shift)

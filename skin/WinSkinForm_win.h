@@ -117,6 +117,9 @@ private:
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     void Activate();
     void FirstLayout(bool refresh);
+    // Sizes the window so the remembered client fits under the skinned frame.
+    void LayOutToClient(bool refresh);
+    RECT RestoredClient() const;
     void FinishLayout();
     // A widened dialog's children and labels move right by shift.
     void ShiftContent(int shift);
@@ -147,6 +150,7 @@ private:
     bool mChild = false;
     bool mSysMenuRemoved = false;
     bool mActivated = false;
+    bool mLayoutAtRestore = false; // taken over while minimized
     bool mRegionOurs = false;
     int mRegionWidth = 0;
     int mRegionHeight = 0;

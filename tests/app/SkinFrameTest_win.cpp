@@ -420,6 +420,28 @@ TEST_F(SkinFrameTest, ClientNeverTurnsInsideOutAndTheFrameIsTheLeastSize)
     EXPECT_GE(info.ptMinTrackSize.y, m.CaptionHeight + m.MenuBarHeight + m.BottomHeight);
 }
 
+TEST_F(SkinFrameTest, TakenOverWhileMinimizedItIsLaidOutAndPaintedWhenRestored)
+{
+    PutShippedSkin();
+    CreateForm();
+    form->Show(SW_SHOWMINIMIZED);
+    ASSERT_TRUE(PumpUntil([&] {
+        painter = Manager()->FindPainter(Wnd());
+        return painter && painter->SkinState() == ssActive;
+    })) << "a minimized window is skinned when it is activated";
+    ASSERT_TRUE(IsIconic(Wnd()));
+    const TSize designed{form->ClientWidth, form->ClientHeight};
+
+    ShowWindow(Wnd(), SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(Wnd()) && painter->WindowState() == kWindowNormal; }));
+    EXPECT_TRUE(PumpUntil([&] { return SizeOf(ClientRect()) == designed; }))
+        << SizeOf(ClientRect()).Width << " x " << SizeOf(ClientRect()).Height << ", designed " << designed.Width
+        << " x " << designed.Height;
+    EXPECT_EQ(SizeOf(WindowRect()), FirstLayoutSize(designed, painter->Metrics()));
+    std::string first;
+    EXPECT_TRUE(PumpUntil([&] { return FrameDifferences(true, first) == 0; })) << first;
+}
+
 TEST_F(SkinFrameTest, TwoActivationsWithinTheDelayRunOnce)
 {
     StartSkinned();
