@@ -12,6 +12,8 @@
 #include "skin/SkinManage_win.h"
 #include "skin/SkinButton_win.h"
 #include "skin/WinSkinForm_win.h"
+#include "skin/WinSysButton.h"
+#include "skin/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 #include "tests/skin/PaintTestUtil_win.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace orlent {
@@ -379,6 +382,150 @@ TEST_F(SkinnedControls, APressEndsWithTheFocusAndOnlyAPressBegunOnTheButtonClick
     EXPECT_TRUE(RunUntil(clicked));
     EXPECT_EQ(CurStockKind, skRegular);
     test::MouseMove({1, 1});
+}
+
+
+// Opens error boxes one inside the other, each from a timer in the previous
+// box's modal loop once the skin has taken that box over, then closes them
+// from the innermost out.
+class NestedErrorBoxes {
+public:
+    explicit NestedErrorBoxes(int depth) : mDepth(depth)
+    {
+        sActive = this;
+        mTimer = SetTimer(nullptr, 0, 20, &Tick);
+    }
+    ~NestedErrorBoxes()
+    {
+        KillTimer(nullptr, mTimer);
+        sActive = nullptr;
+    }
+    void Run()
+    {
+        mOpened = 1;
+        Application->HandleException(std::runtime_error("nested"));
+    }
+    int Opened() const { return mOpened; }
+
+
+private:
+    // The box on top: the one enabled #32770 window of the thread.
+    static HWND TopBox()
+    {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND wnd, LPARAM out) -> BOOL {
+                if (ClassNameOf(wnd) == L"#32770" && IsWindowVisible(wnd) && IsWindowEnabled(wnd)) {
+                    *reinterpret_cast<HWND*>(out) = wnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        NestedErrorBoxes* self = sActive;
+        HWND box = TopBox();
+        if (!self || !box)
+            return;
+        TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(box);
+        if (!frame || frame->SkinState() != ssActive)
+            return;
+        if (self->mOpened < self->mDepth) {
+            ++self->mOpened;
+            Application->HandleException(std::runtime_error("nested"));
+            return;
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    int mDepth;
+    int mOpened = 0;
+    UINT_PTR mTimer = 0;
+    static inline NestedErrorBoxes* sActive = nullptr;
+};
+
+// One round of what a user does with the window: every button, both boxes,
+// 50 error boxes one inside the other, the system menu, an edit box's
+// context menu, and the close button's hint.
+class ResourceRound : public SkinnedControls {
+protected:
+    void Round()
+    {
+        SetForegroundWindow(form->Handle());
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
+        SetWindowTextW(form->edit_num->Handle(), L"3");
+        for (TButton* button : {form->Button1, form->Button2, form->Button3, form->Button4}) {
+            SetWindowTextW(form->edit_upPrice->Handle(), L"");
+            SetWindowTextW(form->edit_ztPrice->Handle(), L"");
+            test::LeftClick(CentreOf(button->Handle()));
+            EXPECT_TRUE(RunUntil([&] {
+                return !WindowText(form->edit_ztPrice->Handle()).empty() ||
+                       !WindowText(form->edit_upPrice->Handle()).empty();
+            })) << button->Name;
+        }
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"");
+        EXPECT_EQ(ClickSeeing(form->Button1, CloseBy::Enter).size(), 1u) << "the simple box";
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
+        EXPECT_EQ(ClickSeeing(form->Button1, CloseBy::Enter).size(), 1u) << "the error box";
+        {
+            NestedErrorBoxes nested(50);
+            nested.Run();
+            EXPECT_EQ(nested.Opened(), 50);
+        }
+        int menus = 0;
+        {
+            test::MenuRobot robot(test::CountAndCloseMenus(menus));
+            test::AltKey(VK_SPACE);
+            RunUntil([&] { return menus == 1 && !test::OpenMenuWindow(); });
+        }
+        {
+            test::MenuRobot robot(test::CountAndCloseMenus(menus));
+            test::RightClick(CentreOf(form->edit_name->Handle()));
+            RunUntil([&] { return menus == 2 && !test::OpenMenuWindow(); });
+        }
+        EXPECT_EQ(menus, 2) << "the system menu and the edit box's menu";
+        TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(form->Handle());
+        ASSERT_NE(frame, nullptr);
+        for (const auto& button : frame->CaptionButtons().Buttons())
+            if (button->Spec().Action == kActClose && button->Visible) {
+                RECT w;
+                GetWindowRect(form->Handle(), &w);
+                test::MouseMove({w.left + (button->Rect.Left + button->Rect.Right) / 2,
+                                 w.top + (button->Rect.Top + button->Rect.Bottom) / 2});
+                EXPECT_TRUE(RunUntil([&] { return data->HintShown(); }, 3000)) << "the hint";
+            }
+        test::MouseMove({1, 1});
+        RunUntil([&] { return !data->HintShown(); }, 3000);
+    }
+};
+
+TEST_F(ResourceRound, RoundsOfUseLeaveTheGdiObjectCountWhereItStarted)
+{
+    ASSERT_TRUE(data && data->Active());
+    const long start = test::LiveGdiObjects();
+    ASSERT_GT(start, 0) << "no GDI handle table";
+    {
+        // The count sees objects come and go.
+        std::vector<UniqueBrush> brushes;
+        for (int i = 0; i < 10; ++i)
+            brushes.emplace_back(CreateSolidBrush(RGB(i, 0, 0)));
+        EXPECT_EQ(test::LiveGdiObjects(), start + 10);
+    }
+    EXPECT_EQ(test::LiveGdiObjects(), start);
+
+    // The first round makes what is made once: the system's own caches for
+    // its message boxes (about a hundred objects, as many without the skin),
+    // the hint window, the menus' glyphs.
+    Round();
+    const long settled = test::LiveGdiObjects();
+    constexpr int kRounds = 3;
+    for (int i = 0; i < kRounds; ++i)
+        Round();
+    EXPECT_EQ(test::LiveGdiObjects(), settled) << "after " << kRounds << " rounds; " << settled - start
+                                               << " objects made by the first";
 }
 
 } // namespace
