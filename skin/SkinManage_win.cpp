@@ -247,7 +247,8 @@ bool TSkinManage::SkinWindow(HWND wnd)
     if (!data || data->NotLoaded())
         return false;
     auto painter = std::make_unique<TWinSkinForm>(wnd, *data, form, facts.ClassName);
-    painter->TakeOver();
+    if (!painter->TakeOver())
+        return false;
     mPainters.push_back(std::move(painter));
     PostMessageW(wnd, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
     return true;

@@ -71,10 +71,10 @@ TWinSkinForm::~TWinSkinForm() { Release(); }
 
 // ---- take-over and release
 
-void TWinSkinForm::TakeOver()
+bool TWinSkinForm::TakeOver()
 {
     if (mSubclass.Installed())
-        return;
+        return false;
     if (mForm && mData->OnBeforeSkinForm)
         mData->OnBeforeSkinForm(mForm, mWnd, mClassName);
     if (TSkinManage* manager = Manager())
@@ -111,13 +111,14 @@ void TWinSkinForm::TakeOver()
     if (MdiChild() && SkinSetHas(mData->Options, xoMDIChildBorder))
         mFrameSkinned = false;
 
+    // Another layer of this kind on the window already: nothing is taken
+    // over, so nothing is half done.
+    if (!mSubclass.Install(mWnd, [this](UINT m, WPARAM w, LPARAM l) { return WindowMessage(m, w, l); }))
+        return false;
     if (mFrameSkinned && mMdiClient)
         mMdiSubclass.Install(mMdiClient, [this](UINT m, WPARAM w, LPARAM l) { return MdiClientMessage(m, w, l); });
-    mSubclass.Install(mWnd, [this](UINT m, WPARAM w, LPARAM l) { return WindowMessage(m, w, l); });
     if (mFrameSkinned && mForm) {
-        mSavedFormProc = mForm->WindowProc;
-        mForm->WindowProc = [this](UINT m, WPARAM w, LPARAM l) { return FormHook(m, w, l); };
-        mFormHooked = true;
+        mFormHook.Install(*mForm, [this](UINT m, WPARAM w, LPARAM l) { return FormHook(m, w, l); });
         // Saved once: a later skin change paints over the skin's colour, and
         // letting go must give back the form's own.
         SaveFormColours();
@@ -126,7 +127,7 @@ void TWinSkinForm::TakeOver()
 
     if (!mFrameSkinned) {
         mSkinState = ssActive;
-        return;
+        return true;
     }
     if (GetMenu(mWnd) && !MdiChild())
         mMetrics.MenuBarHeight = GetSystemMetrics(SM_CYMENU);
@@ -139,6 +140,7 @@ void TWinSkinForm::TakeOver()
             if (TSkinManage* manager = Manager())
                 manager->SetShowMdiButtons(true);
     }
+    return true;
 }
 
 void TWinSkinForm::ReadSkin()
@@ -150,7 +152,7 @@ void TWinSkinForm::ReadSkin()
 
 void TWinSkinForm::Release()
 {
-    if (!mSubclass.Installed())
+    if (!mSubclass.Installed() && !mFormHook.Installed())
         return;
     const bool destroying = mSkinState == ssDestroying || !IsWindow(mWnd);
     RECT client{};
@@ -161,11 +163,10 @@ void TWinSkinForm::Release()
     ReleaseControlPainters(*this);
     mControlPainters.clear();
     mHot = nullptr;
-    if (mFormHooked) {
+    if (mFormHook.Installed()) {
         // Another layer may have hooked the form after us; then ours stays
         // in its chain and only passes on.
-        mForm->WindowProc = mSavedFormProc;
-        mFormHooked = false;
+        mFormHook.Remove();
         if (!destroying)
             SetFormColours(false);
     }
@@ -768,7 +769,7 @@ void TWinSkinForm::FinishLayout()
 
 void TWinSkinForm::Refresh()
 {
-    if (mFormHooked)
+    if (mFormHook.Installed())
         SetFormColours(true);
     RefreshControlPainters(*this);
     mSkinState = ssReskinning;
@@ -791,7 +792,7 @@ void TWinSkinForm::Refresh()
 
 LRESULT TWinSkinForm::OnSetText(WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = mSavedFormProc(WM_SETTEXT, wParam, lParam);
+    const LRESULT result = mFormHook.CallSaved(WM_SETTEXT, wParam, lParam);
     if (!IsWindowVisible(mWnd))
         return result;
     TSkinManage* manager = Manager();
@@ -825,7 +826,7 @@ LRESULT TWinSkinForm::FormHook(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SKIN_PROBE: return lParam == kSkinMagic ? kSkinMagic : 1;
     default: break;
     }
-    return mSavedFormProc(msg, wParam, lParam);
+    return mFormHook.CallSaved(msg, wParam, lParam);
 }
 
 LRESULT TWinSkinForm::MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam)

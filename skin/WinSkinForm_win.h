@@ -37,8 +37,9 @@ public:
     TWinSkinForm& operator=(const TWinSkinForm&) = delete;
 
     // Replaces the window procedure (and a form's message method) and reads
-    // the frame; painting starts with WM_SKIN_ACTIVATE.
-    void TakeOver();
+    // the frame; painting starts with WM_SKIN_ACTIVATE. False when the window
+    // could not be taken over (taken already): nothing was changed.
+    bool TakeOver();
     // Puts back everything replaced and frees the painters of the window.
     void Release();
 
@@ -139,10 +140,9 @@ private:
     std::string mClassName;
     TWindowSubclass mSubclass;
     TWindowSubclass mMdiSubclass;
-    TWndMethod mSavedFormProc;
+    TWndMethodHook mFormHook;
     TColor mSavedFormColour = 0;
     std::vector<std::pair<TLabel*, TColor>> mSavedLabelColours;
-    bool mFormHooked = false;
     HWND mOwner = nullptr;
     HWND mMdiClient = nullptr;
     DWORD mStyle = 0;

@@ -142,26 +142,6 @@ void SkinControl(TWinSkinForm& form, TWinControl& control)
 
 // ---- TSkinControl
 
-// The message method installed on a framework control. It outlives the
-// painter when another layer wrapped the method after it, and then only
-// forwards to the method it replaced.
-struct TSkinControl::TMethodLink {
-    TSkinControl* painter;
-    TWndMethod saved;
-};
-
-namespace {
-
-struct TLinkedMethod {
-    std::shared_ptr<TSkinControl::TMethodLink> link;
-    LRESULT operator()(UINT msg, WPARAM wParam, LPARAM lParam) const
-    {
-        return link->painter ? link->painter->Message(msg, wParam, lParam) : link->saved(msg, wParam, lParam);
-    }
-};
-
-} // namespace
-
 TSkinControl::TSkinControl(TPainterKind kind) : mKind(kind) {}
 
 TSkinControl::~TSkinControl()
@@ -189,8 +169,7 @@ void TSkinControl::AttachControl(TWinSkinForm& frame, TWinControl& control, bool
     Register(frame, control.Handle());
     mControl = &control;
     mColourFlag = colourFlag;
-    mLink = std::make_shared<TMethodLink>(TMethodLink{this, control.WindowProc});
-    control.WindowProc = TLinkedMethod{mLink};
+    mMethod.Install(control, [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Message(msg, wParam, lParam); });
     if (mColourFlag) {
         SwitchParentBackground(true);
         mSavedColour = control.Color;
@@ -232,12 +211,7 @@ void TSkinControl::Detach()
 // our link stays in its chain and only forwards.
 void TSkinControl::Restore()
 {
-    if (mLink) {
-        mLink->painter = nullptr;
-        if (auto* installed = mControl->WindowProc.target<TLinkedMethod>(); installed && installed->link == mLink)
-            mControl->WindowProc = mLink->saved;
-        mLink.reset();
-    }
+    mMethod.Remove();
     mSubclass.Remove();
     mAttached = false;
 }
@@ -277,8 +251,8 @@ void TSkinControl::Repaint()
 
 LRESULT TSkinControl::PassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (mLink)
-        return mLink->saved(msg, wParam, lParam);
+    if (mControl)
+        return mMethod.CallSaved(msg, wParam, lParam);
     return mSubclass.CallOld(msg, wParam, lParam);
 }
 

@@ -91,9 +91,6 @@ protected:
     bool Enabled() const { return mEnabled; }
     void SetEnabled(bool enabled) { mEnabled = enabled; }
 
-public:
-    struct TMethodLink;
-
 private:
     void Register(TWinSkinForm& frame, HWND wnd);
     void Restore();
@@ -106,7 +103,7 @@ private:
     TWinControl* mControl = nullptr;
     HWND mWnd = nullptr;
     std::wstring mClassName;
-    std::shared_ptr<TMethodLink> mLink;  // framework controls
+    TWndMethodHook mMethod;              // framework controls
     TWindowSubclass mSubclass;           // foreign windows
     bool mSkinned = true;
     bool mColourFlag = false;
