@@ -371,30 +371,26 @@ LRESULT TWinSkinForm::ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const TDepthGuard depth(mDepth);
-    return GuardedCall(
-        [&]() -> LRESULT {
-            if (msg == WM_TIMER && wParam == kFrameTimerId) {
-                mButtons->Tick();
-                return 0;
-            }
-            if (msg == WM_NCPAINT && mSkinState == ssWaiting)
-                return 0;
-            bool handled = false;
-            LRESULT result = FirstStage(msg, wParam, lParam, handled);
-            if (handled)
-                return result;
-            if (!mFrameSkinned)
-                return PassOn(msg, wParam, lParam);
-            if (MdiChild() || !mChild) {
-                result = SecondStage(msg, wParam, lParam, handled);
-                if (handled)
-                    return result;
-            }
-            if (!MaximizedMdiChild() && mSkinState != ssWaiting)
-                return ThirdStage(msg, wParam, lParam);
-            return PassOn(msg, wParam, lParam);
-        },
-        0);
+    if (msg == WM_TIMER && wParam == kFrameTimerId) {
+        mButtons->Tick();
+        return 0;
+    }
+    if (msg == WM_NCPAINT && mSkinState == ssWaiting)
+        return 0;
+    bool handled = false;
+    LRESULT result = FirstStage(msg, wParam, lParam, handled);
+    if (handled)
+        return result;
+    if (!mFrameSkinned)
+        return PassOn(msg, wParam, lParam);
+    if (MdiChild() || !mChild) {
+        result = SecondStage(msg, wParam, lParam, handled);
+        if (handled)
+            return result;
+    }
+    if (!MaximizedMdiChild() && mSkinState != ssWaiting)
+        return ThirdStage(msg, wParam, lParam);
+    return PassOn(msg, wParam, lParam);
 }
 
 LRESULT TWinSkinForm::FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)

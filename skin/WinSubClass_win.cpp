@@ -187,9 +187,7 @@ void TSkinControl::AttachWindow(TWinSkinForm& frame, HWND wnd)
         return;
     Register(frame, wnd);
     mEnabled = true;
-    mSubclass.Install(wnd, [this](UINT msg, WPARAM wParam, LPARAM lParam) {
-        return GuardedCall([&] { return Message(msg, wParam, lParam); });
-    });
+    mSubclass.Install(wnd, [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Message(msg, wParam, lParam); });
     mAttached = true;
     mLifeState = kControlAttached;
     OnAttached();
