@@ -555,6 +555,35 @@ TEST_F(SkinFrameTest, SystemDialogTakesTheDialogComponentWhenOneIsRegistered)
     ClearSkinPlatformVersion();
 }
 
+// Components for dialogs or single forms count as started when they are
+// loaded; however many there are, the manager still frees the painters of
+// windows that went away.
+TEST_F(SkinFrameTest, SeveralDialogComponentsLeaveThePurgeWorking)
+{
+    StartSkinned();
+    std::vector<std::unique_ptr<TSkinData>> dialogData;
+    // One more component each round, up to five.
+    for (int components = 1; components <= 5; ++components) {
+        SCOPED_TRACE(components);
+        dialogData.push_back(std::make_unique<TSkinData>(nullptr));
+        dialogData.back()->SkinFormtype = sfDialog;
+        dialogData.back()->SetSkinFile("default.skn");
+        dialogData.back()->Loaded();
+        ASSERT_EQ(Manager()->PainterCount(), 1u);
+        HWND dialog = CreateSystemDialog(L"Dialog");
+        ASSERT_NE(dialog, nullptr);
+        SetActiveWindow(dialog);
+        ASSERT_TRUE(PumpUntil([&] { return Manager()->FindPainter(dialog) != nullptr; }));
+        EXPECT_EQ(Manager()->PainterCount(), 2u);
+        DestroyWindow(dialog);
+        test::PumpMessages();
+        Manager()->SkinWindow(Wnd()); // purges first, then finds the main window skinned
+        EXPECT_EQ(Manager()->PainterCount(), 1u) << "the gone dialog's painter is still held";
+    }
+    dialogData.clear();
+    EXPECT_EQ(Manager()->FindPainter(Wnd()), painter);
+}
+
 TEST_F(SkinFrameTest, MissingOrDamagedSkinLeavesTheOrdinaryLook)
 {
     struct Case {
