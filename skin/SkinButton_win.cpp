@@ -8,7 +8,6 @@ namespace orlent {
 
 namespace {
 
-constexpr UINT_PTR kButtonTimer = 1;
 constexpr UINT kButtonTextFormat = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
 
 void TrackLeave(HWND wnd)
@@ -27,22 +26,10 @@ bool CursorOver(HWND wnd)
     return GetCursorPos(&cursor) && WindowFromPoint(cursor) == wnd;
 }
 
-bool StartsWithAscii(const std::wstring& text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (towlower(text[i]) != static_cast<wchar_t>(prefix[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void TSkinButton::OnAttached()
 {
-    const std::wstring lower = ClassName();
-    mNativeClick = StartsWithAscii(lower, "trz") || StartsWithAscii(lower, "tel");
     mTransparent = (Control() && Control()->Tag == kTransparentButtonTag) ||
                    SkinSetHas(Data().Options, xoTransparent);
 }
@@ -95,9 +82,6 @@ bool TSkinButton::Before(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
         return false;
     case WM_ERASEBKGND:
         result = 1;
-        return false;
-    case WM_TIMER:
-        KillTimer(Handle(), kButtonTimer);
         return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -291,7 +291,6 @@ void TWinSkinForm::PaintFrame(HDC dc)
     RECT r;
     if (!GetWindowRect(mWnd, &r))
         return;
-    mLastWindow = r;
     const int width = r.right - r.left, height = r.bottom - r.top;
     try {
         const TBorderPieces pieces = BorderPiecesOf(mData->Model);

@@ -23,7 +23,7 @@ namespace orlent {
 class TCaptionButtons;
 class TGdiTextDevice;
 class TNCObject;
-class TSkinControlBase;
+class TSkinControl;
 
 // A window's class name (class names are plain ASCII).
 std::string ClassNameOf(HWND wnd);
@@ -86,7 +86,7 @@ public:
     bool TimerEnabled() const { return mTimerOn; }
 
     TCaptionButtons& CaptionButtons() { return *mButtons; }
-    std::vector<std::unique_ptr<TSkinControlBase>>& ControlPainters() { return mControlPainters; }
+    std::vector<std::unique_ptr<TSkinControl>>& ControlPainters() { return mControlPainters; }
 
     // Passes a message on to the window procedure that was in place before.
     LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -98,7 +98,6 @@ public:
     // The frame procedure or the form hook is handling a message now; the
     // manager then frees this painter only later.
     bool Busy() const { return mDepth > 0; }
-    void MarkDestroyed() { mSkinState = ssDestroyed; }
     bool MdiChild() const { return mFrameKind == kFrameMdiChild; }
 
 private:
@@ -154,7 +153,6 @@ private:
     bool mRegionOurs = false;
     int mRegionWidth = 0;
     int mRegionHeight = 0;
-    RECT mLastWindow{};
     RECT mRememberedClient{};
     int mDepth = 0;
 
@@ -178,7 +176,7 @@ private:
     // The caption text's device, made once and given the current caption font.
     std::unique_ptr<TGdiTextDevice> mText;
     TGdiTextDevice& CaptionTextDevice();
-    std::vector<std::unique_ptr<TSkinControlBase>> mControlPainters;
+    std::vector<std::unique_ptr<TSkinControl>> mControlPainters;
 };
 
 } // namespace orlent

@@ -310,16 +310,13 @@ void TSkinControl::PaintFrame(HDC dc)
     RECT r;
     if (!GetWindowRect(mWnd, &r))
         return;
-    mLastRect = r;
     const RECT local{0, 0, r.right - r.left, r.bottom - r.top};
-    HDC target = dc ? dc : GetWindowDC(mWnd);
+    const TPaintDC target(mWnd, dc);
     try {
-        Paint(target, local);
+        Paint(target.get(), local);
     } catch (const std::exception&) {
         // A painting failure leaves the control as the system drew it.
     }
-    if (!dc)
-        ReleaseDC(mWnd, target);
 }
 
 void TSkinControl::PaintClient(WPARAM wParam)
@@ -327,14 +324,12 @@ void TSkinControl::PaintClient(WPARAM wParam)
     RECT r;
     GetWindowRect(mWnd, &r);
     const RECT local{0, 0, r.right - r.left, r.bottom - r.top};
-    PAINTSTRUCT ps;
-    HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(mWnd, &ps);
+    const TClientPaintDC dc(mWnd, reinterpret_cast<HDC>(wParam));
     try {
-        Paint(dc, local);
+        Paint(dc.get(), local);
     } catch (const std::exception&) {
+        // As above: the control keeps what the system drew.
     }
-    if (!wParam)
-        EndPaint(mWnd, &ps);
 }
 
 // ---- Choosing and keeping painters
@@ -352,8 +347,8 @@ TSkinControl* FindControlPainter(TWinSkinForm& form, HWND wnd)
 {
     auto& list = form.ControlPainters();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (auto* painter = dynamic_cast<TSkinControl*>(it->get()); painter && painter->Handle() == wnd)
-            return painter;
+        if ((*it)->Handle() == wnd)
+            return it->get();
     return nullptr;
 }
 
@@ -398,9 +393,8 @@ bool ChooseForeignPainter(TWinSkinForm& form, HWND child)
 
 void RefreshControlPainters(TWinSkinForm& form)
 {
-    for (auto& base : form.ControlPainters())
-        if (auto* painter = dynamic_cast<TSkinControl*>(base.get()))
-            painter->RefreshSkin();
+    for (auto& painter : form.ControlPainters())
+        painter->RefreshSkin();
 }
 
 void ReleaseControlPainters(TWinSkinForm& form)
@@ -414,8 +408,8 @@ void ReskinScroll(TWinSkinForm& form, HWND wnd)
 {
     auto& list = form.ControlPainters();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        auto* painter = dynamic_cast<TSkinControl*>(it->get());
-        if (!painter || painter->Handle() != wnd)
+        TSkinControl* painter = it->get();
+        if (painter->Handle() != wnd)
             continue;
         const TPainterKind kind = painter->Kind() == TPainterKind::ListView ? TPainterKind::ListView
                                                                             : TPainterKind::Scrollbar;

@@ -22,24 +22,18 @@ namespace orlent {
 class TWinSkinForm;
 class TSkinData;
 
-// One painter attached to one control; the frame painter keeps the list.
-class TSkinControlBase {
-public:
-    virtual ~TSkinControlBase() = 0;
-};
-inline TSkinControlBase::~TSkinControlBase() = default;
-
 // Life states of a control painter.
 inline constexpr int kControlAttached = 1;
 inline constexpr int kControlWindowDestroyed = 6;
 
-class TSkinControl : public TSkinControlBase {
+// One painter attached to one control; the frame painter keeps the list.
+class TSkinControl {
 public:
     // kind: what the mapping chose; the base class paints nothing, so kinds
     // without a painter of their own stay in their system look while the
     // window answers that it is skinned.
     explicit TSkinControl(TPainterKind kind = TPainterKind::None);
-    ~TSkinControl() override;
+    virtual ~TSkinControl();
     TSkinControl(const TSkinControl&) = delete;
     TSkinControl& operator=(const TSkinControl&) = delete;
 
@@ -112,7 +106,6 @@ private:
     bool mEnabled = true;
     bool mAttached = false;
     int mLifeState = 0;
-    RECT mLastRect{};
 };
 
 // The painter of the given kind: push buttons and edit boxes get theirs,
