@@ -65,6 +65,9 @@ inline constexpr int kHtMenu = 5;
 // The top rows of the window stay the system's (its sizing edge).
 inline constexpr int kCaptionHitTop = 3;
 
+// The class of an MDI frame's client window (compared without case).
+inline constexpr std::string_view kMdiClientClassName = "MDIClient";
+
 // Message boxes and the framework's message dialog.
 bool IsDialogClass(std::string_view className);
 

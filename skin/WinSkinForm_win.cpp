@@ -14,10 +14,21 @@
 
 namespace orlent {
 
+// The portable rules copy these values of the window system.
+static_assert(kWsPopup == WS_POPUP && kWsChild == WS_CHILD && kWsCaption == WS_CAPTION && kWsSysMenu == WS_SYSMENU);
+static_assert(kWsThickFrame == WS_THICKFRAME && kWsMinimizeBox == WS_MINIMIZEBOX && kWsMaximizeBox == WS_MAXIMIZEBOX);
+static_assert(kDsModalFrame == DS_MODALFRAME && kDsSetForeground == DS_SETFOREGROUND);
+static_assert(kWsExDlgModalFrame == WS_EX_DLGMODALFRAME && kWsExMdiChild == WS_EX_MDICHILD);
+static_assert(kWsExContextHelp == WS_EX_CONTEXTHELP && kWsExLeftScrollbar == WS_EX_LEFTSCROLLBAR);
+static_assert(kWsExAppWindow == WS_EX_APPWINDOW);
+static_assert(kHtNowhere == HTNOWHERE && kHtCaption == HTCAPTION && kHtMenu == HTMENU);
+static_assert(kScSize == SC_SIZE && kScMove == SC_MOVE && kScMinimize == SC_MINIMIZE && kScMaximize == SC_MAXIMIZE);
+static_assert(kScNextWindow == SC_NEXTWINDOW && kScPrevWindow == SC_PREVWINDOW && kScClose == SC_CLOSE);
+static_assert(kScKeyMenu == SC_KEYMENU && kScRestore == SC_RESTORE && kScContextHelp == SC_CONTEXTHELP);
+
 namespace {
 
 constexpr UINT_PTR kFrameTimerId = 0x5346;
-constexpr UINT kFrameTimerMs = 250;
 // The themed caption drawing of later systems; answered so it draws nothing.
 constexpr UINT kThemedCaptionMessage = 0xAE;
 // Window text read through WM_GETTEXT from windows with narrow procedures.
@@ -86,7 +97,7 @@ bool TWinSkinForm::TakeOver()
     mOwner = GetWindow(mWnd, GW_OWNER);
     mHasSystemMenu = GetSystemMenu(mWnd, FALSE) != nullptr;
     HWND firstChild = GetWindow(mWnd, GW_CHILD);
-    const bool mdiFrame = firstChild && _stricmp(ClassNameOf(firstChild).c_str(), "MDIClient") == 0;
+    const bool mdiFrame = firstChild && _stricmp(ClassNameOf(firstChild).c_str(), std::string(kMdiClientClassName).c_str()) == 0;
     TFrameWindow facts;
     facts.Style = mStyle;
     facts.ExStyle = mExStyle;
@@ -252,7 +263,7 @@ void TWinSkinForm::EnableTimer(bool on)
         return;
     mTimerOn = on;
     if (on)
-        SetTimer(mWnd, kFrameTimerId, kFrameTimerMs, nullptr);
+        SetTimer(mWnd, kFrameTimerId, kFrameTimerInterval, nullptr);
     else
         KillTimer(mWnd, kFrameTimerId);
 }

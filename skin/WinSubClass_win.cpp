@@ -6,9 +6,15 @@
 #include "skin/WinSkinData_win.h"
 #include "skin/WinSkinForm_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace orlent {
+
+// The portable choice of painters copies these values of the window system.
+static_assert(kButtonTypeMask == BS_TYPEMASK && kButtonBitmap == BS_BITMAP && kButtonGroupBox == BS_GROUPBOX);
+static_assert(kButtonOwnerDraw == BS_OWNERDRAW && kComboSimple == CBS_SIMPLE && kTabButtons == TCS_BUTTONS);
 
 namespace {
 
