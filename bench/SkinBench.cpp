@@ -4,6 +4,7 @@
 // Also the peak memory of refusing a hostile skin whose image keys all name
 // one 1-bit 8192 x 8192 BMP (run it alone to read a clean figure:
 // --benchmark_filter=Hostile).
+#include "bench/BenchFiles.h"
 #include "skin/SkinRead.h"
 #include "skin/WinSkinData.h"
 #include "skin/SkinWrite.h"
@@ -48,7 +49,7 @@ BENCHMARK(BM_LzhDecode16MiB)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDefaultSkin(benchmark::State& state)
 {
-    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    std::ifstream in(bench::BuildFile("tools/default.skn"), std::ios::binary);
     TBytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TBytes entry;
     for (auto _ : state) {
@@ -66,7 +67,7 @@ BENCHMARK(BM_LoadDefaultSkin)->Unit(benchmark::kMicrosecond);
 // including the derived combo, arrow and toolbar images.
 void BM_LoadDefaultSkinModel(benchmark::State& state)
 {
-    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    std::ifstream in(bench::BuildFile("tools/default.skn"), std::ios::binary);
     TSkinDataCore data;
     data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     for (auto _ : state) {

@@ -227,7 +227,7 @@ void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& fr
 // file of large, well-compressing pictures cannot ask for gigabytes.
 class TSkinImageCache {
 public:
-    TSkinImageCache(const TSkinReader& reader, std::uint64_t budget) : reader_(reader), budget_(budget) {}
+    TSkinImageCache(const TSkinReader& reader, std::uint64_t budget) : mReader(reader), mBudget(budget) {}
 
     // The picture of the entry an image key's value names; empty when the
     // value names none, the entry is missing or empty, or it is no BMP.
@@ -237,7 +237,7 @@ public:
         const std::string name = LowerAscii(SkinImageEntryName(value));
         if (name.empty())
             return kNone;
-        auto [it, fresh] = decoded_.try_emplace(name);
+        auto [it, fresh] = mDecoded.try_emplace(name);
         if (fresh)
             Decode(name, it->second);
         return it->second;
@@ -245,9 +245,9 @@ public:
 
     void Charge(std::uint64_t pixels)
     {
-        if (pixels > budget_ - held_)
+        if (pixels > mBudget - mHeld)
             throw ESkinTooLarge(SSkinTooLarge);
-        held_ += pixels;
+        mHeld += pixels;
     }
     void Charge(const TBitmap& image)
     {
@@ -258,7 +258,7 @@ private:
     void Decode(const std::string& name, TBitmap& into)
     {
         TBytes bytes;
-        reader_.GetEntry(name, bytes);
+        mReader.GetEntry(name, bytes);
         int width = 0, height = 0;
         if (bytes.empty() || !TBitmap::BmpSize(bytes, width, height))
             return;
@@ -266,10 +266,10 @@ private:
         into.LoadFromBmp(bytes);
     }
 
-    const TSkinReader& reader_;
-    const std::uint64_t budget_;
-    std::uint64_t held_ = 0;
-    std::map<std::string, TBitmap, std::less<>> decoded_;
+    const TSkinReader& mReader;
+    const std::uint64_t mBudget;
+    std::uint64_t mHeld = 0;
+    std::map<std::string, TBitmap, std::less<>> mDecoded;
 };
 
 } // namespace

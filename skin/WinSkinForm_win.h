@@ -102,8 +102,14 @@ public:
 
 private:
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Every window taken over: background, destruction, activation of the
+    // skin, the engine's own queries; the rest goes on when the frame is skinned.
     LRESULT FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    // Top-level windows and MDI children: keeping the window state, the active
+    // flag and the region up to date, and the system commands.
     LRESULT SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    // Once activated: the non-client area itself (size, hit test, painting,
+    // caption buttons and menu bar).
     LRESULT ThirdStage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT FormHook(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam);

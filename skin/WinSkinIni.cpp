@@ -93,22 +93,22 @@ void TQuickIni::LoadFromStream(const std::vector<std::uint8_t>* stream, std::siz
 
 void TQuickIni::LoadFromText(std::string_view text)
 {
-    lines_.clear();
-    sections_.clear();
+    mLines.clear();
+    mSections.clear();
     for (const std::string& raw : SplitSkinLines(text)) {
         std::string_view line = TrimSkinText(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (IsHeader(line))
-            sections_.emplace_back(std::string(line), static_cast<int>(lines_.size()));
-        lines_.emplace_back(line);
+            mSections.emplace_back(std::string(line), static_cast<int>(mLines.size()));
+        mLines.emplace_back(line);
     }
 }
 
 int TQuickIni::SectionLine(const std::string& section) const
 {
     std::string header = "[" + section + "]";
-    for (const auto& [text, index] : sections_)
+    for (const auto& [text, index] : mSections)
         if (SameTextAscii(text, header))
             return index;
     return -1;
@@ -117,10 +117,10 @@ int TQuickIni::SectionLine(const std::string& section) const
 std::string TQuickIni::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
     int header = SectionLine(section);
-    if (lines_.empty() || header < 0)
+    if (mLines.empty() || header < 0)
         return def;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
-        std::string_view line = lines_[i];
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < mLines.size(); ++i) {
+        std::string_view line = mLines[i];
         if (IsHeader(line))
             break;
         std::size_t eq = line.find('=');
@@ -150,7 +150,7 @@ std::int32_t TQuickIni::ReadInteger(const std::string& section, const std::strin
 void TQuickIni::ReadSections(std::vector<std::string>& list) const
 {
     list.clear();
-    for (const auto& entry : sections_) {
+    for (const auto& entry : mSections) {
         std::string_view inner = TrimSkinText(entry.first);
         inner = TrimSkinText(inner.substr(1, inner.size() - 2));
         list.emplace_back(inner);

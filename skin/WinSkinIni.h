@@ -21,12 +21,12 @@ public:
     std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
     void ReadSections(std::vector<std::string>& list) const;
 
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Lines() const { return mLines; }
 
 private:
-    std::vector<std::string> lines_;
-    // Header line as written (with brackets) and its index in lines_.
-    std::vector<std::pair<std::string, int>> sections_;
+    std::vector<std::string> mLines;
+    // Header line as written (with brackets) and its index in mLines.
+    std::vector<std::pair<std::string, int>> mSections;
 };
 
 // Removes characters with codes of 32 or less from both ends.

@@ -489,6 +489,15 @@ TEST_F(SkinFrameTest, Tag99FormAndApplicationWindowAreNeverSkinned)
     EXPECT_EQ(SendMessageW(Wnd(), WM_SKIN_QUERY, 0, 0), 0);
     EXPECT_FALSE(Manager()->SkinWindow(sApplication->Handle()));
     EXPECT_EQ(Manager()->FindPainter(sApplication->Handle()), nullptr);
+    // The positive control in the same run: with another Tag the same form is
+    // skinned, its controls with it.
+    form->Tag = 0;
+    EXPECT_TRUE(Manager()->SkinWindow(Wnd()));
+    painter = Manager()->FindPainter(Wnd());
+    ASSERT_NE(painter, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return painter->SkinState() == ssActive; }));
+    EXPECT_EQ(SendMessageW(form->Button1->Handle(), WM_SKIN_QUERY, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(Wnd(), WM_SKIN_QUERY, 0, 0), 1);
 }
 
 // A system dialog, made in memory: no controls, a caption and a modal frame.

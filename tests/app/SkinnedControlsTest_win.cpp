@@ -34,6 +34,7 @@ using test::CaptureScreen;
 using test::ClassNameOf;
 using test::PostClick;
 using test::RunLoop;
+using test::RunUntil;
 using test::WindowText;
 
 COLORREF ScreenPixel(HWND wnd, int x, int y)
@@ -182,8 +183,13 @@ protected:
         form = CreateMainForm();
         form->Show();
         SetForegroundWindow(form->Handle());
-        RunLoop(600);
         data = dynamic_cast<TSkinData*>(form->SkinData1);
+        // Skinned, and the buttons and boxes painted from the skin.
+        RunUntil([&] {
+            TWinSkinForm* frame = TSkinManage::Instance() ? TSkinManage::Instance()->FindPainter(form->Handle()) : nullptr;
+            auto* button = frame ? dynamic_cast<TSkinButton*>(FindControlPainter(*frame, form->Button4->Handle())) : nullptr;
+            return frame && frame->SkinState() == ssActive && button && button->LastFrame() != 0;
+        });
     }
     void TearDown() override
     {
@@ -200,7 +206,7 @@ protected:
     {
         BoxCloser closer(how);
         PostClick(button->Handle());
-        RunLoop(300);
+        RunUntil([&] { return !closer.boxes.empty() && IsWindowEnabled(form->Handle()); });
         return closer.boxes;
     }
 
@@ -233,7 +239,7 @@ TEST_F(SkinnedControls, FourButtonsAndSevenEditBoxesArePaintedFromTheSkin)
     // A posted click on a skinned button runs its handler once.
     SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
     PostClick(form->Button1->Handle());
-    RunLoop(200);
+    RunUntil([&] { return !WindowText(form->edit_ztPrice->Handle()).empty(); });
     EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"11.00 ");
     EXPECT_EQ(CurStockKind, skRegular);
 }
@@ -289,7 +295,7 @@ TEST_F(SkinnedControls, BoxesWithACaptionWiderThanTheirTextAreWidenedAndStayCent
         ShowMessage(L"x");
         SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
         PostClick(form->Button1->Handle());
-        RunLoop(300);
+        RunUntil([&] { return closer.boxes.size() == 2 && IsWindowEnabled(form->Handle()); });
         boxes = closer.boxes;
     }
     Application->SetTitle(title);
@@ -319,20 +325,6 @@ TEST_F(SkinnedControls, BoxesWithACaptionWiderThanTheirTextAreWidenedAndStayCent
 
 namespace orlent {
 namespace {
-
-// Runs the application's own loop (dialog keys included, so Tab moves the
-// focus) until cond holds or ms passed.
-template <typename F> bool RunUntil(F cond, int ms = 2000)
-{
-    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-    while (!cond()) {
-        if (static_cast<int>(end - GetTickCount()) <= 0)
-            return cond();
-        Application->ProcessMessages();
-        Sleep(5);
-    }
-    return true;
-}
 
 POINT CentreOf(HWND wnd)
 {

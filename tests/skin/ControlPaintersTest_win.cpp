@@ -244,8 +244,7 @@ TEST_F(ControlPainters, ClicksMousePressOutsideSpaceAndEnter)
     RunLoop();
     SetCursorPos(1, 1);
     PostMessageW(b->Handle(), WM_MOUSEMOVE, MK_LBUTTON, Point(-50, -50));
-    RunLoop(300);
-    EXPECT_FALSE(ButtonPainter(b)->State().Pressed) << "the mouse left";
+    EXPECT_TRUE(test::RunUntil([&] { return !ButtonPainter(b)->State().Pressed; })) << "the mouse left";
     PostMessageW(form->Handle(), WM_LBUTTONUP, 0, Point(300, 180));
     RunLoop();
     EXPECT_EQ(form->Clicks[b], 1) << "a press released outside does not click";
