@@ -273,7 +273,7 @@ void SetMenuEntryText(TSysMenuEntry& entry, std::wstring_view text)
 }
 
 std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
-                                            unsigned captionButtons)
+                                            unsigned captionButtons, bool sizeable)
 {
     std::vector<TSysMenuEntry> menu;
     for (const TMenuItemData& item : items) {
@@ -284,6 +284,8 @@ std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items
             e.Caption = L"-";
         switch (item.Id) {
         case kScSize:
+            e.Enabled = windowState == kWindowNormal && sizeable;
+            break;
         case kScMove:
             e.Enabled = windowState != kWindowMaximized;
             break;

@@ -189,9 +189,10 @@ inline constexpr int kFrameTimerInterval = 250;
 inline constexpr int kDefaultHintPause = 500;
 inline constexpr int kDefaultHintHidePause = 2500;
 
-// The engine's system menu opens at most once per double-click time: a
-// second opening within it is a double click (which closes the window when
-// a caption button is hot) and opens nothing.
+// Clicks on the system-menu icon: a second click within the double-click
+// time is a double click (which closes the window) and opens nothing. Only
+// the icon's clicks count; the menu opened by the keyboard or by a right
+// click is never half of a double click.
 struct TSysMenuClock {
     bool Opened = false;
     std::uint32_t Last = 0;
@@ -241,9 +242,11 @@ inline constexpr unsigned kMfsChecked = 0x8;
 // Text of a menu item read from the system, at most this many characters.
 inline constexpr int kMenuTextMax = 80;
 
-// The mirror of the real system menu.
+// The mirror of the real system menu, greyed as the system greys its own:
+// Size needs a sizing border (sizeable) and a normal window, Minimize and
+// Maximize their boxes.
 std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
-                                            unsigned captionButtons);
+                                            unsigned captionButtons, bool sizeable);
 
 // Windows NT below version 5, whose system menu is a fixed list.
 inline bool IsOldNt(const TPlatformVersion& v) { return v.Nt && v.Major < 5; }

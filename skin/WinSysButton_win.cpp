@@ -461,6 +461,11 @@ void TCaptionButtons::DoAction(const TWinSysButton& button)
             mForm.WindowState() == kWindowMinimized ? Restore() : Minimize();
         break;
     case TButtonCommand::bcSystemMenu: {
+        if (mSysMenuClock.IsDoubleClick(GetTickCount(), mDoubleClickTime)) {
+            mForm.EnableTimer(false);
+            PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
+            break;
+        }
         // Below the caption, at the button's left edge: a menu over the icon
         // would catch the second click of a double click on the icon, which
         // is meant to close the window.
@@ -521,20 +526,14 @@ std::vector<TSysMenuEntry> TCaptionButtons::SystemMenuEntries() const
         return OldSystemMenu(set);
     const std::vector<TMenuItemData> real = ReadMenuItems(mForm.SystemMenu() ? mForm.SystemMenu()
                                                                              : GetSystemMenu(mForm.Handle(), FALSE));
-    return MirrorSystemMenu(real, mForm.WindowState(), set);
+    const bool sizeable = (GetWindowLongPtrW(mForm.Handle(), GWL_STYLE) & WS_THICKFRAME) != 0;
+    return MirrorSystemMenu(real, mForm.WindowState(), set, sizeable);
 }
 
 void TCaptionButtons::OpenSystemMenu(POINT screen)
 {
     if (EngineMenuOpen() || mSysPopup)
         return;
-    if (mSysMenuClock.IsDoubleClick(GetTickCount(), mDoubleClickTime)) {
-        if (HotObject()) {
-            mForm.EnableTimer(false);
-            PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
-        }
-        return;
-    }
     mSysMenuItems = SystemMenuEntries();
     HMENU popup = CreatePopupMenu();
     if (!popup)

@@ -189,6 +189,67 @@ TEST_F(SkinnedCaption, AltSpaceOpensTheSystemMenu)
     EXPECT_TRUE(IsWindowVisible(wnd));
 }
 
+// With the pointer resting on the close button, Alt+Space, Esc, Alt+Space
+// in quick succession opens the menu twice: only clicks on the icon make a
+// double click.
+TEST_F(SkinnedCaption, AltSpaceTwiceQuicklyWithThePointerOnCloseOpensTheMenuTwice)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    MouseMove(Centre(close->Rect));
+    ASSERT_TRUE(PumpUntil([&] { return Buttons().HotObject() == close; }));
+    int opened = 0;
+    MenuRobot robot(CountAndCloseMenus(opened, false));
+    const DWORD start = GetTickCount();
+    AltKey(VK_SPACE);
+    ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !OpenMenuWindow(); }));
+    AltKey(VK_SPACE);
+    PumpUntil([&] { return opened == 2 && !OpenMenuWindow(); }, 1500);
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(PumpUntil([&] { return !IsWindowVisible(wnd); }, 600)) << "the keyboard closed the window";
+}
+
+// The main window has a fixed size and no boxes: its system menu greys Size,
+// Minimize and Maximize as the system's own does, and S, arrows and Enter
+// typed into it leave the size alone.
+TEST_F(SkinnedCaption, SystemMenuOfTheFixedWindowCannotSizeIt)
+{
+    for (const TSysMenuEntry& e : Buttons().SystemMenuEntries()) {
+        if (e.Tag == SC_SIZE || e.Tag == SC_MINIMIZE || e.Tag == SC_MAXIMIZE)
+            EXPECT_FALSE(e.Enabled) << std::hex << e.Tag;
+    }
+    RECT before;
+    GetWindowRect(wnd, &before);
+    int step = 0;
+    MenuRobot robot([&] {
+        if (step == 0) {
+            if (!OpenMenuWindow())
+                return false;
+            // 大小(S), then what would widen a window in the sizing loop.
+            for (WORD key : {WORD('S'), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_RETURN)}) {
+                KeyInput(key, false);
+                KeyInput(key, true);
+            }
+        } else if (step >= 6) {
+            if (HWND popup = OpenMenuWindow())
+                CloseMenu(popup);
+            return true;
+        }
+        ++step;
+        return false;
+    });
+    AltKey(VK_SPACE);
+    ASSERT_TRUE(PumpUntil([&] { return step >= 6 && !OpenMenuWindow(); }));
+    const auto size = [&] {
+        RECT now;
+        GetWindowRect(wnd, &now);
+        return std::pair(now.right - now.left, now.bottom - now.top);
+    };
+    EXPECT_FALSE(PumpUntil([&] { return size() != std::pair(before.right - before.left, before.bottom - before.top); }, 500));
+    EXPECT_TRUE(IsWindowVisible(wnd));
+}
+
 TEST_F(SkinnedCaption, TwoClicksOnTheIconWithinTheDoubleClickTimeClose)
 {
     const TWinSysButton* icon = ButtonWithAction(kActSysMenu);

@@ -350,7 +350,9 @@ TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
     EXPECT_TRUE(window.SysCommands.empty());
 }
 
-TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
+// Only clicks on the icon make a double click: the menu opened again at
+// once (by the keyboard or a right click) opens, and nothing closes.
+TEST_F(SystemMenu, OpeningAgainWithinTheDoubleClickTimeOpensAgain)
 {
     int opened = 0;
     auto count = [&] {
@@ -360,20 +362,14 @@ TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
         CloseMenu(OpenMenuWindow());
         return true;
     };
+    const DWORD start = GetTickCount();
     Open(count);
-    // Right after: a double click, nothing opens (no caption button is hot, so nothing closes either).
-    {
-        MenuRobot robot(count);
-        skin->CaptionButtons().OpenSystemMenu({100, 100});
-        for (int i = 0; i < 4; ++i) {
-            Sleep(50);
-            Pump();
-        }
-    }
-    EXPECT_EQ(opened, 1);
-    Sleep(GetDoubleClickTime() + 50);
     Open(count);
+    ASSERT_LT(GetTickCount() - start, GetDoubleClickTime()) << "too slow to show the rule";
     EXPECT_EQ(opened, 2);
+    Pump();
+    EXPECT_EQ(window.Closes, 0);
+    EXPECT_TRUE(window.SysCommands.empty());
 }
 
 // A test window of its own, taken over and activated with the fixture's skin.

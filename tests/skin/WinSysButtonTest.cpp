@@ -390,26 +390,33 @@ TEST(SystemMenuEntries, MirrorOfTheRealMenu)
     struct Case {
         int state;
         unsigned boxes;
+        bool sizeable;
         std::vector<Want> want;
     };
     const Case cases[] = {
-        {kWindowNormal, kAllBoxes,
+        {kWindowNormal, kAllBoxes, true,
          {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, true}, {L"Mi&nimize", 2, true},
           {L"Ma&ximize", 1, true}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
           {L"Greyed only", -1, false}}},
         // The system's stale grey on Restore still wins; maximized disables move, size and maximize.
-        {kWindowMaximized, kCbMinimize | kCbSysMenu,
+        {kWindowMaximized, kCbMinimize | kCbSysMenu, true,
          {{L"&Restore", 0, false}, {L"&Move", -1, false}, {L"&Size", -1, false}, {L"Mi&nimize", 2, true},
           {L"Ma&ximize", 1, false}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
           {L"Greyed only", -1, false}}},
-        {kWindowMinimized, kCbMaximize | kCbSysMenu,
-         {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, true}, {L"Mi&nimize", 2, false},
+        // A minimized window is not sized either.
+        {kWindowMinimized, kCbMaximize | kCbSysMenu, true,
+         {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, false}, {L"Mi&nimize", 2, false},
           {L"Ma&ximize", 1, true}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
+          {L"Greyed only", -1, false}}},
+        // A fixed window without boxes, as the main window is: no Size, Minimize or Maximize.
+        {kWindowNormal, kCbSysMenu, false,
+         {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, false}, {L"Mi&nimize", 2, false},
+          {L"Ma&ximize", 1, false}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
           {L"Greyed only", -1, false}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
-        const auto menu = MirrorSystemMenu(real, c.state, c.boxes);
+        SCOPED_TRACE(testing::Message() << c.state << " sizeable " << c.sizeable);
+        const auto menu = MirrorSystemMenu(real, c.state, c.boxes, c.sizeable);
         ASSERT_EQ(menu.size(), c.want.size());
         for (std::size_t i = 0; i < menu.size(); ++i) {
             SCOPED_TRACE(i);
@@ -419,7 +426,7 @@ TEST(SystemMenuEntries, MirrorOfTheRealMenu)
             EXPECT_EQ(menu[i].Tag, real[i].Id);
         }
     }
-    const auto menu = MirrorSystemMenu(real, kWindowNormal, kAllBoxes);
+    const auto menu = MirrorSystemMenu(real, kWindowNormal, kAllBoxes, true);
     EXPECT_EQ(menu[6].ShortCut, L"Alt+F4");
     EXPECT_TRUE(menu[7].Checked);
     EXPECT_FALSE(menu[1].Checked);
@@ -428,9 +435,9 @@ TEST(SystemMenuEntries, MirrorOfTheRealMenu)
 TEST(SystemMenuEntries, RestoreIsEnabledOnceTheWindowLeftNormal)
 {
     const std::vector<TMenuItemData> real{{kScRestore, 0, 0, L"Restore"}};
-    EXPECT_FALSE(MirrorSystemMenu(real, kWindowNormal, kAllBoxes)[0].Enabled);
-    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMaximized, kAllBoxes)[0].Enabled);
-    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMinimized, kAllBoxes)[0].Enabled);
+    EXPECT_FALSE(MirrorSystemMenu(real, kWindowNormal, kAllBoxes, true)[0].Enabled);
+    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMaximized, kAllBoxes, true)[0].Enabled);
+    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMinimized, kAllBoxes, true)[0].Enabled);
 }
 
 TEST(SystemMenuEntries, RepostedCommands)
