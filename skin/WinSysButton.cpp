@@ -341,6 +341,33 @@ void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const
     }
 }
 
+// Over black the icon gives its colour times its opacity; over white that
+// plus the share of the background that shows: out = black + d * (white - black).
+void DrawIconPicture(TBitmap& target, int x, int y, const TIconPicture& icon)
+{
+    if (icon.Empty() || icon.OnWhite.Width() != icon.OnBlack.Width() ||
+        icon.OnWhite.Height() != icon.OnBlack.Height())
+        return;
+    auto blend = [](int black, int white, int back) {
+        const int through = std::clamp(white - black, 0, 255);
+        return std::min(255, black + (back * through + 127) / 255);
+    };
+    for (int sy = 0; sy < icon.OnBlack.Height(); ++sy) {
+        const int ty = y + sy;
+        if (ty < 0 || ty >= target.Height())
+            continue;
+        for (int sx = 0; sx < icon.OnBlack.Width(); ++sx) {
+            const int tx = x + sx;
+            if (tx < 0 || tx >= target.Width())
+                continue;
+            const TColor b = icon.OnBlack.Pixel(sx, sy), w = icon.OnWhite.Pixel(sx, sy), d = target.Pixel(tx, ty);
+            target.SetPixel(tx, ty, RGB(blend(GetRValue(b), GetRValue(w), GetRValue(d)),
+                                        blend(GetGValue(b), GetGValue(w), GetGValue(d)),
+                                        blend(GetBValue(b), GetBValue(w), GetBValue(d))));
+        }
+    }
+}
+
 void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame)
 {
     if (image.Empty() || rect.Width() <= 0 || rect.Height() <= 0)

@@ -125,6 +125,18 @@ void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const
 // draws its last frame rather than reading outside the image.
 void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame);
 
+// A window icon as the system draws it, taken twice: over black and over
+// white. What differs between the two is what lets the background through,
+// so the icon goes onto any background with its own mask and alpha, with no
+// key colour to leave a fringe around soft edges.
+struct TIconPicture {
+    TBitmap OnBlack;
+    TBitmap OnWhite;
+    bool Empty() const { return OnBlack.Empty(); }
+};
+// Draws the icon onto target with its top-left corner at (x, y).
+void DrawIconPicture(TBitmap& target, int x, int y, const TIconPicture& icon);
+
 // The hint of a caption button by action; empty for actions without one.
 std::wstring_view CaptionButtonHint(int action);
 

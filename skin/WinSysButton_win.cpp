@@ -7,6 +7,8 @@
 #include "skin/WinSkinMenu_win.h"
 #include "skin/WinSkinPopMenu_win.h"
 
+#include "framework/Forms_win.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -59,6 +61,30 @@ std::vector<TMenuItemData> ReadMenuItems(HMENU menu)
         items.push_back({info.wID, info.fState, info.fType, (info.fType & MFT_SEPARATOR) ? L"" : text});
     }
     return items;
+}
+
+HICON WindowIcon(HWND wnd)
+{
+    if (!wnd)
+        return nullptr;
+    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    return icon ? icon : reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_BIG, 0));
+}
+
+// The icon as DrawIconEx puts it over one background colour.
+TBitmap IconOver(HICON icon, int w, int h, TColor background)
+{
+    TBitmap canvas(w, h, TPixelFormat::pf32bit);
+    canvas.Fill(background);
+    TDibSection dib(canvas);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        DrawIconEx(dc.get(), 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    }
+    TBitmap picture = dib.ToBitmap();
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    return picture;
 }
 
 } // namespace
@@ -132,31 +158,25 @@ void TCaptionButtons::Release()
     mButtons.clear();
 }
 
-// The window's small icon (else its big one, else the application's) drawn
-// on magenta, which the caption leaves transparent.
+// The window's small icon (else its big one, else the application's), taken
+// over black and over white at small-icon size. Without any icon the button
+// keeps an all-magenta bitmap: nothing shows where the icon would be.
 void TCaptionButtons::LoadIconBitmap()
 {
     const int w = GetSystemMetrics(SM_CXSMICON);
     const int h = GetSystemMetrics(SM_CYSMICON);
-    HWND wnd = mForm.Handle();
-    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    mIcon = TBitmap(w, h);
+    mIcon.Fill(clMagenta);
+    mIconPicture = {};
+    HICON icon = WindowIcon(mForm.Handle());
+    if (!icon && Application)
+        icon = WindowIcon(Application->Handle());
     if (!icon)
-        icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_BIG, 0));
-    if (!icon) {
-        mIcon = mForm.SkinData().IconBitmap();
         return;
-    }
-    TBitmap canvas(w, h, TPixelFormat::pf32bit);
-    canvas.Fill(clMagenta);
-    TDibSection dib(canvas);
-    UniqueDC dc(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard select(dc.get(), dib.Handle());
-        UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, w, h, LR_COPYFROMRESOURCE)));
-        DrawIconEx(dc.get(), 0, 0, sized ? sized.get() : icon, w, h, 0, nullptr, DI_NORMAL);
-    }
-    mIcon = dib.ToBitmap();
-    mIcon.SetPixelFormat(TPixelFormat::pf24bit);
+    UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, w, h, LR_COPYFROMRESOURCE)));
+    HICON drawn = sized ? sized.get() : icon;
+    mIconPicture.OnBlack = IconOver(drawn, w, h, RGB(0, 0, 0));
+    mIconPicture.OnWhite = IconOver(drawn, w, h, clWhite);
 }
 
 TButtonWindow TCaptionButtons::WindowFacts() const
@@ -208,17 +228,33 @@ void TCaptionButtons::Draw(TBitmap& strip, const TCaptionLayout& caption)
             continue;
         const int frame = StripButtonFrame(b->Spec(), b->Enabled, facts.Active);
         if (frame > 0)
-            DrawCaptionButton(strip, b->Rect, b->Image(), ButtonFrameCount(b->Spec()), frame);
+            DrawFace(strip, *b, b->Rect, frame);
     }
 }
 
 TBitmap TCaptionButtons::ComposeButtonPiece(const TWinSysButton& button, int frame) const
 {
     const TRect& r = button.Rect;
-    TBitmap piece(r.Width(), r.Height());
-    CopyRect(piece, 0, 0, mStripBack, r);
-    DrawCaptionButton(piece, {0, 0, r.Width(), r.Height()}, button.Image(), ButtonFrameCount(button.Spec()), frame);
+    TBitmap piece = StripUnder(r);
+    DrawFace(piece, button, {0, 0, r.Width(), r.Height()}, frame);
     return piece;
+}
+
+TBitmap TCaptionButtons::StripUnder(const TRect& r) const
+{
+    TBitmap piece(std::max(0, r.Width()), std::max(0, r.Height()));
+    CopyRect(piece, 0, 0, mStripBack, r);
+    return piece;
+}
+
+// The window icon goes on with its own mask and alpha; every other face
+// (the skin's images, the empty icon) with magenta left out.
+void TCaptionButtons::DrawFace(TBitmap& target, const TWinSysButton& button, const TRect& at, int frame) const
+{
+    if (&button.Image() == &mIcon && !mIconPicture.Empty())
+        DrawIconPicture(target, at.Left, at.Top, mIconPicture);
+    else
+        DrawCaptionButton(target, at, button.Image(), ButtonFrameCount(button.Spec()), frame);
 }
 
 void TCaptionButtons::PaintButton(const TWinSysButton& button)

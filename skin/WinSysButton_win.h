@@ -75,11 +75,16 @@ public:
     TWinSkinMenu* MenuBar() const { return mMenuBar.get(); }
     // The owner-draw painter of the engine's popup items, made on first use.
     TMenuItemPainter& ItemPainter();
-    // The window icon on magenta at small-icon size.
+    // The face of an icon button without a skin image: all magenta at
+    // small-icon size; the icon itself is drawn from IconPicture.
     const TBitmap& IconBitmap() const { return mIcon; }
+    // The window's icon over black and over white; empty without an icon.
+    const TIconPicture& IconPicture() const { return mIconPicture; }
     // What a single repaint of the button in the given frame puts on screen:
     // the caption strip under it (as of the last full paint) with that frame.
     TBitmap ComposeButtonPiece(const TWinSysButton& button, int frame) const;
+    // The caption strip of the last full paint under r, before any button.
+    TBitmap StripUnder(const TRect& r) const;
     void PaintButton(const TWinSysButton& button);
 
     // Opens the engine's system menu at a screen point (nothing while one is open).
@@ -91,6 +96,7 @@ private:
     TButtonWindow WindowFacts() const;
     void UpdateButton(TWinSysButton& button, const TButtonWindow& facts, const TButtonPlace& place);
     void LoadIconBitmap();
+    void DrawFace(TBitmap& target, const TWinSysButton& button, const TRect& at, int frame) const;
     TNCObject* ObjectAt(POINT windowPoint);
     TWinSysButton* ButtonAt(POINT windowPoint);
     POINT MessagePoint(LPARAM lParam) const;
@@ -121,6 +127,7 @@ private:
     std::unique_ptr<TWinSkinMenu> mReleasedMenuBar;
     std::unique_ptr<TMenuItemPainter> mItemPainter;
     TBitmap mIcon;
+    TIconPicture mIconPicture;
     TBitmap mStripBack;  // the caption strip of the last paint, before the buttons
     THintTimer mHint;
     TSysMenuClock mSysMenuClock;

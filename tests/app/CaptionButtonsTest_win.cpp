@@ -216,8 +216,9 @@ TEST_F(SkinnedCaption, AltSpaceTwiceQuicklyWithThePointerOnCloseOpensTheMenuTwic
 TEST_F(SkinnedCaption, SystemMenuOfTheFixedWindowCannotSizeIt)
 {
     for (const TSysMenuEntry& e : Buttons().SystemMenuEntries()) {
-        if (e.Tag == SC_SIZE || e.Tag == SC_MINIMIZE || e.Tag == SC_MAXIMIZE)
+        if (e.Tag == SC_SIZE || e.Tag == SC_MINIMIZE || e.Tag == SC_MAXIMIZE) {
             EXPECT_FALSE(e.Enabled) << std::hex << e.Tag;
+        }
     }
     RECT before;
     GetWindowRect(wnd, &before);
@@ -281,6 +282,44 @@ TEST_F(SkinnedCaption, TwoClicksOnTheIconFartherApartOpenTheMenuTwice)
     }
     EXPECT_EQ(opened, 2);
     EXPECT_TRUE(IsWindowVisible(wnd));
+}
+
+// The icon on the caption looks as the system draws it straight onto the
+// caption: its soft edges blend with the caption, with no purple fringe
+// left by a key colour.
+TEST_F(SkinnedCaption, IconIsDrawnWithItsOwnEdgesOverTheCaption)
+{
+    const TWinSysButton* iconButton = ButtonWithAction(kActSysMenu);
+    ASSERT_NE(iconButton, nullptr);
+    ASSERT_FALSE(Buttons().IconPicture().Empty());
+    const TRect r = iconButton->Rect;
+    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    ASSERT_NE(icon, nullptr);
+    UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, r.Width(), r.Height(), LR_COPYFROMRESOURCE)));
+    const TBitmap back = Buttons().StripUnder(r);
+    TDibSection dib(back);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        DrawIconEx(dc.get(), 0, 0, sized ? sized.get() : icon, r.Width(), r.Height(), 0, nullptr, DI_NORMAL);
+    }
+    TBitmap expected = dib.ToBitmap();
+    expected.SetPixelFormat(TPixelFormat::pf24bit);
+    ASSERT_GT(DifferentPixels(expected, back), r.Width() * r.Height() / 4) << "no icon to look at";
+    auto alike = [](TColor a, TColor b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
+               std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+    };
+    int off = -1;
+    PumpUntil([&] {
+        const TBitmap screen = CaptureScreen(ScreenRect(r));
+        off = 0;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                off += !alike(screen.Pixel(x, y), expected.Pixel(x, y));
+        return off == 0;
+    }, 1500);
+    EXPECT_EQ(off, 0) << "pixels of the icon not as the system draws it over the caption";
 }
 
 TEST_F(SkinnedCaption, HintShowsAfterOneSecondAndHidesAtThreeAndAHalf)

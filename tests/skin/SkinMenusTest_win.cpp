@@ -15,6 +15,8 @@
 #include "skin/WinSkinPopMenu_win.h"
 #include "skin/WinSysButton_win.h"
 
+#include "framework/Forms_win.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -348,6 +350,26 @@ TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
     Pump();
     EXPECT_EQ(window.Closes, 1);
     EXPECT_TRUE(window.SysCommands.empty());
+}
+
+// A window with no icon of its own (and no application icon to fall back
+// on) shows nothing where the icon would be.
+TEST_F(SystemMenu, AWindowWithoutAnIconShowsNothingAtTheIconsPlace)
+{
+    ASSERT_EQ(Application, nullptr);
+    const TCaptionButtons& buttons = skin->CaptionButtons();
+    EXPECT_TRUE(buttons.IconPicture().Empty());
+    const TBitmap& face = buttons.IconBitmap();
+    EXPECT_EQ(face.Width(), GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(face.Height(), GetSystemMetrics(SM_CYSMICON));
+    int faces = 0;
+    for (const auto& b : buttons.Buttons()) {
+        if (&b->Image() != &face || !b->Visible)
+            continue;
+        ++faces;
+        EXPECT_EQ(DifferentPixels(buttons.ComposeButtonPiece(*b, 1), buttons.StripUnder(b->Rect)), 0);
+    }
+    EXPECT_GT(faces, 0) << "the skin's icon button has an image of its own";
 }
 
 // Only clicks on the icon make a double click: the menu opened again at

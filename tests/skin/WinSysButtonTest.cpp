@@ -240,6 +240,44 @@ TEST(CaptionButtonActions, CommandsAndHints)
     }
 }
 
+// One pixel each: opaque red, a half-transparent blue edge, a clear corner,
+// as the system draws them over black and over white.
+TEST(CaptionIcon, GoesOnAnyBackgroundWithItsOwnAlphaAndNoKeyColour)
+{
+    TIconPicture icon{TBitmap(3, 1), TBitmap(3, 1)};
+    icon.OnBlack.SetPixel(0, 0, RGB(200, 0, 0));
+    icon.OnWhite.SetPixel(0, 0, RGB(200, 0, 0));
+    icon.OnBlack.SetPixel(1, 0, RGB(0, 0, 100));      // blue 200 at half opacity
+    icon.OnWhite.SetPixel(1, 0, RGB(128, 128, 228));
+    icon.OnBlack.SetPixel(2, 0, RGB(0, 0, 0));
+    icon.OnWhite.SetPixel(2, 0, RGB(255, 255, 255));
+    struct Case {
+        TColor back;
+        TColor want[3];
+    };
+    const Case cases[] = {
+        {RGB(0xF4, 0xF6, 0xF8), {RGB(200, 0, 0), RGB(122, 123, 224), RGB(0xF4, 0xF6, 0xF8)}},
+        // A magenta background shows as itself where the icon lets it through, nowhere else.
+        {clMagenta, {RGB(200, 0, 0), RGB(128, 0, 228), clMagenta}},
+    };
+    for (const Case& c : cases) {
+        TBitmap target(5, 2);
+        target.Fill(c.back);
+        DrawIconPicture(target, 1, 1, icon);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(target.Pixel(1 + x, 1), c.want[x]) << x;
+        EXPECT_EQ(target.Pixel(0, 1), c.back);
+        EXPECT_EQ(target.Pixel(1, 0), c.back);
+    }
+    // Off the target's edges nothing is written and nothing is read outside.
+    TBitmap small(1, 1);
+    small.Fill(clWhite);
+    DrawIconPicture(small, -2, 0, icon);
+    EXPECT_EQ(small.Pixel(0, 0), clWhite);
+    DrawIconPicture(small, 0, 0, TIconPicture{});
+    EXPECT_EQ(small.Pixel(0, 0), clWhite);
+}
+
 // Two objects sharing a hot slot; paints are recorded as (name, state).
 class HotFixture : public testing::Test, public TNCOwner {
 protected:
