@@ -66,8 +66,9 @@ template <typename F> TBitmap WithGdiText(const TBitmap& picture, HFONT font, F&
     return result;
 }
 
-// The menu glyph strip keeps white as its transparent colour.
-void DrawGlyph(TBitmap& target, const TBitmap& strip, int index, const TRect& box)
+// The menu glyph strip keeps white as its transparent colour. A greyed
+// item's glyph is drawn flat in `grey`, as its text is.
+void DrawGlyph(TBitmap& target, const TBitmap& strip, int index, const TRect& box, const TColor* grey)
 {
     if (index < 0 || (index + 1) * kMenuGlyphSide > strip.Width())
         return;
@@ -76,7 +77,7 @@ void DrawGlyph(TBitmap& target, const TBitmap& strip, int index, const TRect& bo
             const TColor c = strip.Pixel(index * kMenuGlyphSide + x, y);
             const int tx = box.Left + x, ty = box.Top + y;
             if (c != clWhite && tx >= 0 && ty >= 0 && tx < target.Width() && ty < target.Height())
-                target.SetPixel(tx, ty, c);
+                target.SetPixel(tx, ty, grey ? *grey : c);
         }
 }
 
@@ -161,7 +162,8 @@ bool TMenuItemPainter::Measure(MEASUREITEMSTRUCT& mis)
     return true;
 }
 
-TBitmap TMenuItemPainter::ComposeItem(const TSysMenuEntry& e, int width, int height, bool selected) const
+TBitmap TMenuItemPainter::ComposeItem(const TSysMenuEntry& e, int width, int height, bool selected,
+                                      bool disabled) const
 {
     const TSkinModel& model = mData.Model;
     const TDataSkinObject* skin = model.MenuItem.get();
@@ -183,7 +185,8 @@ TBitmap TMenuItemPainter::ComposeItem(const TSysMenuEntry& e, int width, int hei
         const int dy = (height - kMenuGlyphSide) / 2 - glyph.Top;
         glyph.Top += dy;
         glyph.Bottom += dy;
-        DrawGlyph(picture, mData.MenuGlyphs(), e.ImageIndex, glyph);
+        const TColor grey = ResolveColour(model.Colour(scButtonShadow));
+        DrawGlyph(picture, mData.MenuGlyphs(), e.ImageIndex, glyph, disabled ? &grey : nullptr);
     }
     return picture;
 }
@@ -218,7 +221,9 @@ TBitmap TMenuItemPainter::Picture(const TOwnerDrawItem& item, int w, int h, UINT
                       : selected ? ObjectColour(skin ? skin->MouseOverColour2 : clSkinNone, model, scHilightText)
                                  : ObjectColour(skin ? skin->NormalColour2 : clSkinNone, model, scMenuText);
     const TMenuItemLayout layout = LayoutMenuItem({0, 0, w, h}, leftMargin, kMenuGlyphSide, e.Checked, false);
-    return WithGdiText(ComposeItem(e, w, h, selected && !disabled), mFont.get(), [&](HDC dc) {
+    // A greyed item reached with the keyboard is selected all the same: the
+    // frame shows where the selection is, the grey text that it cannot run.
+    return WithGdiText(ComposeItem(e, w, h, selected, disabled), mFont.get(), [&](HDC dc) {
         if (e.Caption == L"-")
             return;
         SetTextColor(dc, colour);

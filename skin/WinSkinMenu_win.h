@@ -38,8 +38,10 @@ public:
     // system no longer sees; false when no item of it has that letter.
     bool MenuChar(WPARAM wParam, LPARAM lParam, LRESULT& result) const;
 
-    // The composed item picture (before GDI draws its text).
-    TBitmap ComposeItem(const TSysMenuEntry& entry, int width, int height, bool selected) const;
+    // The composed item picture (before GDI draws its text); a disabled
+    // item's glyph is grey.
+    TBitmap ComposeItem(const TSysMenuEntry& entry, int width, int height, bool selected,
+                        bool disabled = false) const;
     // What Draw puts on screen for the item with that item data in the given
     // ODS_* state: the composed picture with its text; empty for an unknown item.
     TBitmap ItemPicture(ULONG_PTR data, int width, int height, UINT itemState) const;

@@ -372,6 +372,40 @@ TEST_F(SystemMenu, AWindowWithoutAnIconShowsNothingAtTheIconsPlace)
     EXPECT_GT(faces, 0) << "the skin's icon button has an image of its own";
 }
 
+// A greyed entry's glyph is greyed as its text is: every pixel the glyph
+// adds to the face is the grey of disabled text; enabled, it keeps its colours.
+TEST_F(SystemMenu, AGreyedItemsGlyphIsGrey)
+{
+    TMenuItemPainter& painter = skin->CaptionButtons().ItemPainter();
+    TSysMenuEntry restore;
+    for (const TSysMenuEntry& e : skin->CaptionButtons().SystemMenuEntries())
+        if (e.Tag == SC_RESTORE)
+            restore = e;
+    ASSERT_FALSE(restore.Enabled) << "a normal window's Restore is greyed";
+    ASSERT_GE(restore.ImageIndex, 0);
+    TSysMenuEntry bare = restore;
+    bare.ImageIndex = -1;
+    const int w = 120, h = 22;
+    const TBitmap face = painter.ComposeItem(bare, w, h, false);
+    const TColor grey = ResolveColour(data.Model.Colour(scButtonShadow));
+    for (const bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled);
+        const TBitmap item = painter.ComposeItem(restore, w, h, false, disabled);
+        int glyph = 0, notGrey = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (item.Pixel(x, y) != face.Pixel(x, y)) {
+                    ++glyph;
+                    notGrey += item.Pixel(x, y) != grey;
+                }
+        EXPECT_GT(glyph, 10);
+        if (disabled)
+            EXPECT_EQ(notGrey, 0);
+        else
+            EXPECT_GT(notGrey, 0);
+    }
+}
+
 // Only clicks on the icon make a double click: the menu opened again at
 // once (by the keyboard or a right click) opens, and nothing closes.
 TEST_F(SystemMenu, OpeningAgainWithinTheDoubleClickTimeOpensAgain)
@@ -740,6 +774,58 @@ TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
                 ++(x < w - 10 ? shortcut : beyond);
     EXPECT_GT(shortcut, 0);
     EXPECT_EQ(beyond, 0);
+}
+
+// Down from the first entry, past the separator, lands on the greyed Print:
+// it shows the selected frame (the keyboard's place has to be seen) with
+// its grey text.
+TEST_F(MenuBar, KeyboardSelectionOnAGreyedItemShowsTheSelectedFrame)
+{
+    TMenuItemPainter& painter = skin->CaptionButtons().ItemPainter();
+    const TDataSkinObject& itemSkin = *data.Model.MenuItem;
+    constexpr int kPrintAt = 3;
+    bool pressed = false;
+    ItemShot shot;
+    TBitmap unselectedFace;
+    MenuRobot robot([&] {
+        HMENU menu = OpenSubMenu();
+        if (!menu)
+            return false;
+        if (!pressed) {
+            for (int i = 0; i < 2; ++i) {
+                KeyInput(VK_DOWN, false);
+                KeyInput(VK_DOWN, true);
+            }
+            pressed = true;
+            return false;
+        }
+        if (!(GetMenuState(menu, kPrintAt, MF_BYPOSITION) & MF_HILITE))
+            return robot.Ticks > 60 && (CloseMenu(OpenMenuWindow()), true);
+        RECT r{};
+        GetMenuItemRect(nullptr, menu, kPrintAt, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        shot.Screen = CaptureScreen(r);
+        shot.Picture = painter.ItemPicture(ItemData(menu, kPrintAt), w, h, ODS_SELECTED | ODS_GRAYED);
+        shot.Face = painter.ComposeItem({L"&Print"}, w, h, true, true);
+        unselectedFace = painter.ComposeItem({L"&Print"}, w, h, false, true);
+        shot.Text = LayoutMenuItem({0, 0, w, h}, itemSkin.LeftWidth, kMenuGlyphSide, false, false).Text;
+        if (!shot.Shown() && robot.Ticks < 60)
+            return false;
+        CloseMenu(OpenMenuWindow());
+        return true;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return robot.Ticks > 0 && pressed && !OpenMenuWindow(); });
+    ASSERT_FALSE(shot.Picture.Empty()) << "Down never reached the greyed item";
+    EXPECT_TRUE(shot.Shown());
+    EXPECT_GT(DifferentPixels(shot.Face, unselectedFace), 0) << "the skin draws no selected frame to tell";
+    int outsideText = 0;
+    for (int y = 0; y < shot.Screen.Height(); ++y)
+        for (int x = 0; x < shot.Screen.Width(); ++x)
+            if (shot.Screen.Pixel(x, y) != shot.Face.Pixel(x, y) &&
+                !(x >= shot.Text.Left && x < shot.Text.Right && y >= shot.Text.Top && y < shot.Text.Bottom))
+                ++outsideText;
+    EXPECT_EQ(outsideText, 0);
 }
 
 TEST_F(MenuBar, LettersChooseOwnerDrawnItemsAndNotDisabledOnes)
