@@ -341,6 +341,30 @@ TEST_F(SkinnedCaption, HintShowsAfterOneSecondAndHidesAtThreeAndAHalf)
     EXPECT_EQ(WindowText(data.HintWindow()), L"Close");
 }
 
+// With the window pushed against the right edge of the work area, the close
+// button's hint would start 10 px before that edge: it moves back in whole.
+TEST_F(SkinnedCaption, HintStaysWithinTheWorkArea)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    RECT before;
+    GetWindowRect(wnd, &before);
+    SetWindowPos(wnd, nullptr, work.right - close->Rect.Left - 10, before.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    TSkinData& data = painter->SkinData();
+    MouseMove({work.right - 5, Centre(close->Rect).y});
+    ASSERT_TRUE(PumpUntil([&] { return data.HintShown(); }, 3000));
+    RECT hint;
+    GetWindowRect(data.HintWindow(), &hint);
+    EXPECT_GT(hint.right - hint.left, 10) << "a hint this narrow shows nothing";
+    EXPECT_LE(hint.right, work.right);
+    EXPECT_GE(hint.left, work.left);
+    EXPECT_LE(hint.bottom, work.bottom);
+}
+
 TEST_F(SkinnedCaption, EditBoxContextMenuIsSkinnedAndItsCommandsWork)
 {
     HWND edit = form->edit_name->Handle();  // the name box takes any text
