@@ -165,6 +165,34 @@ TButtonCommand CaptionButtonCommand(int action)
     }
 }
 
+unsigned TCaptionButtonState::Feed(TCaptionEvent event, bool leftDown, bool icon)
+{
+    switch (event) {
+    case TCaptionEvent::ceEnter:
+        // A press that ended outside the window's frame was never seen ending.
+        Armed = Armed && leftDown;
+        return Armed ? cfShowPressed : cfShowOver;
+    case TCaptionEvent::ceDoubleClick:
+        if (icon) {
+            Armed = false;
+            return cfClose;
+        }
+        [[fallthrough]];
+    case TCaptionEvent::ceDown:
+        Armed = true;
+        return cfShowPressed;
+    case TCaptionEvent::ceUp:
+        if (!Armed)
+            return cfNone;
+        Armed = false;
+        return cfShowOver | cfAct;
+    case TCaptionEvent::ceUpElsewhere:
+        Armed = false;
+        return cfNone;
+    }
+    return cfNone;
+}
+
 bool TNCObject::Contains(int x, int y) const
 {
     return x >= Rect.Left && x < Rect.Right && y >= Rect.Top && y < Rect.Bottom;
@@ -202,7 +230,7 @@ void TNCObject::MouseMove()
         return;
     if (hot)
         hot->MouseLeave();
-    BecomeHot(kStateMouseOver);
+    BecomeHot(EnterState());
 }
 
 // A hot object that was hidden meanwhile still gives up the slot, so that the

@@ -148,6 +148,31 @@ enum class TButtonCommand {
 TButtonCommand CaptionButtonCommand(int action);
 bool IsSystemMenuAction(int action);
 
+// The press of one caption button, fed with the window's non-client mouse
+// messages. As with the system's own caption buttons, a press that leaves
+// the button and comes back while the mouse button is still down is pressed
+// again and acts on release; the press ends wherever the mouse button goes
+// up, and a release over a button acts only when the press began on it.
+enum class TCaptionEvent {
+    ceEnter,        // the mouse moved onto the button
+    ceDown,         // left button down on it
+    ceDoubleClick,  // the second press of a double click on it
+    ceUp,           // left button up over it
+    ceUpElsewhere   // left button up anywhere else
+};
+enum TCaptionEffect : unsigned {
+    cfNone = 0,
+    cfShowOver = 1,     // the mouse-over frame
+    cfShowPressed = 2,  // the pressed frame
+    cfAct = 4,          // run the button's action
+    cfClose = 8         // close the window: a double click on the system-menu icon
+};
+struct TCaptionButtonState {
+    bool Armed = false;  // a press began on this button and has not ended
+    // leftDown: the left mouse button is down now; icon: the button opens the system menu.
+    unsigned Feed(TCaptionEvent event, bool leftDown, bool icon);
+};
+
 // Clickable non-client objects (caption buttons, menu-bar items): the
 // hover/press protocol. The hot object lives in the owner's slot.
 class TNCObject;
@@ -177,6 +202,8 @@ public:
     virtual void MouseMove();
     virtual void MouseLeave();
     virtual void Paint() {}
+    // The state the object shows when the mouse moves onto it.
+    virtual int EnterState() { return kStateMouseOver; }
 
     bool Contains(int x, int y) const;
     TNCOwner& Owner() const { return mOwner; }

@@ -100,6 +100,14 @@ TWinSysButton::TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& s
 
 void TWinSysButton::Paint() { mButtons.PaintButton(*this); }
 
+int TWinSysButton::EnterState()
+{
+    const bool leftDown = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    return (Press.Feed(TCaptionEvent::ceEnter, leftDown, IsSystemMenuAction(Spec().Action)) & cfShowPressed)
+               ? kStatePressed
+               : kStateMouseOver;
+}
+
 TCaptionButtons::TCaptionButtons(TWinSkinForm& form) : mForm(form), mDoubleClickTime(GetDoubleClickTime()) {}
 
 TCaptionButtons::~TCaptionButtons() = default;
@@ -349,7 +357,8 @@ bool TCaptionButtons::OnNcMouseMove(LPARAM lParam, LRESULT& result)
 bool TCaptionButtons::OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     HideHint();
-    TNCObject* object = ObjectAt(MessagePoint(lParam));
+    const POINT p = MessagePoint(lParam);
+    TNCObject* object = ObjectAt(p);
     if (!object) {
         // A maximized window is not dragged by its caption.
         if (mForm.WindowState() == kWindowMaximized && mForm.Active() && wParam == HTCAPTION) {
@@ -358,44 +367,65 @@ bool TCaptionButtons::OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& res
         }
         return false;
     }
-    if (!mForm.Active())
-        SetForegroundWindow(mForm.Handle());
-    object->MouseDown();
-    if (mMenuBar && mMenuBar->IsItem(object))
-        mMenuBar->Open(*static_cast<TMenuBtn*>(object));
+    if (TWinSysButton* button = ButtonAt(p))
+        button->Press.Feed(TCaptionEvent::ceDown, true, IsSystemMenuAction(button->Spec().Action));
+    PressObject(*object);
     result = 0;
     return true;
+}
+
+void TCaptionButtons::PressObject(TNCObject& object)
+{
+    if (!mForm.Active())
+        SetForegroundWindow(mForm.Handle());
+    object.MouseDown();
+    if (mMenuBar && mMenuBar->IsItem(&object))
+        mMenuBar->Open(static_cast<TMenuBtn&>(object));
 }
 
 bool TCaptionButtons::OnNcLButtonUp(LPARAM lParam, LRESULT& result)
 {
     HideHint();
-    TNCObject* object = ObjectAt(MessagePoint(lParam));
-    if (!object)
+    const POINT p = MessagePoint(lParam);
+    TWinSysButton* under = ButtonAt(p);
+    // The press ends wherever the button goes up; only the button it began on acts.
+    TWinSysButton* acting = nullptr;
+    for (auto& b : mButtons) {
+        const bool here = b.get() == under;
+        const unsigned effects = b->Press.Feed(here ? TCaptionEvent::ceUp : TCaptionEvent::ceUpElsewhere, false,
+                                               IsSystemMenuAction(b->Spec().Action));
+        if (here && (effects & cfAct))
+            acting = b.get();
+    }
+    if (!ObjectAt(p))
         return false;
     result = 0;
-    TWinSysButton* button = ButtonAt(MessagePoint(lParam));
-    // Only the button the press started on acts: pressing one button and
-    // letting go over another does nothing.
-    if (button && button == HotObject() && button->State == kStatePressed) {
-        button->MouseUp();
-        DoAction(*button);
+    if (acting) {
+        acting->MouseUp();
+        DoAction(*acting);
     }
     return true;
 }
 
 bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    TWinSysButton* button = ButtonAt(MessagePoint(lParam));
-    if (button && (button->Spec().Action == kActSysMenu || button->Spec().Action == kActSysMenuIcon)) {
-        mForm.EnableTimer(false);
-        PostSysCommand(SC_CLOSE);
+    const POINT p = MessagePoint(lParam);
+    if (TWinSysButton* button = ButtonAt(p)) {
+        HideHint();
+        const unsigned effects =
+            button->Press.Feed(TCaptionEvent::ceDoubleClick, true, IsSystemMenuAction(button->Spec().Action));
+        if (effects & cfClose) {
+            mForm.EnableTimer(false);
+            PostSysCommand(SC_CLOSE);
+        } else {
+            // The second click of two quick ones on another button is a press of its own.
+            PressObject(*button);
+        }
         result = 0;
         return true;
     }
-    // The second click of two quick ones on another button, or on a menu-bar
-    // item (the first one's menu has closed by now), is a press of its own.
-    if (button || (mMenuBar && mMenuBar->ItemAt(MessagePoint(lParam))))
+    // On a menu-bar item (the first click's menu has closed by now) it opens again.
+    if (mMenuBar && mMenuBar->ItemAt(p))
         return OnNcLButtonDown(wParam, lParam, result);
     if (wParam != HTCAPTION)
         return false;
@@ -540,12 +570,8 @@ void TCaptionButtons::Maximize()
 void TCaptionButtons::Minimize()
 {
     mForm.SetWindowState(kWindowMinimized);
-    // The minimized caption is the system's again, with its menu.
-    const unsigned set = mForm.CaptionButtonSet();
-    if ((set & kCbSysMenu) && !(set & kCbKeepStyle)) {
-        HWND wnd = mForm.Handle();
-        SetWindowLongPtrW(wnd, GWL_STYLE, GetWindowLongPtrW(wnd, GWL_STYLE) | WS_SYSMENU);
-    }
+    // The form puts its system menu style back when this command reaches it
+    // (the minimized caption is the system's again, with its menu).
     PostSysCommand(SC_MINIMIZE);
 }
 

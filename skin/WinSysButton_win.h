@@ -32,6 +32,9 @@ public:
     const TSysButtonSpec& Spec() const { return mSpec; }
     const TBitmap& Image() const { return *mImage; }
     void Paint() override;
+    int EnterState() override;
+    // The press as the mouse messages have fed it.
+    TCaptionButtonState Press;
 
 private:
     TCaptionButtons& mButtons;
@@ -103,6 +106,7 @@ private:
 
     bool OnNcMouseMove(LPARAM lParam, LRESULT& result);
     bool OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void PressObject(TNCObject& object);
     bool OnNcLButtonUp(LPARAM lParam, LRESULT& result);
     bool OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);

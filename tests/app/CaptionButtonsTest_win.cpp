@@ -126,6 +126,23 @@ TEST_F(SkinnedCaption, HoverPressAndLeaveRepaintTheirFramesAndALeavingPressDoesN
     EXPECT_TRUE(IsWindowVisible(wnd)) << "a press that left the button closed the window";
 }
 
+// As with the system's caption buttons: a press dragged off the button and
+// back onto it is pressed again and acts when released there.
+TEST_F(SkinnedCaption, PressDraggedOffAndBackOnActsOnRelease)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    MouseMove(Centre(close->Rect));
+    MouseInput(MOUSEEVENTF_LEFTDOWN, Centre(close->Rect));
+    EXPECT_TRUE(ShowsFrame(*close, kStatePressed));
+    MouseMove(CaptionMiddle());
+    EXPECT_TRUE(ShowsFrame(*close, kStateNormal));
+    MouseMove(Centre(close->Rect));
+    EXPECT_TRUE(ShowsFrame(*close, kStatePressed)) << "not pressed again once back";
+    MouseInput(MOUSEEVENTF_LEFTUP, Centre(close->Rect));
+    EXPECT_TRUE(WindowClosed());
+}
+
 TEST_F(SkinnedCaption, ClickOnCloseClosesTheWindow)
 {
     const TWinSysButton* close = ButtonWithAction(kActClose);

@@ -278,6 +278,45 @@ TEST(CaptionIcon, GoesOnAnyBackgroundWithItsOwnAlphaAndNoKeyColour)
     EXPECT_EQ(small.Pixel(0, 0), clWhite);
 }
 
+TEST(CaptionButtonPress, SequencesOfOneButton)
+{
+    using E = TCaptionEvent;
+    struct Step {
+        E event;
+        bool leftDown;
+        unsigned effects;
+    };
+    struct Case {
+        const char* name;
+        bool icon;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"click", false, {{E::ceEnter, false, cfShowOver}, {E::ceDown, true, cfShowPressed},
+                          {E::ceUp, false, cfShowOver | cfAct}}},
+        {"off and back on, released over it", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceEnter, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct}}},
+        {"off and released elsewhere", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceUpElsewhere, false, cfNone}, {E::ceEnter, false, cfShowOver},
+          {E::ceUp, false, cfNone}}},
+        {"released outside the frame, unseen", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceEnter, false, cfShowOver}, {E::ceUp, false, cfNone}}},
+        {"pressed elsewhere, released over it", false, {{E::ceEnter, true, cfShowOver}, {E::ceUp, false, cfNone}}},
+        {"two quick clicks press twice", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct},
+          {E::ceDoubleClick, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct}}},
+        {"double click on the icon closes", true,
+         {{E::ceDown, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct}, {E::ceDoubleClick, true, cfClose},
+          {E::ceUp, false, cfNone}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCaptionButtonState state;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(state.Feed(c.steps[i].event, c.steps[i].leftDown, c.icon), c.steps[i].effects) << "step " << i;
+    }
+}
+
 // Two objects sharing a hot slot; paints are recorded as (name, state).
 class HotFixture : public testing::Test, public TNCOwner {
 protected:
