@@ -627,15 +627,16 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
         }
         if (key == VK_ESCAPE)
             return false;
+        // The menu loop takes a key message out of the queue by its kind once
+        // it has dealt with it: an Escape posted now would be taken in the
+        // arrow's place, and the loop would meet the same arrow again, for
+        // ever. So the loop is ended without a key message, and the arrow,
+        // left to the loop, does nothing in the bar's own popup.
         const std::vector<HWND> menus = OpenMenuWindows();
-        if (key == VK_LEFT && menus.size() <= 1) {
-            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msPrevious, false));
-            return mSwitchTo >= 0;
-        }
-        if (key == VK_RIGHT && !HighlightHasSubMenu(menus)) {
-            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msNext, false));
-            return mSwitchTo >= 0;
-        }
+        if (key == VK_LEFT && menus.size() <= 1)
+            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msPrevious, false), TSwitchBy::sbKey);
+        else if (key == VK_RIGHT && !HighlightHasSubMenu(menus))
+            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msNext, false), TSwitchBy::sbKey);
         return false;
     }
     case WM_SYSKEYUP:
@@ -650,7 +651,7 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
         mLastCursor = cursor;
         if (TMenuBtn* item = ItemAt(mForm.WindowPoint(cursor)))
             if (item->Index != mOpenIndex && item->Enabled && item->SubMenu)
-                SwitchTo(item->Index);
+                SwitchTo(item->Index, TSwitchBy::sbMouse);
         return false;
     }
     default:
@@ -658,13 +659,18 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
     }
 }
 
-void TWinSkinMenu::SwitchTo(int index)
+void TWinSkinMenu::SwitchTo(int index, TSwitchBy by)
 {
     if (index < 0 || index == mOpenIndex)
         return;
     mSwitchTo = index;
+    if (by == TSwitchBy::sbKey) {
+        EndMenu();
+        return;
+    }
     // One Escape per open level ends the menu loop; the loop in Open then
-    // drops the new item's menu. (EndMenu can leave the loop waiting.)
+    // drops the new item's menu. (EndMenu can leave the loop waiting for a
+    // message while the mouse rests.)
     for (HWND menu : OpenMenuWindows())
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, kSwitchEscape);
 }

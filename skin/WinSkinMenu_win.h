@@ -140,7 +140,8 @@ public:
 private:
     static LRESULT CALLBACK MenuLoopHook(int code, WPARAM wParam, LPARAM lParam);
     bool OnMenuLoopMessage(const MSG& msg);
-    void SwitchTo(int index);
+    enum class TSwitchBy { sbKey, sbMouse };
+    void SwitchTo(int index, TSwitchBy by);
     TMenuBarSkin BarSkin() const;
     void DrawItemText(HDC dc, const TMenuBtn& item, const RECT& rect) const;
 

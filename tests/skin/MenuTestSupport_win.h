@@ -7,8 +7,13 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace orlent::test {
 
@@ -95,6 +100,53 @@ private:
     std::function<bool()> mStep;
     UINT_PTR mTimer = 0;
     bool mDone = false;
+};
+
+// Ends a menu loop of this thread that hangs: from `after` on, another
+// thread posts Escape to every open menu window of this one until the
+// watchdog goes. A loop stuck on one message never runs the robot's timer,
+// so the test would otherwise hang instead of failing.
+class MenuWatchdog {
+public:
+    explicit MenuWatchdog(std::chrono::milliseconds after) : mThreadId(GetCurrentThreadId())
+    {
+        mThread = std::thread([this, after] {
+            std::unique_lock lock(mMutex);
+            if (mCondition.wait_for(lock, after, [this] { return mStop; }))
+                return;
+            while (!mCondition.wait_for(lock, std::chrono::milliseconds(200), [this] { return mStop; })) {
+                ++Fired;
+                EnumThreadWindows(
+                    mThreadId,
+                    [](HWND wnd, LPARAM) -> BOOL {
+                        if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd))
+                            PostMessageW(wnd, WM_KEYDOWN, VK_ESCAPE, 0);
+                        return TRUE;
+                    },
+                    0);
+            }
+        });
+    }
+    ~MenuWatchdog()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mStop = true;
+        }
+        mCondition.notify_all();
+        mThread.join();
+    }
+    MenuWatchdog(const MenuWatchdog&) = delete;
+    MenuWatchdog& operator=(const MenuWatchdog&) = delete;
+    // Times it had to step in.
+    std::atomic<int> Fired{0};
+
+private:
+    DWORD mThreadId;
+    std::mutex mMutex;
+    std::condition_variable mCondition;
+    bool mStop = false;
+    std::thread mThread;
 };
 
 // A robot step that counts every menu it finds open and closes it; with

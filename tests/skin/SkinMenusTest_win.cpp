@@ -616,6 +616,38 @@ TEST_F(MenuBar, AltLetterOpensItsItemAndArrowsSkipTheDisabledOne)
     EXPECT_EQ(shown, (std::vector<HMENU>{view, file}));
 }
 
+// The arrow keys as the keyboard gives them, not posted: Left from View
+// skips the disabled Edit to File, Right from File's plain first entry goes
+// on to View; the menu loop never spins on a key it was told is handled.
+TEST_F(MenuBar, RealArrowKeysMoveToTheNeighbouringItemsMenu)
+{
+    MenuWatchdog watchdog(std::chrono::seconds(5));
+    std::vector<HMENU> shown;
+    std::size_t keyed = 0;
+    MenuRobot robot([&] {
+        HMENU menu = OpenSubMenu();
+        if (!menu)
+            return false;
+        if (shown.empty() || shown.back() != menu)
+            shown.push_back(menu);
+        if (shown.size() == 3) {
+            CloseMenu(OpenMenuWindow());
+            return true;
+        }
+        if (keyed < shown.size()) {
+            const WORD key = shown.size() == 1 ? VK_LEFT : VK_RIGHT;
+            KeyInput(key, false);
+            KeyInput(key, true);
+            keyed = shown.size();
+        }
+        return false;
+    });
+    AltKey('V');
+    PumpUntil([&] { return (shown.size() == 3 || watchdog.Fired > 0) && !OpenMenuWindow(); }, 8000);
+    EXPECT_EQ(watchdog.Fired, 0) << "the menu loop hung on an arrow key";
+    EXPECT_EQ(shown, (std::vector<HMENU>{view, file, view}));
+}
+
 TEST_F(MenuBar, F10OpensTheFirstItem)
 {
     HMENU shown = nullptr;
