@@ -134,13 +134,15 @@ int StateButtonFrame(const TSysButtonSpec& b, bool enabled, int state)
     return state;
 }
 
-std::wstring_view CaptionButtonHint(int action)
+std::wstring_view CaptionButtonHint(int action, int windowState)
 {
-    switch (action) {
-    case 0: case 9: case 62: return L"Close";
-    case 1: case 22: return L"Maximize";
-    case 2: case 7: case 23: case 60: return L"Minimize";
-    case 8: case 61: return L"Restore";
+    switch (CaptionButtonCommand(action)) {
+    case TButtonCommand::bcClose:
+    case TButtonCommand::bcMdiClose: return L"Close";
+    case TButtonCommand::bcMaximize: return windowState == kWindowMaximized ? L"Restore" : L"Maximize";
+    case TButtonCommand::bcMinimize: return windowState == kWindowMinimized ? L"Restore" : L"Minimize";
+    case TButtonCommand::bcMdiMinimize: return L"Minimize";
+    case TButtonCommand::bcMdiRestore: return L"Restore";
     default: return {};
     }
 }

@@ -137,8 +137,10 @@ struct TIconPicture {
 // Draws the icon onto target with its top-left corner at (x, y).
 void DrawIconPicture(TBitmap& target, int x, int y, const TIconPicture& icon);
 
-// The hint of a caption button by action; empty for actions without one.
-std::wstring_view CaptionButtonHint(int action);
+// The hint of a caption button: what a click does now, by its action and
+// the window's state (the maximize button of a maximized window restores);
+// empty for actions without one.
+std::wstring_view CaptionButtonHint(int action, int windowState);
 
 // What a click on a caption button does.
 enum class TButtonCommand {

@@ -675,7 +675,7 @@ void TCaptionButtons::Tick()
         return;
     switch (mHint.Tick(kFrameTimerInterval, kDefaultHintPause, kDefaultHintHidePause)) {
     case THintStep::hsShow: {
-        const std::wstring_view text = CaptionButtonHint(button->Spec().Action);
+        const std::wstring_view text = CaptionButtonHint(button->Spec().Action, mForm.WindowState());
         if (text.empty())
             break;
         RECT window;

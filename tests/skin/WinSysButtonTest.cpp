@@ -236,8 +236,22 @@ TEST(CaptionButtonActions, CommandsAndHints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         EXPECT_EQ(CaptionButtonCommand(c.action), c.command);
-        EXPECT_EQ(CaptionButtonHint(c.action), c.hint);
+        EXPECT_EQ(CaptionButtonHint(c.action, kWindowNormal), c.hint);
     }
+    // The hint says what a click does now: the maximize button of a maximized
+    // window restores it, as does the minimize button of a minimized one.
+    struct StateCase {
+        int action;
+        int state;
+        const wchar_t* hint;
+    };
+    const StateCase states[] = {
+        {1, kWindowMaximized, L"Restore"},  {22, kWindowMaximized, L"Restore"}, {1, kWindowMinimized, L"Maximize"},
+        {2, kWindowMinimized, L"Restore"},  {23, kWindowMinimized, L"Restore"}, {2, kWindowMaximized, L"Minimize"},
+        {0, kWindowMaximized, L"Close"},    {60, kWindowMinimized, L"Minimize"}, {61, kWindowMaximized, L"Restore"},
+    };
+    for (const StateCase& c : states)
+        EXPECT_EQ(CaptionButtonHint(c.action, c.state), c.hint) << c.action << " in state " << c.state;
 }
 
 // One pixel each: opaque red, a half-transparent blue edge, a clear corner,
