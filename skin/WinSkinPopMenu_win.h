@@ -7,6 +7,8 @@
 #include "skin/SkinManage.h"
 #include "skin/WinSkinData_win.h"
 
+#include "framework/WindowSubclass_win.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -40,14 +42,14 @@ private:
 class TWinSkinPopMenu {
 public:
     TWinSkinPopMenu(HWND wnd, TSkinData& data);
-    virtual ~TWinSkinPopMenu();
+    virtual ~TWinSkinPopMenu() = default;
     TWinSkinPopMenu(const TWinSkinPopMenu&) = delete;
     TWinSkinPopMenu& operator=(const TWinSkinPopMenu&) = delete;
 
     HWND Handle() const { return mWnd; }
     // Lets go of the window before it goes away.
-    void Detach();
-    bool Attached() const { return mOldProc != nullptr; }
+    void Detach() { mSubclass.Remove(); }
+    bool Attached() const { return mSubclass.Installed(); }
     bool FromMenuBar = false;
 
     // The border as it is composed for a window of that size (empty without
@@ -55,15 +57,14 @@ public:
     TBitmap ComposeBorder(int width, int height) const;
 
 private:
-    static LRESULT CALLBACK PopupWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam) { return mSubclass.CallOld(msg, wParam, lParam); }
     bool PaintBorder(HDC dc);
     bool HasFrame() const;
 
     HWND mWnd;
     TSkinData& mData;
-    WNDPROC mOldProc = nullptr;
+    TWindowSubclass mSubclass;
 };
 
 // The painter for a new popup-menu window, or none when the menu keeps the

@@ -192,6 +192,48 @@ TEST_F(SkinMenus, PopupWindowGetsTheSkinBorderAndLetsGoWhenDestroyed)
     EXPECT_FALSE(taker.Painters.front()->Attached());
 }
 
+// A layer that subclassed the menu window after the painter keeps its chain
+// when the painter lets go early: the menu's own procedure still answers
+// through it (cut out, the menu would fall back to the default procedure).
+WNDPROC gLayerOld = nullptr;
+int gLayerMessages = 0;
+LRESULT CALLBACK LayerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++gLayerMessages;
+    return CallWindowProcW(gLayerOld, wnd, msg, wParam, lParam);
+}
+
+TEST_F(SkinMenus, PopupPainterLettingGoUnderALaterLayerKeepsTheMenuWorking)
+{
+    TestWindow owner;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Only");
+    PopupTaker taker(data);
+    HMENU answered = nullptr;
+    bool ours = true;
+    gLayerMessages = 0;
+    {
+        MenuRobot robot([&] {
+            HWND popup = OpenMenuWindow();
+            if (!popup || taker.Painters.empty())
+                return false;
+            gLayerOld = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(popup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayerProc)));
+            taker.Painters.front()->Detach();
+            ours = taker.Painters.front()->Attached();
+            answered = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+            CloseMenu(popup);
+            return true;
+        });
+        TrackPopupMenu(menu, TPM_RETURNCMD, 120, 120, 0, owner.Handle, nullptr);
+    }
+    DestroyMenu(menu);
+    Pump();
+    EXPECT_FALSE(ours);
+    EXPECT_GT(gLayerMessages, 0);
+    EXPECT_EQ(answered, menu);
+}
+
 TEST_F(SkinMenus, PopupWindowAlreadySkinnedIsNotTakenTwice)
 {
     TestWindow owner;
