@@ -422,7 +422,7 @@ void TWinSkinMenu::Release()
     mMenu = nullptr;
     // While a menu is open its item is still on the stack of Open, which
     // lets go of the items itself when the loop returns.
-    if (!mTracking)
+    if (!mInMenuLoop)
         mItems.clear();
 }
 
@@ -561,7 +561,7 @@ void TWinSkinMenu::Open(TMenuBtn& first)
             item.MouseDown();
         mOpenIndex = index;
         mSwitchTo = -1;
-        mTracking = true;
+        mInMenuLoop = true;
         mFirstLoopMessage = true;
         GetCursorPos(&mLastCursor);
         RECT window;
@@ -582,7 +582,7 @@ void TWinSkinMenu::Open(TMenuBtn& first)
                 UnhookWindowsHookEx(hook);
             gTrackingBar = previous;
         }
-        mTracking = false;
+        mInMenuLoop = false;
         mOpenIndex = -1;
         if (mOwner.HotObject() == &item)
             item.MouseLeave();
@@ -639,10 +639,6 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
             SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msNext, false), TSwitchBy::sbKey);
         return false;
     }
-    case WM_SYSKEYUP:
-        if (msg.wParam == VK_MENU)
-            mTracking = false;
-        return false;
     case WM_MOUSEMOVE: {
         POINT cursor;
         GetCursorPos(&cursor);

@@ -130,7 +130,10 @@ public:
     // current message is done (a mouse press on it is posted); false when
     // none matches.
     bool OpenByAccelerator(wchar_t ch);
-    bool Tracking() const { return mTracking; }
+    // While Open runs the menu loop: the bar and its items must outlive it,
+    // even when the window goes away from inside the loop. (Whether the frame
+    // counts as tracking a menu is the engine's menu note, TEngineMenuScope.)
+    bool InMenuLoop() const { return mInMenuLoop; }
     TNCOwner* Owner() const;
 
     // What a repaint of the item in its state puts on screen.
@@ -151,7 +154,7 @@ private:
     std::vector<std::unique_ptr<TMenuBtn>> mItems;
     TRect mBand;          // window coordinates of the last paint
     TBitmap mBandBack;    // the band's background of the last paint
-    bool mTracking = false;
+    bool mInMenuLoop = false;
     int mOpenIndex = -1;
     int mSwitchTo = -1;
     bool mFirstLoopMessage = false;

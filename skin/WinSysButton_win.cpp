@@ -159,7 +159,7 @@ void TCaptionButtons::Release()
     HideHint();
     if (mMenuBar) {
         mMenuBar->Release();
-        if (mMenuBar->Tracking())
+        if (mMenuBar->InMenuLoop())
             mReleasedMenuBar = std::move(mMenuBar);
     }
     mMenuBar.reset();

@@ -573,23 +573,65 @@ protected:
 
 // The window destroyed from inside its bar menu's loop (as a posted close
 // would) ends the menu; the bar that opened it is let go only once the
-// loop has returned into it, and the frame gives everything back.
+// loop has returned into it, and the frame gives everything back. Opened by
+// Alt+letter, Alt is released while the menu is open: the bar still knows
+// its loop is running.
 TEST_F(MenuBar, WindowDestroyedWhileItsMenuIsOpen)
 {
-    HWND wnd = window->Handle;
-    bool destroyed = false;
-    MenuRobot robot([&] {
-        if (!OpenMenuWindow())
-            return false;
-        DestroyWindow(wnd);
-        destroyed = true;
-        return true;
-    });
-    LeftClick(Centre(Item(0).Rect));
-    EXPECT_TRUE(PumpUntil([&] { return destroyed && !OpenMenuWindow(); }));
-    EXPECT_FALSE(IsWindow(wnd));
-    EXPECT_EQ(skin->CaptionButtons().MenuBar(), nullptr);
-    EXPECT_EQ(skin->SkinState(), ssDestroyed);
+    struct Case {
+        const char* name;
+        bool holdAlt;  // Alt is held until the menu is open and let go inside its loop
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"click", false, [this] { LeftClick(Centre(Item(0).Rect)); }},
+        {"Alt+F", true, [] {
+             KeyInput(VK_MENU, false);
+             KeyInput('F', false);
+             KeyInput('F', true);
+         }},
+        // Released with no other key in between, Alt goes up as a system key:
+        // this input system gives that only outside a menu loop, so the
+        // message is posted into the loop as it would arrive there.
+        {"Alt+F, Alt up as a system key", true, [] {
+             KeyInput(VK_MENU, false);
+             KeyInput('F', false);
+             KeyInput('F', true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window) {
+            Skin(std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view)));
+            bar = skin->CaptionButtons().MenuBar();
+            ASSERT_NE(bar, nullptr);
+        }
+        HWND wnd = window->Handle;
+        bool destroyed = false, inLoop = false, altReleased = false;
+        MenuRobot robot([&] {
+            if (!OpenMenuWindow())
+                return false;
+            if (c.holdAlt && !altReleased) {
+                KeyInput(VK_MENU, true);
+                if (std::string_view(c.name).ends_with("system key"))
+                    PostMessageW(OpenMenuWindow(), WM_SYSKEYUP, VK_MENU, 0xC0380001);
+                altReleased = true;
+                return false;  // the release reaches the menu loop before the next tick
+            }
+            inLoop = bar->InMenuLoop();
+            DestroyWindow(wnd);
+            destroyed = true;
+            return true;
+        });
+        c.open();
+        EXPECT_TRUE(PumpUntil([&] { return destroyed && !OpenMenuWindow(); }));
+        EXPECT_TRUE(inLoop);
+        EXPECT_FALSE(IsWindow(wnd));
+        EXPECT_EQ(skin->CaptionButtons().MenuBar(), nullptr);
+        EXPECT_EQ(skin->SkinState(), ssDestroyed);
+        skin.reset();
+        window.reset();
+    }
 }
 
 TEST_F(MenuBar, TheBandReplacesTheSystemBarAndIsDrawnFromTheSkin)
