@@ -293,7 +293,8 @@ std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items
 inline bool IsOldNt(const TPlatformVersion& v) { return v.Nt && v.Major < 5; }
 
 // Menu commands that the frame re-posts as system commands when they come as
-// WM_COMMAND.
+// WM_COMMAND: exactly these identifiers, so an application's own command
+// that only shares their upper bits (0xF001) stays a command.
 bool IsRepostedSystemCommand(unsigned id);
 
 } // namespace orlent

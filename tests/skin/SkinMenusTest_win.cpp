@@ -448,6 +448,19 @@ TEST_F(SystemMenu, AGreyedItemsGlyphIsGrey)
     }
 }
 
+// A system command chosen from a menu arrives as WM_COMMAND and is posted on
+// as the system command; an application's command that merely shares the
+// upper bits of one stays a command of the window.
+TEST_F(SystemMenu, SystemCommandsAsMenuCommandsAreRepostedOthersPassOn)
+{
+    SendMessageW(window.Handle, WM_COMMAND, SC_CLOSE, 0);
+    SendMessageW(window.Handle, WM_COMMAND, SC_CLOSE + 1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !window.SysCommands.empty(); }));
+    Pump();
+    EXPECT_EQ(window.SysCommands, std::vector<WPARAM>{SC_CLOSE});
+    EXPECT_EQ(window.Commands, std::vector<WORD>{SC_CLOSE + 1});
+}
+
 // Only clicks on the icon make a double click: the menu opened again at
 // once (by the keyboard or a right click) opens, and nothing closes.
 TEST_F(SystemMenu, OpeningAgainWithinTheDoubleClickTimeOpensAgain)
