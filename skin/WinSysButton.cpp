@@ -16,7 +16,7 @@ bool AnySizeBox(const TButtonWindow& w) { return Has(w.CaptionButtons, kCbMinimi
 
 bool PlainDialogFrame(const TButtonWindow& w) { return w.BorderKind == kBorderDialog && !w.DialogClass; }
 
-// Align values of the placement table.
+// Align values: where a button sits (PlaceCaptionButton).
 constexpr int kAlignLeft = 0;
 constexpr int kAlignRight = 1;
 constexpr int kAlignBeforeText = 2;
@@ -30,7 +30,7 @@ constexpr int kFramesWithDisabled = 4;
 
 } // namespace
 
-TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& b)
+TSysButtonFields SysButtonFields(const TDataSkinSysButton& b)
 {
     return {b.Action, b.Align, b.Xcoord, b.Ycoord, b.Visibility, b.Visibility1, b.Frame, b.Image.Width(),
             b.Image.Height()};
@@ -41,16 +41,16 @@ bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow&
     const bool maximized = w.WindowState == kWindowMaximized;
     const bool sysMenu = Has(w.CaptionButtons, kCbSysMenu);
     switch (code) {
-    case 0: return true;
-    case 1: return maximized;
-    case 2: return !maximized;
-    case 3: return w.Active;
-    case 4: return !w.Active;
-    case 6:
-    case 8: return AnySizeBox(w) && (second || sysMenu);
-    case 7: return !Has(w.CaptionButtons, kCbMaximize);
-    case 9: return !Has(w.CaptionButtons, kCbMinimize);
-    case 10: return Has(w.CaptionButtons, kCbHelp) && (second || !AnySizeBox(w));
+    case kVisAlways: return true;
+    case kVisMaximized: return maximized;
+    case kVisNotMaximized: return !maximized;
+    case kVisActive: return w.Active;
+    case kVisInactive: return !w.Active;
+    case kVisSizeBox:
+    case kVisSizeBox2: return AnySizeBox(w) && (second || sysMenu);
+    case kVisNoMaximizeBox: return !Has(w.CaptionButtons, kCbMaximize);
+    case kVisNoMinimizeBox: return !Has(w.CaptionButtons, kCbMinimize);
+    case kVisHelpOnly: return Has(w.CaptionButtons, kCbHelp) && (second || !AnySizeBox(w));
     case kVisMdiChild: return w.MdiChildMaximized;
     case kVisPlainDialog: return PlainDialogFrame(w);
     default: break;
@@ -62,7 +62,7 @@ bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow&
     return false;
 }
 
-TButtonShow CaptionButtonShow(const TSysButtonSpec& b, const TButtonWindow& w)
+TButtonShow CaptionButtonShow(const TSysButtonFields& b, const TButtonWindow& w)
 {
     TButtonShow show;
     show.Visible = VisibilityCodeHolds(b.Visibility, false, b.Action, w) &&
@@ -86,11 +86,11 @@ TButtonShow CaptionButtonShow(const TSysButtonSpec& b, const TButtonWindow& w)
     return show;
 }
 
-int ButtonFrameCount(const TSysButtonSpec& b) { return std::max(1, b.FrameCount); }
+int ButtonFrameCount(const TSysButtonFields& b) { return std::max(1, b.FrameCount); }
 
-TButtonSize ButtonSize(const TSysButtonSpec& b) { return {b.ImageWidth / ButtonFrameCount(b), b.ImageHeight}; }
+TButtonSize ButtonSize(const TSysButtonFields& b) { return {b.ImageWidth / ButtonFrameCount(b), b.ImageHeight}; }
 
-TRect PlaceCaptionButton(const TSysButtonSpec& b, const TButtonPlace& place)
+TRect PlaceCaptionButton(const TSysButtonFields& b, const TButtonPlace& place)
 {
     const TButtonSize size = ButtonSize(b);
     int left = b.Xcoord;
@@ -118,14 +118,14 @@ TRect PlaceCaptionButton(const TSysButtonSpec& b, const TButtonPlace& place)
     return {left, top, left + size.Width, top + size.Height};
 }
 
-int StripButtonFrame(const TSysButtonSpec& b, bool enabled, bool active)
+int StripButtonFrame(const TSysButtonFields& b, bool enabled, bool active)
 {
     if (b.Visibility == kVisMdiChild)
         return 0;
     return ButtonFrameCount(b) >= kFramesWithDisabled && (!active || !enabled) ? kFrameDisabled : 1;
 }
 
-int StateButtonFrame(const TSysButtonSpec& b, bool enabled, int state)
+int StateButtonFrame(const TSysButtonFields& b, bool enabled, int state)
 {
     if (!enabled)
         return ButtonFrameCount(b) >= kFramesWithDisabled ? kFrameDisabled : 1;
@@ -156,13 +156,13 @@ TButtonCommand CaptionButtonCommand(int action)
 {
     switch (action) {
     case kActClose: return TButtonCommand::bcClose;
-    case 1: case 22: return TButtonCommand::bcMaximize;
-    case 2: case 23: return TButtonCommand::bcMinimize;
-    case 3: case 11: case 12: return TButtonCommand::bcSystemMenu;
+    case kActMaximize: case kActMaximize2: return TButtonCommand::bcMaximize;
+    case kActMinimize: case kActMinimize2: return TButtonCommand::bcMinimize;
+    case kActSysMenu: case kActSysMenuIcon: case kActSysMenu2: return TButtonCommand::bcSystemMenu;
     case kActHelp: return TButtonCommand::bcHelp;
-    case 7: case 60: return TButtonCommand::bcMdiMinimize;
-    case 8: case 61: return TButtonCommand::bcMdiRestore;
-    case 9: case 62: return TButtonCommand::bcMdiClose;
+    case kActMdiMinimize: case kActMdiMinimize2: return TButtonCommand::bcMdiMinimize;
+    case kActMdiRestore: case kActMdiRestore2: return TButtonCommand::bcMdiRestore;
+    case kActMdiClose: case kActMdiClose2: return TButtonCommand::bcMdiClose;
     default: return TButtonCommand::bcApplication;
     }
 }

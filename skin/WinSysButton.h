@@ -33,20 +33,39 @@ inline constexpr unsigned kScKeyMenu = 0xF100;
 inline constexpr unsigned kScRestore = 0xF120;
 inline constexpr unsigned kScContextHelp = 0xF180;
 
-// Visibility codes with a meaning of their own.
+// Visibility codes: when a button of the skin's list shows. Each button has
+// two (Visibility, Visibility1), read by VisibilityCodeHolds.
+inline constexpr int kVisAlways = 0;
+inline constexpr int kVisMaximized = 1;
+inline constexpr int kVisNotMaximized = 2;
+inline constexpr int kVisActive = 3;
+inline constexpr int kVisInactive = 4;
+inline constexpr int kVisSizeBox = 6;       // a minimize or maximize box (and, first code, a system menu)
+inline constexpr int kVisNoMaximizeBox = 7;
+inline constexpr int kVisSizeBox2 = 8;      // the same as 6
+inline constexpr int kVisNoMinimizeBox = 9;
+inline constexpr int kVisHelpOnly = 10;     // a help box (and, first code, no minimize or maximize box)
 inline constexpr int kVisMdiChild = 100;
 inline constexpr int kVisPlainDialog = 200;
 inline constexpr int kVisAskFirst = 1000;
 inline constexpr int kVisAskLast = 2000;
 
-// Caption-button actions.
+// Caption-button actions: what a click on the button does (CaptionButtonCommand).
 inline constexpr int kActClose = 0;
 inline constexpr int kActMaximize = 1;
 inline constexpr int kActMinimize = 2;
 inline constexpr int kActSysMenu = 3;
 inline constexpr int kActHelp = 4;
+inline constexpr int kActMdiMinimize = 7;  // the buttons of the active MDI child
+inline constexpr int kActMdiRestore = 8;
+inline constexpr int kActMdiClose = 9;
 inline constexpr int kActSysMenuIcon = 11;
 inline constexpr int kActSysMenu2 = 12;
+inline constexpr int kActMaximize2 = 22;   // second codes for the same buttons
+inline constexpr int kActMinimize2 = 23;
+inline constexpr int kActMdiMinimize2 = 60;
+inline constexpr int kActMdiRestore2 = 61;
+inline constexpr int kActMdiClose2 = 62;
 
 // Frames of a caption button image: 1 normal, 2 pressed, 3 mouse over, 4 disabled.
 inline constexpr int kStateNormal = 1;
@@ -67,7 +86,7 @@ struct TButtonWindow {
 };
 
 // The skin button fields the rules read.
-struct TSysButtonSpec {
+struct TSysButtonFields {
     int Action = 0;
     int Align = 0;
     int Xcoord = 0;
@@ -78,10 +97,11 @@ struct TSysButtonSpec {
     int ImageWidth = 0;
     int ImageHeight = 0;
 };
-TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& button);
+TSysButtonFields SysButtonFields(const TDataSkinSysButton& button);
 
-// One of the two visibility codes, by the table; `second` picks the column
-// of Visibility1.
+// Whether one visibility code holds for the window (the kVis* codes above;
+// 201 to 999 always, 1000 to 2000 as the window answers, others never);
+// `second` reads it as the button's Visibility1, which asks less.
 bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow& window);
 
 struct TButtonShow {
@@ -91,16 +111,16 @@ struct TButtonShow {
 };
 // Both codes, then the rules by action (close needs a system menu, maximize
 // and minimize their box, the icon is never on a dialog frame).
-TButtonShow CaptionButtonShow(const TSysButtonSpec& button, const TButtonWindow& window);
+TButtonShow CaptionButtonShow(const TSysButtonFields& button, const TButtonWindow& window);
 
 // A frame count below 1 counts as 1, so a skin with a bad count never divides by 0.
-int ButtonFrameCount(const TSysButtonSpec& button);
+int ButtonFrameCount(const TSysButtonFields& button);
 struct TButtonSize {
     int Width = 0;
     int Height = 0;
 };
 // Size of one frame: image width div frame count by image height.
-TButtonSize ButtonSize(const TSysButtonSpec& button);
+TButtonSize ButtonSize(const TSysButtonFields& button);
 
 // What placement reads of the frame.
 struct TButtonPlace {
@@ -110,13 +130,13 @@ struct TButtonPlace {
     int MdiBlockWidth = 0; // width of the skin's MDI child button block, 0 without
 };
 // The button's rectangle in window coordinates by its Align.
-TRect PlaceCaptionButton(const TSysButtonSpec& button, const TButtonPlace& place);
+TRect PlaceCaptionButton(const TSysButtonFields& button, const TButtonPlace& place);
 
 // Frame to draw in a full caption-strip paint; 0: not drawn in the strip
 // (the buttons of a maximized MDI child go into the menu bar).
-int StripButtonFrame(const TSysButtonSpec& button, bool enabled, bool active);
+int StripButtonFrame(const TSysButtonFields& button, bool enabled, bool active);
 // Frame to draw when the button alone is repainted in the given state.
-int StateButtonFrame(const TSysButtonSpec& button, bool enabled, int state);
+int StateButtonFrame(const TSysButtonFields& button, bool enabled, int state);
 
 // Draws `source` onto target at (x, y), leaving its magenta pixels out.
 void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src);

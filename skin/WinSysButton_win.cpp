@@ -91,11 +91,11 @@ TBitmap IconOver(HICON icon, int w, int h, TColor background)
 
 TWinSysButton::TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& skin, const TBitmap* image,
                              int frameCount)
-    : TNCObject(owner), mButtons(owner), mSkin(skin), mImage(image), mSpec(SysButtonSpec(skin))
+    : TNCObject(owner), mButtons(owner), mSkin(skin), mImage(image), mFields(SysButtonFields(skin))
 {
-    mSpec.FrameCount = frameCount;
-    mSpec.ImageWidth = image->Width();
-    mSpec.ImageHeight = image->Height();
+    mFields.FrameCount = frameCount;
+    mFields.ImageWidth = image->Width();
+    mFields.ImageHeight = image->Height();
 }
 
 void TWinSysButton::Paint() { mButtons.PaintButton(*this); }
@@ -103,7 +103,7 @@ void TWinSysButton::Paint() { mButtons.PaintButton(*this); }
 int TWinSysButton::EnterState()
 {
     const bool leftDown = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-    return (Press.Feed(TCaptionEvent::ceEnter, leftDown, IsSystemMenuAction(Spec().Action)) & cfShowPressed)
+    return (Press.Feed(TCaptionEvent::ceEnter, leftDown, IsSystemMenuAction(Fields().Action)) & cfShowPressed)
                ? kStatePressed
                : kStateMouseOver;
 }
@@ -206,10 +206,10 @@ TButtonWindow TCaptionButtons::WindowFacts() const
 
 void TCaptionButtons::UpdateButton(TWinSysButton& button, const TButtonWindow& facts, const TButtonPlace& place)
 {
-    const TButtonShow show = CaptionButtonShow(button.Spec(), facts);
+    const TButtonShow show = CaptionButtonShow(button.Fields(), facts);
     button.Visible = show.Visible;
     button.Enabled = show.Enabled;
-    button.Rect = PlaceCaptionButton(button.Spec(), place);
+    button.Rect = PlaceCaptionButton(button.Fields(), place);
 }
 
 int TCaptionButtons::Reserve() const
@@ -217,7 +217,7 @@ int TCaptionButtons::Reserve() const
     const TButtonWindow facts = WindowFacts();
     std::vector<TCaptionButtonSlot> slots;
     for (const auto& b : mButtons)
-        slots.push_back({b->Spec().Align, b->Spec().Xcoord, CaptionButtonShow(b->Spec(), facts).Visible,
+        slots.push_back({b->Fields().Align, b->Fields().Xcoord, CaptionButtonShow(b->Fields(), facts).Visible,
                          !b->Image().Empty()});
     return CaptionReserve(slots);
 }
@@ -234,7 +234,7 @@ void TCaptionButtons::Draw(TBitmap& strip, const TCaptionLayout& caption)
         UpdateButton(*b, facts, place);
         if (!b->Visible || b->Image().Empty())
             continue;
-        const int frame = StripButtonFrame(b->Spec(), b->Enabled, facts.Active);
+        const int frame = StripButtonFrame(b->Fields(), b->Enabled, facts.Active);
         if (frame > 0)
             DrawFace(strip, *b, b->Rect, frame);
     }
@@ -262,7 +262,7 @@ void TCaptionButtons::DrawFace(TBitmap& target, const TWinSysButton& button, con
     if (&button.Image() == &mIcon && !mIconPicture.Empty())
         DrawIconPicture(target, at.Left, at.Top, mIconPicture);
     else
-        DrawCaptionButton(target, at, button.Image(), ButtonFrameCount(button.Spec()), frame);
+        DrawCaptionButton(target, at, button.Image(), ButtonFrameCount(button.Fields()), frame);
 }
 
 void TCaptionButtons::PaintButton(const TWinSysButton& button)
@@ -271,10 +271,10 @@ void TCaptionButtons::PaintButton(const TWinSysButton& button)
     // Only what the last full paint composed can be repainted alone; the
     // buttons of a maximized MDI child live in the menu bar.
     if (r.Width() <= 0 || r.Height() <= 0 || r.Bottom > mStripBack.Height() || button.Image().Empty() ||
-        button.Spec().Visibility == kVisMdiChild)
+        button.Fields().Visibility == kVisMdiChild)
         return;
     const TBitmap piece =
-        ComposeButtonPiece(button, StateButtonFrame(button.Spec(), button.Enabled, button.State));
+        ComposeButtonPiece(button, StateButtonFrame(button.Fields(), button.Enabled, button.State));
     HDC dc = GetWindowDC(mForm.Handle());
     if (!dc)
         return;
@@ -304,7 +304,7 @@ POINT TCaptionButtons::MessagePoint(LPARAM lParam) const
 TWinSysButton* TCaptionButtons::ButtonAt(POINT p)
 {
     for (auto& b : mButtons)
-        if (b->Visible && b->Spec().Action >= 0 && b->Contains(p.x, p.y))
+        if (b->Visible && b->Fields().Action >= 0 && b->Contains(p.x, p.y))
             return b.get();
     return nullptr;
 }
@@ -368,7 +368,7 @@ bool TCaptionButtons::OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& res
         return false;
     }
     if (TWinSysButton* button = ButtonAt(p))
-        button->Press.Feed(TCaptionEvent::ceDown, true, IsSystemMenuAction(button->Spec().Action));
+        button->Press.Feed(TCaptionEvent::ceDown, true, IsSystemMenuAction(button->Fields().Action));
     PressObject(*object);
     result = 0;
     return true;
@@ -393,7 +393,7 @@ bool TCaptionButtons::OnNcLButtonUp(LPARAM lParam, LRESULT& result)
     for (auto& b : mButtons) {
         const bool here = b.get() == under;
         const unsigned effects = b->Press.Feed(here ? TCaptionEvent::ceUp : TCaptionEvent::ceUpElsewhere, false,
-                                               IsSystemMenuAction(b->Spec().Action));
+                                               IsSystemMenuAction(b->Fields().Action));
         if (here && (effects & cfAct))
             acting = b.get();
     }
@@ -413,7 +413,7 @@ bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& r
     if (TWinSysButton* button = ButtonAt(p)) {
         HideHint();
         const unsigned effects =
-            button->Press.Feed(TCaptionEvent::ceDoubleClick, true, IsSystemMenuAction(button->Spec().Action));
+            button->Press.Feed(TCaptionEvent::ceDoubleClick, true, IsSystemMenuAction(button->Fields().Action));
         if (effects & cfClose) {
             mForm.EnableTimer(false);
             PostSysCommand(SC_CLOSE);
@@ -510,7 +510,7 @@ void TCaptionButtons::PostSysCommand(unsigned command)
 
 void TCaptionButtons::DoAction(const TWinSysButton& button)
 {
-    const int action = button.Spec().Action;
+    const int action = button.Fields().Action;
     switch (CaptionButtonCommand(action)) {
     case TButtonCommand::bcClose:
         if (HasCloseItem(mForm.SystemMenu())) {
@@ -675,7 +675,7 @@ void TCaptionButtons::Tick()
         return;
     switch (mHint.Tick(kFrameTimerInterval, kDefaultHintPause, kDefaultHintHidePause)) {
     case THintStep::hsShow: {
-        const std::wstring_view text = CaptionButtonHint(button->Spec().Action, mForm.WindowState());
+        const std::wstring_view text = CaptionButtonHint(button->Fields().Action, mForm.WindowState());
         if (text.empty())
             break;
         RECT window;

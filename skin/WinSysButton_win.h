@@ -29,7 +29,7 @@ public:
     TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& skin, const TBitmap* image, int frameCount);
 
     const TDataSkinSysButton& Skin() const { return mSkin; }
-    const TSysButtonSpec& Spec() const { return mSpec; }
+    const TSysButtonFields& Fields() const { return mFields; }
     const TBitmap& Image() const { return *mImage; }
     void Paint() override;
     int EnterState() override;
@@ -40,7 +40,7 @@ private:
     TCaptionButtons& mButtons;
     const TDataSkinSysButton& mSkin;
     const TBitmap* mImage;
-    TSysButtonSpec mSpec;
+    TSysButtonFields mFields;
 };
 
 class TCaptionButtons : public TNCOwner {

@@ -59,7 +59,7 @@ protected:
     const TWinSysButton* ButtonWithAction(int action)
     {
         for (const auto& b : Buttons().Buttons())
-            if (b->Spec().Action == action && b->Visible)
+            if (b->Fields().Action == action && b->Visible)
                 return b.get();
         return nullptr;
     }
@@ -103,7 +103,7 @@ TEST_F(SkinnedCaption, ShowsOnlyTheButtonsItsStylesAllow)
     std::vector<int> visible;
     for (const auto& b : Buttons().Buttons())
         if (b->Visible)
-            visible.push_back(b->Spec().Action);
+            visible.push_back(b->Fields().Action);
     // A fixed dialog-like window with a system menu: close and icon, no maximize or minimize.
     EXPECT_EQ(visible, (std::vector<int>{kActClose, kActSysMenu}));
     const TWinSysButton* close = ButtonWithAction(kActClose);

@@ -504,7 +504,7 @@ protected:
     const TWinSysButton* Button(int action) const
     {
         for (const auto& b : skin->CaptionButtons().Buttons())
-            if (b->Spec().Action == action)
+            if (b->Fields().Action == action)
                 return b.get();
         return nullptr;
     }

@@ -117,18 +117,18 @@ TEST(CaptionButtonVisibility, ActionRulesOnTopOfTheCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        TSysButtonSpec b;
+        TSysButtonFields b;
         b.Action = c.action;
         EXPECT_EQ(CaptionButtonShow(b, c.window), c.show);
     }
     // The icon stays hidden on a dialog frame whatever its codes say.
-    TSysButtonSpec icon;
+    TSysButtonFields icon;
     icon.Action = kActSysMenu;
     icon.Visibility = kVisPlainDialog;
     icon.Visibility1 = kVisPlainDialog;
     EXPECT_FALSE(CaptionButtonShow(icon, Window(kAllBoxes, kWindowNormal, true, kBorderDialog)).Visible);
     // Both columns must hold.
-    TSysButtonSpec restore;
+    TSysButtonFields restore;
     restore.Action = kActMaximize;
     restore.Visibility = 1;
     restore.Visibility1 = 6;
@@ -161,7 +161,7 @@ TEST(CaptionButtonPlacement, EveryAlign)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);
-        TSysButtonSpec b;
+        TSysButtonFields b;
         b.Align = c.align;
         b.Xcoord = c.x;
         b.Ycoord = c.y;
@@ -174,7 +174,7 @@ TEST(CaptionButtonPlacement, EveryAlign)
 
 TEST(CaptionButtonPlacement, BadFrameCountCountsAsOne)
 {
-    TSysButtonSpec b;
+    TSysButtonFields b;
     b.ImageWidth = 30;
     b.ImageHeight = 10;
     for (int frames : {0, -3, 1}) {
@@ -208,7 +208,7 @@ TEST(CaptionButtonFrames, StripAndSingleRepaint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << "/" << c.visibility << "/" << c.enabled << "/" << c.state);
-        TSysButtonSpec b;
+        TSysButtonFields b;
         b.FrameCount = c.frames;
         b.Visibility = c.visibility;
         EXPECT_EQ(StripButtonFrame(b, c.enabled, c.active), c.strip);
