@@ -95,9 +95,7 @@ std::vector<HWND> OpenMenuWindows()
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND wnd, LPARAM data) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(wnd, name, 16);
-            if (std::wstring_view(name) == L"#32768" && IsWindowVisible(wnd))
+            if (ClassNameOf(wnd) == kPopupMenuClassName && IsWindowVisible(wnd))
                 reinterpret_cast<std::vector<HWND>*>(data)->push_back(wnd);
             return TRUE;
         },
@@ -506,11 +504,9 @@ void TWinSkinMenu::PaintItem(const TMenuBtn& item)
     if (item.Rect.Width() <= 0 || item.Rect.Height() <= 0 || mBandBack.Empty())
         return;
     const TBitmap piece = ComposeItemPiece(item);
-    HDC dc = GetWindowDC(mForm.Handle());
-    if (!dc)
-        return;
-    PaintBitmap(dc, item.Rect.Left, item.Rect.Top, piece);
-    ReleaseDC(mForm.Handle(), dc);
+    WindowDC dc(mForm.Handle(), WindowDC::WholeWindow);
+    if (dc.get())
+        PaintBitmap(dc.get(), item.Rect.Left, item.Rect.Top, piece);
 }
 
 TMenuBtn* TWinSkinMenu::ItemAt(POINT p)

@@ -159,7 +159,6 @@ private:
     int mSwitchTo = -1;
     bool mFirstLoopMessage = false;
     POINT mLastCursor{};
-    HHOOK mHook = nullptr;
     UniqueFont mFont;
 };
 

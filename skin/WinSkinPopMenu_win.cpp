@@ -8,18 +8,14 @@
 #include "framework/Forms_win.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orlent {
 
 namespace {
 
-struct TEngineMenuNote {
-    int Kind = kMenuKindPopup;
-    bool FromMenuBar = false;
-    bool Open = false;
-};
 // Menus run on the one user-interface thread.
-TEngineMenuNote gNote;
+bool gEngineMenuOpen = false;
 
 // Width of the border strips drawn before the whole picture, so that the
 // frame shows at once even when the system paints the items late.
@@ -27,15 +23,10 @@ constexpr int kBorderStrip = 3;
 
 } // namespace
 
-int EngineMenuKind() { return gNote.Kind; }
-bool EngineMenuFromMenuBar() { return gNote.FromMenuBar; }
-bool EngineMenuOpen() { return gNote.Open; }
-void ResetEngineMenuKind() { gNote = TEngineMenuNote{}; }
+bool EngineMenuOpen() { return gEngineMenuOpen; }
 
-TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
-    : mKind(gNote.Kind), mFromMenuBar(gNote.FromMenuBar), mWasOpen(gNote.Open)
+TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar) : mWasOpen(std::exchange(gEngineMenuOpen, true))
 {
-    gNote = {kind, fromMenuBar, true};
     // The engine's menus open without notifications, so the manager learns
     // their kind here, before the menu window is created.
     if (TSkinManage* manager = TSkinManage::Instance()) {
@@ -44,7 +35,7 @@ TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
     }
 }
 
-TEngineMenuScope::~TEngineMenuScope() { gNote = {mKind, mFromMenuBar, mWasOpen}; }
+TEngineMenuScope::~TEngineMenuScope() { gEngineMenuOpen = mWasOpen; }
 
 TWinSkinPopMenu::TWinSkinPopMenu(HWND wnd, TSkinData& data) : mWnd(wnd), mData(data)
 {

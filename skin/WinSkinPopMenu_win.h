@@ -1,8 +1,7 @@
 #pragma once
-// The painter of one popup-menu window (class "#32768"), created by the skin
-// manager when such a window appears and freed when it is destroyed, and the
-// note the painting side leaves before it opens a menu of its own, which the
-// manager reads to decide whether the new menu window is skinned.
+// The painter of one popup-menu window (kPopupMenuClassName), created by the
+// skin manager when such a window appears and freed when it is destroyed,
+// and the mark the painting side sets while a menu of its own is open.
 
 #include "skin/SkinManage.h"
 #include "skin/WinSkinData_win.h"
@@ -15,17 +14,14 @@
 
 namespace orlent {
 
-// The kind of the engine menu opening now (kMenuKindPopup when the engine
-// opened none: the menu is someone else's popup, such as an edit box's).
-int EngineMenuKind();
-bool EngineMenuFromMenuBar();
-// True while a menu opened by the engine is being tracked.
+// True while a menu opened by the engine is being tracked: the caption's
+// timer and keyboard leave the frame alone meanwhile.
 bool EngineMenuOpen();
-// The manager resets the kind when the last popup painter goes.
-void ResetEngineMenuKind();
 
 // Marks an engine menu open for as long as it lives (menus nest inside
-// TrackPopupMenu, so the previous note comes back afterwards).
+// TrackPopupMenu, so the previous mark comes back afterwards), and tells the
+// skin manager which kind of menu opens, which it reads when the menu's
+// window is created.
 class TEngineMenuScope {
 public:
     TEngineMenuScope(int kind, bool fromMenuBar);
@@ -34,8 +30,6 @@ public:
     TEngineMenuScope& operator=(const TEngineMenuScope&) = delete;
 
 private:
-    int mKind;
-    bool mFromMenuBar;
     bool mWasOpen;
 };
 

@@ -275,11 +275,9 @@ void TCaptionButtons::PaintButton(const TWinSysButton& button)
         return;
     const TBitmap piece =
         ComposeButtonPiece(button, StateButtonFrame(button.Fields(), button.Enabled, button.State));
-    HDC dc = GetWindowDC(mForm.Handle());
-    if (!dc)
-        return;
-    PaintBitmap(dc, r.Left, r.Top, piece);
-    ReleaseDC(mForm.Handle(), dc);
+    WindowDC dc(mForm.Handle(), WindowDC::WholeWindow);
+    if (dc.get())
+        PaintBitmap(dc.get(), r.Left, r.Top, piece);
 }
 
 // The next hover starts its hint afresh, whichever button it is on.

@@ -3,10 +3,12 @@
 // rectangle, the open menu window, and a timer that acts inside the menu
 // loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
 
+#include "skin/SkinManage.h"
 #include "skin/SkinGdi_win.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -49,6 +51,12 @@ inline std::wstring ClassOf(HWND wnd)
     return name;
 }
 
+inline bool IsMenuWindow(HWND wnd)
+{
+    const std::wstring name = ClassOf(wnd);
+    return std::equal(name.begin(), name.end(), kPopupMenuClassName.begin(), kPopupMenuClassName.end());
+}
+
 // Closes the open menu as the Escape key does.
 inline void CloseMenu(HWND popup) { PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0); }
 
@@ -58,7 +66,7 @@ inline HWND OpenMenuWindow()
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND wnd, LPARAM data) -> BOOL {
-            if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd)) {
+            if (IsMenuWindow(wnd) && IsWindowVisible(wnd)) {
                 *reinterpret_cast<HWND*>(data) = wnd;
                 return FALSE;
             }
@@ -119,7 +127,7 @@ public:
                 EnumThreadWindows(
                     mThreadId,
                     [](HWND wnd, LPARAM) -> BOOL {
-                        if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd))
+                        if (IsMenuWindow(wnd) && IsWindowVisible(wnd))
                             PostMessageW(wnd, WM_KEYDOWN, VK_ESCAPE, 0);
                         return TRUE;
                     },

@@ -53,7 +53,7 @@ private:
     {
         if (code == HCBT_CREATEWND && sActive) {
             auto wnd = reinterpret_cast<HWND>(wParam);
-            if (ClassOf(wnd) == L"#32768")
+            if (IsMenuWindow(wnd))
                 if (auto painter = CreatePopupMenuPainter(wnd, sActive->mData, false))
                     sActive->Painters.push_back(std::move(painter));
         }
