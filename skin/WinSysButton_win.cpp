@@ -4,8 +4,10 @@
 #include "skin/SkinMessages.h"
 #include "skin/SkinPlatform.h"
 #include "skin/WinSkinForm_win.h"
+#include "skin/MenuItemPainter_win.h"
 #include "skin/WinSkinMenu_win.h"
 #include "skin/WinSkinPopMenu_win.h"
+#include "skin/SystemMenu_win.h"
 
 #include "framework/Forms_win.h"
 
@@ -43,24 +45,6 @@ bool HasCloseItem(HMENU systemMenu)
 {
     return IsOldNt(SkinPlatformVersion()) ||
            (systemMenu && GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) != static_cast<UINT>(-1));
-}
-
-std::vector<TMenuItemData> ReadMenuItems(HMENU menu)
-{
-    std::vector<TMenuItemData> items;
-    const int count = menu ? GetMenuItemCount(menu) : 0;
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[kMenuTextMax + 1] = {};
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STATE | MIIM_ID | MIIM_FTYPE | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = kMenuTextMax;
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
-            continue;
-        items.push_back({info.wID, info.fState, info.fType, (info.fType & MFT_SEPARATOR) ? L"" : text});
-    }
-    return items;
 }
 
 HICON WindowIcon(HWND wnd)
@@ -108,7 +92,10 @@ int TWinSysButton::EnterState()
                : kStateMouseOver;
 }
 
-TCaptionButtons::TCaptionButtons(TWinSkinForm& form) : mForm(form), mDoubleClickTime(GetDoubleClickTime()) {}
+TCaptionButtons::TCaptionButtons(TWinSkinForm& form)
+    : mForm(form), mSystemMenu(*this), mDoubleClickTime(GetDoubleClickTime())
+{
+}
 
 TCaptionButtons::~TCaptionButtons() = default;
 
@@ -442,7 +429,7 @@ bool TCaptionButtons::OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& res
     HideHint();
     if (wParam != HTCAPTION || mForm.FrameKind() == kFrameMdiChild)
         return false;
-    OpenSystemMenu(CursorPos());
+    mSystemMenu.Open(CursorPos());
     result = 0;
     return true;
 }
@@ -458,7 +445,7 @@ bool TCaptionButtons::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result
             // Consumed: passed on, the system would open its own menu after ours.
             POINT origin{0, 0};
             ClientToScreen(mForm.Handle(), &origin);
-            OpenSystemMenu(origin);
+            mSystemMenu.Open(origin);
             result = 0;
             return true;
         }
@@ -535,7 +522,7 @@ void TCaptionButtons::DoAction(const TWinSysButton& button)
         // is meant to close the window.
         RECT window;
         GetWindowRect(mForm.Handle(), &window);
-        OpenSystemMenu({window.left + button.Rect.Left + 1, window.top + std::max(button.Rect.Bottom, mForm.CaptionHeight())});
+        mSystemMenu.Open({window.left + button.Rect.Left + 1, window.top + std::max(button.Rect.Bottom, mForm.CaptionHeight())});
         break;
     }
     case TButtonCommand::bcHelp:
@@ -577,64 +564,6 @@ void TCaptionButtons::Restore()
 {
     mForm.SetWindowState(kWindowNormal);
     PostSysCommand(SC_RESTORE);
-}
-
-std::vector<TSysMenuEntry> TCaptionButtons::SystemMenuEntries() const
-{
-    const unsigned set = mForm.CaptionButtonSet();
-    if (IsOldNt(SkinPlatformVersion()))
-        return OldSystemMenu(set);
-    const std::vector<TMenuItemData> real = ReadMenuItems(mForm.SystemMenu() ? mForm.SystemMenu()
-                                                                             : GetSystemMenu(mForm.Handle(), FALSE));
-    const bool sizeable = (GetWindowLongPtrW(mForm.Handle(), GWL_STYLE) & WS_THICKFRAME) != 0;
-    return MirrorSystemMenu(real, mForm.WindowState(), set, sizeable);
-}
-
-void TCaptionButtons::OpenSystemMenu(POINT screen)
-{
-    if (EngineMenuOpen() || mSysPopup)
-        return;
-    mSysMenuItems = SystemMenuEntries();
-    HMENU popup = CreatePopupMenu();
-    if (!popup)
-        return;
-    mSysPopup = popup;
-    TMenuItemPainter& painter = ItemPainter();
-    for (std::size_t i = 0; i < mSysMenuItems.size(); ++i) {
-        const TSysMenuEntry& e = mSysMenuItems[i];
-        UINT flags = MF_OWNERDRAW | (e.Caption == L"-" ? MF_SEPARATOR : 0) | (e.Enabled ? 0 : MF_GRAYED) |
-                     (e.Checked ? MF_CHECKED : 0);
-        // Identifiers count from 1: 0 is what a cancelled menu returns.
-        AppendMenuW(popup, flags, i + 1, reinterpret_cast<LPCWSTR>(painter.Register(popup, e)));
-    }
-    HWND wnd = mForm.Handle();
-    TEngineMenuScope scope(kMenuKindSystem, false);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                         screen.x, screen.y, 0, wnd, nullptr));
-    painter.Forget(popup);
-    DestroyMenu(popup);
-    mSysPopup = nullptr;
-    if (chosen >= 1 && chosen <= mSysMenuItems.size())
-        RunSystemMenuChoice(mSysMenuItems[chosen - 1].Tag);
-    mSysMenuItems.clear();
-}
-
-void TCaptionButtons::RunSystemMenuChoice(unsigned tag)
-{
-    if (!IsOldNt(SkinPlatformVersion())) {
-        PostSysCommand(tag);
-        return;
-    }
-    switch (tag) {
-    case kOldTagRestore: Restore(); break;
-    case kOldTagMaximize: Maximize(); break;
-    case kOldTagMinimize: Minimize(); break;
-    case kOldTagClose:
-        mForm.EnableTimer(false);
-        PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
-        break;
-    default: break;
-    }
 }
 
 // WM_MEASUREITEM and WM_DRAWITEM of the engine's own owner-drawn menu items;

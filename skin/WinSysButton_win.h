@@ -8,6 +8,7 @@
 #include "skin/CaptionLayout.h"
 #include "skin/SkinGeometry.h"
 #include "skin/WinSysButton.h"
+#include "skin/SystemMenu_win.h"
 
 #include <windows.h>
 
@@ -90,10 +91,15 @@ public:
     TBitmap StripUnder(const TRect& r) const;
     void PaintButton(const TWinSysButton& button);
 
-    // Opens the engine's system menu at a screen point (nothing while one is open).
-    void OpenSystemMenu(POINT screen);
-    // The items of the system menu as it would open now.
-    std::vector<TSysMenuEntry> SystemMenuEntries() const;
+    // The engine's system menu of this window.
+    TSystemMenu& SystemMenu() { return mSystemMenu; }
+
+    // The engine's own window-state commands (caption buttons, system menu
+    // of the old platform): the state is set at once, the command posted.
+    void Maximize();
+    void Minimize();
+    void Restore();
+    void PostSysCommand(unsigned command);
 
 private:
     TButtonWindow WindowFacts() const;
@@ -116,11 +122,6 @@ private:
     bool OnDialogChar(WPARAM wParam, LRESULT& result);
 
     void DoAction(const TWinSysButton& button);
-    void Maximize();
-    void Minimize();
-    void Restore();
-    void PostSysCommand(unsigned command);
-    void RunSystemMenuChoice(unsigned tag);
     void HideHint();
 
     TWinSkinForm& mForm;
@@ -134,10 +135,9 @@ private:
     TIconPicture mIconPicture;
     TBitmap mStripBack;  // the caption strip of the last paint, before the buttons
     THintTimer mHint;
+    TSystemMenu mSystemMenu;
     TSysMenuClock mSysMenuClock;
     DWORD mDoubleClickTime;
-    std::vector<TSysMenuEntry> mSysMenuItems;  // while the system menu is open
-    HMENU mSysPopup = nullptr;
 };
 
 } // namespace orlent

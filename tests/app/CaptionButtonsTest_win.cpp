@@ -167,7 +167,7 @@ int UpsToClose(const std::vector<TSysMenuEntry>& entries)
 
 TEST_F(SkinnedCaption, RightClickOnTheCaptionOpensTheSkinnedSystemMenuWhoseCloseCloses)
 {
-    const int ups = UpsToClose(Buttons().SystemMenuEntries());
+    const int ups = UpsToClose(Buttons().SystemMenu().Entries());
     ASSERT_GT(ups, 0);
     bool skinned = false;
     MenuRobot robot([&] {
@@ -232,7 +232,7 @@ TEST_F(SkinnedCaption, AltSpaceTwiceQuicklyWithThePointerOnCloseOpensTheMenuTwic
 // typed into it leave the size alone.
 TEST_F(SkinnedCaption, SystemMenuOfTheFixedWindowCannotSizeIt)
 {
-    for (const TSysMenuEntry& e : Buttons().SystemMenuEntries()) {
+    for (const TSysMenuEntry& e : Buttons().SystemMenu().Entries()) {
         if (e.Tag == SC_SIZE || e.Tag == SC_MINIMIZE || e.Tag == SC_MAXIMIZE) {
             EXPECT_FALSE(e.Enabled) << std::hex << e.Tag;
         }

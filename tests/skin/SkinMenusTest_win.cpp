@@ -11,6 +11,7 @@
 #include "skin/SkinGdi_win.h"
 #include "skin/SkinMessages.h"
 #include "skin/WinSkinForm_win.h"
+#include "skin/MenuItemPainter_win.h"
 #include "skin/WinSkinMenu_win.h"
 #include "skin/WinSkinPopMenu_win.h"
 #include "skin/WinSysButton_win.h"
@@ -276,7 +277,7 @@ protected:
     void Open(std::function<bool()> step)
     {
         MenuRobot robot(std::move(step));
-        skin->CaptionButtons().OpenSystemMenu({100, 100});
+        skin->CaptionButtons().SystemMenu().Open({100, 100});
         Pump();
     }
     void Key(HWND popup, WPARAM key) { PostMessageW(popup, WM_KEYDOWN, key, 0); }
@@ -287,7 +288,7 @@ protected:
 
 TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
 {
-    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenu().Entries();
     HMENU real = GetSystemMenu(window.Handle, FALSE);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetMenuItemCount(real)));
     int upsToClose = 0;  // Up from no selection wraps to the last entry; separators are skipped
@@ -316,7 +317,7 @@ TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
 
 TEST_F(SystemMenu, ItsOwnerDrawnItemsKeepTheirLetters)
 {
-    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenu().Entries();
     wchar_t letter = 0;
     for (const TSysMenuEntry& e : entries)
         if (e.Tag == SC_CLOSE)
@@ -359,7 +360,7 @@ TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
         GetMenuItemRect(nullptr, menu, 0, &item);
         screen = CaptureScreen(item);
         expected = skin->CaptionButtons().ItemPainter().ComposeItem(
-            skin->CaptionButtons().SystemMenuEntries()[0], item.right - item.left, item.bottom - item.top, false);
+            skin->CaptionButtons().SystemMenu().Entries()[0], item.right - item.left, item.bottom - item.top, false);
         // The menu may still be painting: look again at the next tick.
         if (same() <= screen.Width() * screen.Height() * 7 / 10 && ++tries < 20)
             return false;
@@ -376,7 +377,7 @@ TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
 TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
 {
     SetSkinPlatformVersion({true, 4, 0});
-    const auto entries = skin->CaptionButtons().SystemMenuEntries();
+    const auto entries = skin->CaptionButtons().SystemMenu().Entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().Caption, L" Restore ");
     EXPECT_EQ(entries.back().Caption, L" Close ");
@@ -420,7 +421,7 @@ TEST_F(SystemMenu, AGreyedItemsGlyphIsGrey)
 {
     TMenuItemPainter& painter = skin->CaptionButtons().ItemPainter();
     TSysMenuEntry restore;
-    for (const TSysMenuEntry& e : skin->CaptionButtons().SystemMenuEntries())
+    for (const TSysMenuEntry& e : skin->CaptionButtons().SystemMenu().Entries())
         if (e.Tag == SC_RESTORE)
             restore = e;
     ASSERT_FALSE(restore.Enabled) << "a normal window's Restore is greyed";
