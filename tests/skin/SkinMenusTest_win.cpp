@@ -836,6 +836,17 @@ struct ItemShot {
     TBitmap Screen, Picture, Face;
     TRect Text;
     bool Shown() const { return !Picture.Empty() && DifferentPixels(Screen, Picture) == 0; }
+    // Pixels on screen, outside the text, that are not the skin's face.
+    int OffFaceOutsideText() const
+    {
+        int n = 0;
+        for (int y = 0; y < Screen.Height(); ++y)
+            for (int x = 0; x < Screen.Width(); ++x)
+                if (Screen.Pixel(x, y) != Face.Pixel(x, y) &&
+                    !(x >= Text.Left && x < Text.Right && y >= Text.Top && y < Text.Bottom))
+                    ++n;
+        return n;
+    }
 };
 
 TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
@@ -879,13 +890,7 @@ TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
         ASSERT_FALSE(shot->Picture.Empty());
         EXPECT_EQ(DifferentPixels(shot->Screen, shot->Picture), 0);
         // Apart from the text, the item is the skin's composed face.
-        int outsideText = 0;
-        for (int y = 0; y < shot->Screen.Height(); ++y)
-            for (int x = 0; x < shot->Screen.Width(); ++x)
-                if (shot->Screen.Pixel(x, y) != shot->Face.Pixel(x, y) &&
-                    !(x >= shot->Text.Left && x < shot->Text.Right && y >= shot->Text.Top && y < shot->Text.Bottom))
-                    ++outsideText;
-        EXPECT_EQ(outsideText, 0);
+        EXPECT_EQ(shot->OffFaceOutsideText(), 0);
     }
     // The selected item shows the fourth frame, the others the first, and
     // the disabled item's text is not the enabled one's.
@@ -949,13 +954,7 @@ TEST_F(MenuBar, KeyboardSelectionOnAGreyedItemShowsTheSelectedFrame)
     ASSERT_FALSE(shot.Picture.Empty()) << "Down never reached the greyed item";
     EXPECT_TRUE(shot.Shown());
     EXPECT_GT(DifferentPixels(shot.Face, unselectedFace), 0) << "the skin draws no selected frame to tell";
-    int outsideText = 0;
-    for (int y = 0; y < shot.Screen.Height(); ++y)
-        for (int x = 0; x < shot.Screen.Width(); ++x)
-            if (shot.Screen.Pixel(x, y) != shot.Face.Pixel(x, y) &&
-                !(x >= shot.Text.Left && x < shot.Text.Right && y >= shot.Text.Top && y < shot.Text.Bottom))
-                ++outsideText;
-    EXPECT_EQ(outsideText, 0);
+    EXPECT_EQ(shot.OffFaceOutsideText(), 0);
 }
 
 TEST_F(MenuBar, LettersChooseOwnerDrawnItemsAndNotDisabledOnes)
