@@ -1,9 +1,9 @@
 #pragma once
 // The rules behind a skinned caption's buttons, on plain values: which
 // buttons show, where they sit, which frame of their image they draw, the
-// hover/press protocol shared with the menu-bar items, the hint timing, what
-// a click does, and the entries of the engine's own system menu. The window
-// edge (WinSysButton_win) feeds these from messages and paints what they say.
+// hover/press protocol shared with the menu-bar items, the press of one
+// button, the hint timing and what a click does. The window edge
+// (WinSysButton_win) feeds these from messages and paints what they say.
 
 #include "skin/ImgUtil.h"
 #include "skin/SkinGeometry.h"

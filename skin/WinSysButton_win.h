@@ -1,8 +1,10 @@
 #pragma once
-// The caption buttons, system menu and menu bar of a skinned frame. The frame
-// painter owns one TCaptionButtons and calls it at fixed points: when its
-// metrics change, while it composes the caption strip and the menu-bar band,
-// for the mouse and menu messages of its window, and on its timer.
+// The caption buttons of a skinned frame, and the non-client mouse messages
+// they share with the menu bar (WinSkinMenu_win) and the system menu
+// (SystemMenu_win) they open. The frame painter owns one TCaptionButtons and
+// calls it at fixed points: when its metrics change, while it composes the
+// caption strip and the menu-bar band, for the mouse and menu messages of its
+// window, and on its timer.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/CaptionLayout.h"
