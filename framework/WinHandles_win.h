@@ -159,6 +159,24 @@ private:
     HGDIOBJ mOld;
 };
 
+// Saves a DC's state (clipping, selections, modes) and restores it on scope
+// exit, so a throw in between leaves the DC as it was handed over.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : mDC(dc), mLevel(SaveDC(dc)) {}
+    ~SavedDC()
+    {
+        if (mLevel)
+            RestoreDC(mDC, mLevel);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC mDC;
+    int mLevel;
+};
+
 // GDI objects and device contexts held by owners now, borrowed DCs included.
 inline long LiveGdiHandles()
 {

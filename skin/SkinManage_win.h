@@ -62,9 +62,7 @@ public:
     std::size_t PainterCount() const { return mPainters.size(); }
 
     // Flags the painting side sets and reads.
-    int MenuKind() const { return mMenuKind; }
     void SetMenuKind(int kind) { mMenuKind = kind; }
-    bool PopupFromMenuBar() const { return mPopupFromMenuBar; }
     void SetPopupFromMenuBar(bool on) { mPopupFromMenuBar = on; }
     bool ShowMdiButtons() const { return mShowMdiButtons; }
     void SetShowMdiButtons(bool value);

@@ -46,21 +46,6 @@ struct TDepthGuard {
     TDepthGuard& operator=(const TDepthGuard&) = delete;
 };
 
-bool IsSystemCommandForPosting(WORD id)
-{
-    switch (id & 0xFFF0) {
-    case SC_SIZE:
-    case SC_MOVE:
-    case SC_MINIMIZE:
-    case SC_MAXIMIZE:
-    case SC_NEXTWINDOW:
-    case SC_PREVWINDOW:
-    case SC_CLOSE:
-    case SC_RESTORE: return id < 0xFF00;
-    default: return false;
-    }
-}
-
 TSkinManage* Manager() { return TSkinManage::Instance(); }
 
 } // namespace
@@ -482,7 +467,7 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
         return result;
     }
     case WM_COMMAND:
-        if (IsSystemCommandForPosting(LOWORD(wParam))) {
+        if (IsRepostedSystemCommand(LOWORD(wParam))) {
             PostMessageW(mWnd, WM_SYSCOMMAND, LOWORD(wParam), 0);
             return 0;
         }

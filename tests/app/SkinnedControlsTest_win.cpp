@@ -482,7 +482,7 @@ protected:
         TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(form->Handle());
         ASSERT_NE(frame, nullptr);
         for (const auto& button : frame->CaptionButtons().Buttons())
-            if (button->Spec().Action == kActClose && button->Visible) {
+            if (button->Fields().Action == kActClose && button->Visible) {
                 RECT w;
                 GetWindowRect(form->Handle(), &w);
                 test::MouseMove({w.left + (button->Rect.Left + button->Rect.Right) / 2,
