@@ -19,7 +19,7 @@ void BM_CaptionButtonHoverRepaint(benchmark::State& state)
         state.SkipWithError("shipped skin images not found");
     TBitmap strip(418, 30);
     strip.Fill(RGB(36, 76, 130));
-    TSysButtonSpec button;
+    TSysButtonFields button;
     button.Align = 1;
     button.Xcoord = 36;
     button.Ycoord = 4;

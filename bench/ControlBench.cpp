@@ -2,9 +2,10 @@
 // window (57 x 25: background, skin frame by nine-part drawing with magenta
 // left out, text placement) and one edit-box border (121 x 21). Goal: each
 // well under 1 ms.
-#include "skin/paint/controls/SkinButton.h"
-#include "skin/paint/controls/SkinEdit.h"
-#include "skin/model/WinSkinData.h"
+#include "bench/BenchFiles.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinEdit.h"
+#include "skin/WinSkinData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ const TSkinDataCore& ShippedSkin()
 {
     static TSkinDataCore data;
     static const bool loaded = [] {
-        std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+        std::ifstream in(bench::BuildFile("tools/default.skn"), std::ios::binary);
         data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
         return data.LoadSkinData();
     }();

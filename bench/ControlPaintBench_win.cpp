@@ -1,8 +1,9 @@
 // The push-button and edit-border paints under the window system, timed:
 // the painters of the main window's "计算" button (57 x 25) and of a price
 // box (121 x 21) paint straight into their window DC, text, focus rectangle
-// and copy included. Google Benchmark has no build for the Windows target;
-// each figure is the mean over batches after a warm-up, with the best batch.
+// and copy included, each beside the control's own paint. Google Benchmark
+// has no build for the Windows target; each figure is the mean over batches
+// after a warm-up, with the best batch, and the ratio of the two means.
 //
 //     control_paint_bench.exe [SKIN_FILE]   (default: default.skn beside it)
 #include "skin/paint/controls/SkinButton_win.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 using namespace orlent;
@@ -31,22 +31,43 @@ void PaintOnce(HWND wnd)
     UpdateWindow(wnd);
 }
 
-void Report(const char* name, const std::function<void()>& paint)
+// Mean microseconds of one paint over a batch.
+double TimeBatch(HWND wnd)
 {
     using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < kWarmUpPaints; ++i)
-        paint();
-    double sum = 0, best = 1e30;
-    for (int batch = 0; batch < kBatchCount; ++batch) {
-        const auto started = Clock::now();
-        for (int i = 0; i < kPaintsPerBatch; ++i)
-            paint();
-        const double perPaint =
-            std::chrono::duration<double, std::micro>(Clock::now() - started).count() / kPaintsPerBatch;
-        sum += perPaint;
-        best = std::min(best, perPaint);
+    const auto started = Clock::now();
+    for (int i = 0; i < kPaintsPerBatch; ++i)
+        PaintOnce(wnd);
+    return std::chrono::duration<double, std::micro>(Clock::now() - started).count() / kPaintsPerBatch;
+}
+
+// The skinned paint and the control's own paint of the same window, batch
+// for batch in turn, so a machine that speeds up or slows down meanwhile
+// weighs on both alike; the ratio is what the painter costs over the system.
+void Compare(const char* name, HWND wnd)
+{
+    auto skinned = [wnd](bool on) { SendMessageW(wnd, WM_SKIN_SETSKINNED, on ? 1 : 0, 0); };
+    for (bool on : {true, false}) {
+        skinned(on);
+        for (int i = 0; i < kWarmUpPaints; ++i)
+            PaintOnce(wnd);
     }
-    std::printf("%-24s mean %8.1f us  best %8.1f us  (%d paints)\n", name, sum / kBatchCount, best,
+    double skinnedSum = 0, systemSum = 0, skinnedBest = 1e30, systemBest = 1e30;
+    for (int batch = 0; batch < kBatchCount; ++batch) {
+        skinned(true);
+        const double withSkin = TimeBatch(wnd);
+        skinned(false);
+        const double withSystem = TimeBatch(wnd);
+        skinnedSum += withSkin;
+        systemSum += withSystem;
+        skinnedBest = std::min(skinnedBest, withSkin);
+        systemBest = std::min(systemBest, withSystem);
+    }
+    skinned(true);
+    const double skinnedMean = skinnedSum / kBatchCount, systemMean = systemSum / kBatchCount;
+    std::printf("%-20s skinned mean %7.1f us best %7.1f us  system mean %7.1f us best %7.1f us  ratio %5.2f  "
+                "(%d paints each)\n",
+                name, skinnedMean, skinnedBest, systemMean, systemBest, skinnedMean / systemMean,
                 kBatchCount * kPaintsPerBatch);
 }
 
@@ -84,12 +105,7 @@ int wmain(int argc, wchar_t** argv)
     TWinSkinForm frame(form.Handle(), *data, &form, "TBenchForm");
     SkinFormControls(frame);
     application.ProcessMessages();
-    Report("BM_PushButtonPaint", [&] { PaintOnce(button->Handle()); });
-    Report("BM_EditBorderPaint", [&] { PaintOnce(edit->Handle()); });
-    // The same paints by the controls alone, for what the painters add.
-    for (TWinControl* control : {static_cast<TWinControl*>(button), static_cast<TWinControl*>(edit)})
-        SendMessageW(control->Handle(), WM_SKIN_SETSKINNED, 0, 0);
-    Report("BM_SystemButtonPaint", [&] { PaintOnce(button->Handle()); });
-    Report("BM_SystemEditPaint", [&] { PaintOnce(edit->Handle()); });
+    Compare("BM_PushButtonPaint", button->Handle());
+    Compare("BM_EditBorderPaint", edit->Handle());
     return 0;
 }

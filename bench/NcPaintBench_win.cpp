@@ -1,14 +1,20 @@
-// One WM_NCPAINT of a skinned frame under the window system, timed: the main
-// window's size (410 x 352 client) and a window maximized on the screen.
+// One WM_NCPAINT of a skinned frame under the window system, timed on the
+// program's own main window as it comes up (its styles, its size scaled to
+// the screen, skinned by the manager at activation), then maximized.
 // Google Benchmark has no build for the Windows target, so this program keeps
 // its shape: a warm-up, then batches of paints timed with the performance
 // counter, and the mean and best batch per paint printed.
 //
-//     frame_paint_bench.exe [SKIN_FILE]   (default: default.skn beside it)
-#include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+//     frame_paint_bench.exe   (in a folder with default.skn, as the program)
+// Portable headers first: <windows.h> would rewrite RGB and friends.
+#include "skin/SkinManage_win.h"
+#include "skin/WinSkinForm_win.h"
+#include "app/Main.h"
+
+#include "framework/Forms_win.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using namespace orlent;
@@ -18,36 +24,6 @@ namespace {
 constexpr int kWarmUp = 50;
 constexpr int kBatches = 20;
 constexpr int kPerBatch = 50;
-
-LRESULT CALLBACK PlainProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
-HWND CreatePlainWindow()
-{
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"OrlentPaintBench";
-    RegisterClassExW(&wc);
-    RECT frame{0, 0, 410, 352};
-    const DWORD style = WS_OVERLAPPEDWINDOW;
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    return CreateWindowExW(0, wc.lpszClassName, L"Orlent2.1", style | WS_VISIBLE, 100, 100, frame.right - frame.left,
-                           frame.bottom - frame.top, nullptr, nullptr, wc.hInstance, nullptr);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 void TimePaints(HWND wnd, const char* name)
 {
@@ -75,25 +51,30 @@ void TimePaints(HWND wnd, const char* name)
 
 } // namespace
 
-int wmain(int argc, wchar_t** argv)
+int wmain()
 {
-    std::wstring file = argc > 1 ? argv[1] : L"default.skn";
-    TSkinData data(nullptr);
-    data.SetSkinFile(std::string(file.begin(), file.end()));
-    if (data.NotLoaded()) {
-        std::fprintf(stderr, "no skin loaded from %ls\n", file.c_str());
+    TApplication application;
+    application.Initialize();
+    application.SetTitle(L"Orlent");
+    std::unique_ptr<TMainForm> form = CreateMainForm();
+    form->Show();
+    TWinSkinForm* painter = nullptr;
+    for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end;) {
+        application.ProcessMessages();
+        TSkinManage* manager = TSkinManage::Instance();
+        painter = manager ? manager->FindPainter(form->Handle()) : nullptr;
+        if (painter && painter->SkinState() == ssActive)
+            break;
+        Sleep(10);
+    }
+    if (!painter || painter->SkinState() != ssActive) {
+        std::fprintf(stderr, "the main window was not skinned: no default.skn in this folder?\n");
         return 1;
     }
-    HWND wnd = CreatePlainWindow();
-    TWinSkinForm painter(wnd, data, nullptr, "OrlentPaintBench");
-    painter.TakeOver();
-    SendMessageW(wnd, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
-    Pump();
-    TimePaints(wnd, "BM_NcPaint/main window");
-    ShowWindow(wnd, SW_MAXIMIZE);
-    Pump();
-    TimePaints(wnd, "BM_NcPaint/maximized");
-    painter.Release();
-    DestroyWindow(wnd);
+    TimePaints(form->Handle(), "BM_NcPaint/main window");
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    application.ProcessMessages();
+    TimePaints(form->Handle(), "BM_NcPaint/maximized");
+    form.reset();
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The shipped skin's source images, read from the source tree for benchmarks.
 
-#include "skin/file/Bitmap.h"
+#include "bench/BenchFiles.h"
+#include "skin/Bitmap.h"
 
 #include <cstdint>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace orlent::bench {
 // An image of assets/skin, empty when it cannot be read.
 inline TBitmap Asset(const char* name)
 {
-    std::ifstream in(std::string(ORLENT_SOURCE_DIR) + "/assets/skin/" + name, std::ios::binary);
+    std::ifstream in(SourceFile((std::string("assets/skin/") + name).c_str()), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TBitmap image;
     image.LoadFromBmp(bytes);

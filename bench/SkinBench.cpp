@@ -6,9 +6,10 @@
 // --benchmark_filter=Hostile). And the load of the shipped skin whose
 // description carries many extra sections (caption buttons or colours), to
 // be read next to the shipped skin's own load time.
-#include "skin/file/SkinRead.h"
-#include "skin/model/WinSkinData.h"
-#include "skin/file/SkinWrite.h"
+#include "bench/BenchFiles.h"
+#include "skin/SkinRead.h"
+#include "skin/WinSkinData.h"
+#include "skin/SkinWrite.h"
 #include "tests/skin/SkinFixture.h"
 #include "tests/skin/SkinTestUtil.h"
 
@@ -50,7 +51,7 @@ BENCHMARK(BM_LzhDecode16MiB)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDefaultSkin(benchmark::State& state)
 {
-    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    std::ifstream in(bench::BuildFile("tools/default.skn"), std::ios::binary);
     TBytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TBytes entry;
     for (auto _ : state) {
@@ -68,7 +69,7 @@ BENCHMARK(BM_LoadDefaultSkin)->Unit(benchmark::kMicrosecond);
 // including the derived combo, arrow and toolbar images.
 void BM_LoadDefaultSkinModel(benchmark::State& state)
 {
-    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    std::ifstream in(bench::BuildFile("tools/default.skn"), std::ios::binary);
     TSkinDataCore data;
     data.SetSkinBytes(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     for (auto _ : state) {
@@ -83,7 +84,7 @@ BENCHMARK(BM_LoadDefaultSkinModel)->Unit(benchmark::kMicrosecond);
 // its description, as a damaged or hostile file could carry them.
 TBytes SkinWithSections(const std::string& prefix, std::size_t count)
 {
-    std::ifstream in(ORLENT_DEFAULT_SKN, std::ios::binary);
+    std::ifstream in(bench::BuildFile("tools/default.skn"), std::ios::binary);
     TSkinReader reader;
     if (!reader.LoadSkin(TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())))
         return {};

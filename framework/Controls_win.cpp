@@ -534,4 +534,39 @@ void TLabel::Paint(HDC dc)
     DrawTextW(dc, Caption.c_str(), -1, &r, DrawFlags());
 }
 
+// ---- TWndMethodHook
+
+// What sits in the control's slot; it outlives the hook when another layer
+// wrapped it, and then only passes on.
+struct TWndMethodHook::TLinked {
+    std::shared_ptr<TLink> Link;
+    LRESULT operator()(UINT msg, WPARAM wParam, LPARAM lParam) const
+    {
+        // A copy: the handler may remove the hook while it runs.
+        const std::shared_ptr<TLink> link = Link;
+        if (const TWndMethod handler = link->Handler)
+            return handler(msg, wParam, lParam);
+        return link->Saved(msg, wParam, lParam);
+    }
+};
+
+void TWndMethodHook::Install(TWinControl& control, TWndMethod handler)
+{
+    Remove();
+    mControl = &control;
+    mSaved = control.WindowProc;
+    mLink = std::make_shared<TLink>(TLink{std::move(handler), mSaved});
+    control.WindowProc = TLinked{mLink};
+}
+
+void TWndMethodHook::Remove()
+{
+    if (!mLink)
+        return;
+    mLink->Handler = nullptr;
+    if (auto* installed = mControl->WindowProc.target<TLinked>(); installed && installed->Link == mLink)
+        mControl->WindowProc = mSaved;
+    mLink.reset();
+}
+
 } // namespace orlent

@@ -180,6 +180,36 @@ protected:
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
 };
 
+// A replaced message method as a resource, the counterpart of
+// TWindowSubclass for a control's WindowProc: removing it puts the saved
+// method back only while ours is still the one in place. When another layer
+// wrapped the method after us, cutting ours out would break that layer's
+// chain, so ours stays in it and only passes on. The handler is never called
+// once removed, so it may refer to an object that is gone by then.
+class TWndMethodHook {
+public:
+    TWndMethodHook() = default;
+    ~TWndMethodHook() { Remove(); }
+    TWndMethodHook(const TWndMethodHook&) = delete;
+    TWndMethodHook& operator=(const TWndMethodHook&) = delete;
+
+    void Install(TWinControl& control, TWndMethod handler);
+    void Remove();
+    bool Installed() const { return mLink != nullptr; }
+    // The method that was in place before; stays callable after Remove.
+    LRESULT CallSaved(UINT msg, WPARAM wParam, LPARAM lParam) const { return mSaved(msg, wParam, lParam); }
+
+private:
+    struct TLink {
+        TWndMethod Handler;
+        TWndMethod Saved;
+    };
+    struct TLinked;
+    TWinControl* mControl = nullptr;
+    std::shared_ptr<TLink> mLink;
+    TWndMethod mSaved;
+};
+
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner) : TWinControl(owner) {}

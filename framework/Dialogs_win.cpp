@@ -65,13 +65,14 @@ TMessageForm::TMessageForm(const std::wstring& message) : TForm(nullptr), mMessa
         SelectGuard select(screen.get(), label->FontHandle());
         DrawTextW(screen.get(), mMessage.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
     }
+    ClientWidth = std::max<int>(text.right, buttonWidth) + horzMargin * 2;
+    // A message narrower than the button stands in the middle above it.
     label->AutoSize = false;
-    label->Left = horzMargin;
+    label->Left = (ClientWidth - text.right) / 2;
     label->Top = vertMargin;
     label->Width = text.right;
     label->Height = text.bottom;
 
-    ClientWidth = std::max<int>(text.right, buttonWidth) + horzMargin * 2;
     ClientHeight = text.bottom + vertSpacing + buttonHeight + vertMargin * 2;
 
     auto* ok = new TButton(this);
@@ -88,7 +89,10 @@ TMessageForm::TMessageForm(const std::wstring& message) : TForm(nullptr), mMessa
     ok->Top = text.bottom + vertMargin + vertSpacing;
 }
 
-std::wstring TMessageForm::ClipboardText() const { return MessageBoxClipboardText(Caption, mMessage); }
+std::wstring TMessageForm::ClipboardText() const
+{
+    return MessageBoxClipboardText(Caption, mMessage, BoxButtonTexts(Handle()));
+}
 
 void ShowMessage(const std::wstring& message)
 {

@@ -11,6 +11,13 @@ namespace orlent {
 
 TApplication* Application = nullptr;
 
+std::wstring WindowTextOf(HWND wnd)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 namespace {
 
 constexpr int kSystemBoxMessageId = 0xFFFF; // the message text of a system message box
@@ -24,10 +31,8 @@ LRESULT CALLBACK ErrorBoxKeyFilter(int code, WPARAM wParam, LPARAM lParam)
         HWND box = GetAncestor(msg->hwnd, GA_ROOT);
         wchar_t caption[256] = {};
         GetWindowTextW(box, caption, 256);
-        HWND text = GetDlgItem(box, kSystemBoxMessageId);
-        std::wstring message(static_cast<size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
-        message.resize(static_cast<size_t>(GetWindowTextW(text, message.data(), static_cast<int>(message.size()))));
-        CopyTextToClipboard(box, MessageBoxClipboardText(caption, message));
+        const std::wstring message = WindowTextOf(GetDlgItem(box, kSystemBoxMessageId));
+        CopyTextToClipboard(box, MessageBoxClipboardText(caption, message, BoxButtonTexts(box)));
         return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -382,10 +387,37 @@ void TForm::Close()
         ShowWindow(mHandle, SW_HIDE);
 }
 
-std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message)
+std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message,
+                                    const std::vector<std::wstring>& buttons)
 {
     const std::wstring rule = L"---------------------------\r\n";
-    return rule + caption + L"\r\n" + rule + message + L"\r\n" + rule + L"OK   \r\n" + rule;
+    std::wstring row;
+    for (const std::wstring& button : buttons)
+        row += button + L"   ";
+    return rule + caption + L"\r\n" + rule + message + L"\r\n" + rule + row + L"\r\n" + rule;
+}
+
+std::vector<std::wstring> BoxButtonTexts(HWND box)
+{
+    std::vector<std::wstring> texts;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        GetClassNameW(child, cls, 16);
+        if (_wcsicmp(cls, L"Button") != 0 && _wcsicmp(cls, L"TButton") != 0)
+            continue;
+        if (!IsWindowVisible(child))
+            continue;
+        // The copy shows what the button shows: its accelerator mark is no text.
+        std::wstring text;
+        const std::wstring raw = WindowTextOf(child);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == L'&' && i + 1 < raw.size())
+                ++i;
+            text += raw[i];
+        }
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 void TForm::CopyToClipboard() const { CopyTextToClipboard(mHandle, ClipboardText()); }

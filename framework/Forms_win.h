@@ -161,8 +161,14 @@ template <typename F> LRESULT GuardedCall(F&& f, LRESULT onError = 0)
 }
 
 // What Ctrl+C in a message box puts on the clipboard: caption, message and
-// buttons between rules, as Windows message boxes do.
-std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message);
+// the buttons' texts as they read on screen, between rules, as Windows
+// message boxes do.
+std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wstring& message,
+                                    const std::vector<std::wstring>& buttons);
+// The texts of a box's visible push buttons in their order, accelerator
+// marks taken out.
+std::vector<std::wstring> BoxButtonTexts(HWND box);
+std::wstring WindowTextOf(HWND wnd);
 void CopyTextToClipboard(HWND owner, const std::wstring& text);
 
 // The program's icon from its resources at the given size (SM_CXICON or

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 #include <utility>
 
 namespace orlent {
@@ -105,6 +106,45 @@ private:
     static inline std::atomic<long> sLive{0};
 };
 
+// The DC a paint message names, or else the window's own (frame included),
+// borrowed for the paint and given back afterwards.
+class TPaintDC {
+public:
+    TPaintDC(HWND wnd, HDC given)
+    {
+        if (!given)
+            mOwn.emplace(wnd, WindowDC::WholeWindow);
+        mDC = given ? given : mOwn->get();
+    }
+    TPaintDC(const TPaintDC&) = delete;
+    TPaintDC& operator=(const TPaintDC&) = delete;
+    HDC get() const { return mDC; }
+
+private:
+    std::optional<WindowDC> mOwn;
+    HDC mDC = nullptr;
+};
+
+// WM_PAINT's DC: the one in wParam, or else BeginPaint's, ended on scope exit.
+class TClientPaintDC {
+public:
+    TClientPaintDC(HWND wnd, HDC given) : mWnd(wnd), mDC(given ? given : BeginPaint(wnd, &mPaint)), mOwn(!given) {}
+    ~TClientPaintDC()
+    {
+        if (mOwn)
+            EndPaint(mWnd, &mPaint);
+    }
+    TClientPaintDC(const TClientPaintDC&) = delete;
+    TClientPaintDC& operator=(const TClientPaintDC&) = delete;
+    HDC get() const { return mDC; }
+
+private:
+    PAINTSTRUCT mPaint{};
+    HWND mWnd;
+    HDC mDC;
+    bool mOwn;
+};
+
 // Selects an object into a DC and puts the previous one back on scope exit,
 // so the object is never deleted while still selected.
 class SelectGuard {
@@ -117,6 +157,24 @@ public:
 private:
     HDC mDC;
     HGDIOBJ mOld;
+};
+
+// Saves a DC's state (clipping, selections, modes) and restores it on scope
+// exit, so a throw in between leaves the DC as it was handed over.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : mDC(dc), mLevel(SaveDC(dc)) {}
+    ~SavedDC()
+    {
+        if (mLevel)
+            RestoreDC(mDC, mLevel);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC mDC;
+    int mLevel;
 };
 
 // GDI objects and device contexts held by owners now, borrowed DCs included.

@@ -1,5 +1,7 @@
 #include "framework/WindowSubclass_win.h"
 
+#include "framework/Forms_win.h"
+
 #include <utility>
 
 namespace orlent {
@@ -90,7 +92,9 @@ LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, L
                     delete r;
             }
         } leave{record};
-        return record->Handler(msg, wParam, lParam);
+        // The one guard of every replaced procedure: nothing may unwind
+        // through the window system; the error goes to the error box.
+        return GuardedCall([&] { return record->Handler(msg, wParam, lParam); });
     }
     const WNDPROC old = record->Old;
     const bool unicode = record->Unicode;

@@ -12,7 +12,9 @@ namespace orlent {
 
 class TWindowSubclass {
 public:
-    // Sees every message of the window while installed; passes on with CallOld.
+    // Sees every message of the window while installed; passes on with
+    // CallOld. An exception it lets out is shown in the application's error
+    // box and the message answered 0.
     using THandler = std::function<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam)>;
 
     TWindowSubclass() = default;

@@ -365,8 +365,9 @@ def images():
         "restore.bmp": caption_button("restore"), "minimize.bmp": caption_button("min"),
         "button.bmp": push_button(),
         "checkbox.bmp": toggles("check"), "radio.bmp": toggles("radio"),
+        # The band's two frames, active above inactive: the engine reads them stacked.
         "menubar.bmp": strip([gradient_strip(12, 22, (250, 251, 252), (238, 241, 245)),
-                              gradient_strip(12, 22, (244, 245, 247), (236, 238, 241))]),
+                              gradient_strip(12, 22, (244, 245, 247), (236, 238, 241))], vertical=True),
         "menuitem.bmp": menu_item(),
         "menuback.bmp": flat(16, 16, MENU_FACE, CONTROL_EDGE),
         "progress.bmp": strip([flat(12, 14, (230, 233, 237), CONTROL_EDGE)] * 2),
@@ -463,7 +464,7 @@ TitleTextActive=255,255,255
 TitleTextNoActive=245,247,250
 ButtonFace=240,242,245
 ButtonText=28,32,38
-ButtonHilight=255,255,255
+ButtonHilight=120,150,190
 Buttonlight=250,251,252
 ButtonShadow=170,177,187
 ButtonDkShadow=110,118,130

@@ -261,27 +261,27 @@ TBmpFault ReadLayout(std::span<const std::uint8_t> file, TBmpLayout& layout)
 
 } // namespace
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) : format_(format)
+TBitmap::TBitmap(int width, int height, TPixelFormat format) : mFormat(format)
 {
     SetSize(width, height);
 }
 
 void TBitmap::SetSize(int width, int height)
 {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
-    if (width_ == 0 || height_ == 0)
-        width_ = height_ = 0;
-    pixels_.assign(RowBytes() * static_cast<std::size_t>(height_), 0);
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    if (mWidth == 0 || mHeight == 0)
+        mWidth = mHeight = 0;
+    mPixels.assign(RowBytes() * static_cast<std::size_t>(mHeight), 0);
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format)
 {
-    if (format == format_)
+    if (format == mFormat)
         return;
-    TBitmap converted(width_, height_, format);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
+    TBitmap converted(mWidth, mHeight, format);
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < mWidth; ++x)
             converted.SetPixel(x, y, Pixel(x, y));
     *this = std::move(converted);
 }
@@ -302,8 +302,8 @@ void TBitmap::SetPixel(int x, int y, TColor colour)
 
 void TBitmap::Fill(TColor colour)
 {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < mWidth; ++x)
             SetPixel(x, y, colour);
 }
 
@@ -388,8 +388,8 @@ bool TBitmap::LoadFromBmp(std::span<const std::uint8_t> file)
 
 std::vector<std::uint8_t> TBitmap::SaveToBmp() const
 {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width_) * 24 + 31) / 32 * 4;
-    const std::uint32_t dataBytes = stride * static_cast<std::uint32_t>(height_);
+    const std::uint32_t stride = (static_cast<std::uint32_t>(mWidth) * 24 + 31) / 32 * 4;
+    const std::uint32_t dataBytes = stride * static_cast<std::uint32_t>(mHeight);
     const std::uint32_t dataAt = kFileHeaderBytes + kInfoHeaderBytes;
     std::vector<std::uint8_t> out;
     out.reserve(dataAt + dataBytes);
@@ -399,8 +399,8 @@ std::vector<std::uint8_t> TBitmap::SaveToBmp() const
     PutLe(out, 0, 4);
     PutLe(out, dataAt, 4);
     PutLe(out, kInfoHeaderBytes, 4);
-    PutLe(out, static_cast<std::uint32_t>(width_), 4);
-    PutLe(out, static_cast<std::uint32_t>(height_), 4);
+    PutLe(out, static_cast<std::uint32_t>(mWidth), 4);
+    PutLe(out, static_cast<std::uint32_t>(mHeight), 4);
     PutLe(out, 1, 2);
     PutLe(out, 24, 2);
     PutLe(out, kBiRgb, 4);
@@ -410,9 +410,9 @@ std::vector<std::uint8_t> TBitmap::SaveToBmp() const
     PutLe(out, kPixelsPerMetre, 4);
     PutLe(out, 0, 4);
     PutLe(out, 0, 4);
-    for (int y = height_ - 1; y >= 0; --y) {
+    for (int y = mHeight - 1; y >= 0; --y) {
         std::size_t rowStart = out.size();
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < mWidth; ++x) {
             TColor c = Pixel(x, y);
             out.push_back(static_cast<std::uint8_t>(GetBValue(c)));
             out.push_back(static_cast<std::uint8_t>(GetGValue(c)));

@@ -30,20 +30,20 @@ public:
     TBitmap() = default;
     TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool Empty() const { return width_ == 0 || height_ == 0; }
-    TPixelFormat PixelFormat() const { return format_; }
-    int BytesPerPixel() const { return format_ == TPixelFormat::pf32bit ? 4 : 3; }
-    std::size_t RowBytes() const { return static_cast<std::size_t>(width_) * BytesPerPixel(); }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    bool Empty() const { return mWidth == 0 || mHeight == 0; }
+    TPixelFormat PixelFormat() const { return mFormat; }
+    int BytesPerPixel() const { return mFormat == TPixelFormat::pf32bit ? 4 : 3; }
+    std::size_t RowBytes() const { return static_cast<std::size_t>(mWidth) * BytesPerPixel(); }
 
     // Resizes to width x height, keeping the format; all pixels become black.
     void SetSize(int width, int height);
     // Converts the pixels to the other format (the fourth byte becomes 0).
     void SetPixelFormat(TPixelFormat format);
 
-    std::uint8_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * RowBytes(); }
-    const std::uint8_t* ScanLine(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * RowBytes(); }
+    std::uint8_t* ScanLine(int y) { return mPixels.data() + static_cast<std::size_t>(y) * RowBytes(); }
+    const std::uint8_t* ScanLine(int y) const { return mPixels.data() + static_cast<std::size_t>(y) * RowBytes(); }
 
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor colour);
@@ -69,10 +69,10 @@ public:
     bool operator==(const TBitmap& other) const = default;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    TPixelFormat format_ = TPixelFormat::pf24bit;
-    std::vector<std::uint8_t> pixels_;
+    int mWidth = 0;
+    int mHeight = 0;
+    TPixelFormat mFormat = TPixelFormat::pf24bit;
+    std::vector<std::uint8_t> mPixels;
 };
 
 // Largest side and pixel count a loaded BMP may have; skins use small images.

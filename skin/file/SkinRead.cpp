@@ -21,42 +21,42 @@ std::uint32_t ReadLE32(const std::uint8_t* p)
 // that ended long ago.
 class TBitInput {
 public:
-    explicit TBitInput(TByteSpan in) : in_(in) {}
+    explicit TBitInput(TByteSpan in) : mIn(in) {}
 
     int Bit()
     {
         Fill();
-        int bit = static_cast<int>(buf_ >> 31);
-        buf_ <<= 1;
-        --count_;
+        int bit = static_cast<int>(mBuf >> 31);
+        mBuf <<= 1;
+        --mCount;
         return bit;
     }
     int Byte()
     {
         Fill();
-        int byte = static_cast<int>(buf_ >> 24);
-        buf_ <<= 8;
-        count_ -= 8;
+        int byte = static_cast<int>(mBuf >> 24);
+        mBuf <<= 8;
+        mCount -= 8;
         return byte;
     }
-    std::uint64_t BitsTaken() const { return static_cast<std::uint64_t>(fetched_) * 8 - count_; }
-    std::size_t BytesTaken() const { return std::min(fetched_, in_.size()); }
+    std::uint64_t BitsTaken() const { return static_cast<std::uint64_t>(mFetched) * 8 - mCount; }
+    std::size_t BytesTaken() const { return std::min(mFetched, mIn.size()); }
 
 private:
     void Fill()
     {
-        while (count_ <= 24) {
-            std::uint32_t byte = fetched_ < in_.size() ? in_[fetched_] : 0;
-            ++fetched_;
-            buf_ |= byte << (24 - count_);
-            count_ += 8;
+        while (mCount <= 24) {
+            std::uint32_t byte = mFetched < mIn.size() ? mIn[mFetched] : 0;
+            ++mFetched;
+            mBuf |= byte << (24 - mCount);
+            mCount += 8;
         }
     }
 
-    TByteSpan in_;
-    std::size_t fetched_ = 0;
-    std::uint32_t buf_ = 0;
-    int count_ = 0;
+    TByteSpan mIn;
+    std::size_t mFetched = 0;
+    std::uint32_t mBuf = 0;
+    int mCount = 0;
 };
 
 } // namespace
@@ -66,9 +66,9 @@ private:
 TLzhTree::TLzhTree()
 {
     try {
-        freq_.resize(kTableSize + 1);
-        parent_.resize(kTableSize + kSymbols);
-        child_.resize(kTableSize);
+        mFreq.resize(kTableSize + 1);
+        mParent.resize(kTableSize + kSymbols);
+        mChild.resize(kTableSize);
     } catch (const std::bad_alloc&) {
         throw ElzhException(SLzhNoMemory);
     }
@@ -78,17 +78,17 @@ TLzhTree::TLzhTree()
 void TLzhTree::Reset()
 {
     for (int i = 0; i < kSymbols; ++i) {
-        freq_[i] = 1;
-        child_[i] = static_cast<std::int16_t>(i + kTableSize);
-        parent_[i + kTableSize] = static_cast<std::int16_t>(i);
+        mFreq[i] = 1;
+        mChild[i] = static_cast<std::int16_t>(i + kTableSize);
+        mParent[i + kTableSize] = static_cast<std::int16_t>(i);
     }
     for (int i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
-        freq_[j] = static_cast<std::uint16_t>(freq_[i] + freq_[i + 1]);
-        child_[j] = static_cast<std::int16_t>(i);
-        parent_[i] = parent_[i + 1] = static_cast<std::int16_t>(j);
+        mFreq[j] = static_cast<std::uint16_t>(mFreq[i] + mFreq[i + 1]);
+        mChild[j] = static_cast<std::int16_t>(i);
+        mParent[i] = mParent[i + 1] = static_cast<std::int16_t>(j);
     }
-    freq_[kTableSize] = 0xFFFF; // sentinel that stops the reordering scan
-    parent_[kRoot] = 0;
+    mFreq[kTableSize] = 0xFFFF; // sentinel that stops the reordering scan
+    mParent[kRoot] = 0;
 }
 
 void TLzhTree::Rebuild()
@@ -97,61 +97,61 @@ void TLzhTree::Rebuild()
     // keeping the node array sorted by frequency.
     int j = 0;
     for (int i = 0; i < kTableSize; ++i) {
-        if (child_[i] >= kTableSize) {
-            freq_[j] = static_cast<std::uint16_t>((freq_[i] + 1) / 2);
-            child_[j] = child_[i];
+        if (mChild[i] >= kTableSize) {
+            mFreq[j] = static_cast<std::uint16_t>((mFreq[i] + 1) / 2);
+            mChild[j] = mChild[i];
             ++j;
         }
     }
     for (int i = 0, k = kSymbols; k < kTableSize; i += 2, ++k) {
-        std::uint16_t f = static_cast<std::uint16_t>(freq_[i] + freq_[i + 1]);
+        std::uint16_t f = static_cast<std::uint16_t>(mFreq[i] + mFreq[i + 1]);
         int at = k - 1;
-        while (f < freq_[at])
+        while (f < mFreq[at])
             --at;
         ++at;
-        std::move_backward(freq_.begin() + at, freq_.begin() + k, freq_.begin() + k + 1);
-        std::move_backward(child_.begin() + at, child_.begin() + k, child_.begin() + k + 1);
-        freq_[at] = f;
-        child_[at] = static_cast<std::int16_t>(i);
+        std::move_backward(mFreq.begin() + at, mFreq.begin() + k, mFreq.begin() + k + 1);
+        std::move_backward(mChild.begin() + at, mChild.begin() + k, mChild.begin() + k + 1);
+        mFreq[at] = f;
+        mChild[at] = static_cast<std::int16_t>(i);
     }
     for (int i = 0; i < kTableSize; ++i) {
-        int k = child_[i];
-        parent_[k] = static_cast<std::int16_t>(i);
+        int k = mChild[i];
+        mParent[k] = static_cast<std::int16_t>(i);
         if (k < kTableSize)
-            parent_[k + 1] = static_cast<std::int16_t>(i);
+            mParent[k + 1] = static_cast<std::int16_t>(i);
     }
 }
 
 void TLzhTree::SwapWithLater(int node, int later)
 {
-    std::swap(freq_[node], freq_[later]);
-    int a = child_[node];
-    int b = child_[later];
-    parent_[a] = static_cast<std::int16_t>(later);
+    std::swap(mFreq[node], mFreq[later]);
+    int a = mChild[node];
+    int b = mChild[later];
+    mParent[a] = static_cast<std::int16_t>(later);
     if (a < kTableSize)
-        parent_[a + 1] = static_cast<std::int16_t>(later);
-    parent_[b] = static_cast<std::int16_t>(node);
+        mParent[a + 1] = static_cast<std::int16_t>(later);
+    mParent[b] = static_cast<std::int16_t>(node);
     if (b < kTableSize)
-        parent_[b + 1] = static_cast<std::int16_t>(node);
-    child_[node] = static_cast<std::int16_t>(b);
-    child_[later] = static_cast<std::int16_t>(a);
+        mParent[b + 1] = static_cast<std::int16_t>(node);
+    mChild[node] = static_cast<std::int16_t>(b);
+    mChild[later] = static_cast<std::int16_t>(a);
 }
 
 void TLzhTree::Update(int c)
 {
-    if (freq_[kRoot] == kMaxFreq)
+    if (mFreq[kRoot] == kMaxFreq)
         Rebuild();
-    int node = parent_[c + kTableSize];
+    int node = mParent[c + kTableSize];
     do {
-        unsigned k = ++freq_[node];
-        if (k > freq_[node + 1]) {
+        unsigned k = ++mFreq[node];
+        if (k > mFreq[node + 1]) {
             int later = node + 1;
-            while (k > freq_[later + 1])
+            while (k > mFreq[later + 1])
                 ++later;
             SwapWithLater(node, later);
             node = later;
         }
-        node = parent_[node];
+        node = mParent[node];
     } while (node != 0);
 }
 
@@ -297,12 +297,12 @@ int SkinSkipBytes(std::uint32_t version)
 
 void TSkinReader::Clear()
 {
-    names_.clear();
-    sizes_.clear();
-    offsets_.clear();
-    data_.clear();
-    std::memset(header_, 0, sizeof header_);
-    version_ = 0;
+    mNames.clear();
+    mSizes.clear();
+    mOffsets.clear();
+    mData.clear();
+    std::memset(mHeader, 0, sizeof mHeader);
+    mVersion = 0;
 }
 
 bool TSkinReader::Fail()
@@ -328,10 +328,10 @@ bool TSkinReader::Parse(TBytes image)
 {
     if (image.size() < kSkinHeaderBytes)
         return false;
-    std::memcpy(header_, image.data(), kSkinHeaderBytes);
-    version_ = ReadLE32(header_);
-    int skip = SkinSkipBytes(version_);
-    std::int32_t nameBytes = static_cast<std::int32_t>(ReadLE32(header_ + 4));
+    std::memcpy(mHeader, image.data(), kSkinHeaderBytes);
+    mVersion = ReadLE32(mHeader);
+    int skip = SkinSkipBytes(mVersion);
+    std::int32_t nameBytes = static_cast<std::int32_t>(ReadLE32(mHeader + 4));
     if (skip < 0 || nameBytes < 0)
         return false;
     std::uint64_t at = kSkinHeaderBytes + static_cast<std::uint64_t>(skip);
@@ -358,28 +358,28 @@ bool TSkinReader::Parse(TBytes image)
     }
     if (at + total > image.size())
         return false;
-    names_ = std::move(names);
-    sizes_ = std::move(sizes);
-    offsets_ = std::move(offsets);
+    mNames = std::move(names);
+    mSizes = std::move(sizes);
+    mOffsets = std::move(offsets);
     // The entries stay where they were decoded: the image is as large as the
     // whole skin, and a second copy would double the load's peak.
     image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(at));
-    data_ = std::move(image);
+    mData = std::move(image);
     return true;
 }
 
 void TSkinReader::CopyEntry(std::size_t index, TBytes& dest) const
 {
-    auto first = data_.begin() + static_cast<std::ptrdiff_t>(offsets_[index]);
-    dest.assign(first, first + sizes_[index]);
+    auto first = mData.begin() + static_cast<std::ptrdiff_t>(mOffsets[index]);
+    dest.assign(first, first + mSizes[index]);
 }
 
 void TSkinReader::GetEntry(const std::string& name, TBytes& dest) const
 {
     dest.clear();
     std::string wanted = LowerAscii(name);
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == wanted) {
+    for (std::size_t i = 0; i < mNames.size(); ++i) {
+        if (mNames[i] == wanted) {
             CopyEntry(i, dest);
             return;
         }
@@ -389,10 +389,10 @@ void TSkinReader::GetEntry(const std::string& name, TBytes& dest) const
 void TSkinReader::FindEntry(const std::string& part, TBytes& dest, std::string& entryName) const
 {
     dest.clear();
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i].find(part) != std::string::npos) {
+    for (std::size_t i = 0; i < mNames.size(); ++i) {
+        if (mNames[i].find(part) != std::string::npos) {
             CopyEntry(i, dest);
-            entryName = names_[i];
+            entryName = mNames[i];
             return;
         }
     }

@@ -74,17 +74,17 @@ public:
     void Reset();
     // Adds one occurrence of symbol c, rebuilding first when the root is full.
     void Update(int c);
-    int Child(int node) const { return child_[node]; }
-    int Parent(int node) const { return parent_[node]; }
-    unsigned Freq(int node) const { return freq_[node]; }
+    int Child(int node) const { return mChild[node]; }
+    int Parent(int node) const { return mParent[node]; }
+    unsigned Freq(int node) const { return mFreq[node]; }
 
 private:
     void Rebuild();
     void SwapWithLater(int node, int later);
 
-    std::vector<std::uint16_t> freq_;  // kTableSize + 1 (sentinel)
-    std::vector<std::int16_t> parent_; // kTableSize + kSymbols
-    std::vector<std::int16_t> child_;  // kTableSize
+    std::vector<std::uint16_t> mFreq;  // kTableSize + 1 (sentinel)
+    std::vector<std::int16_t> mParent; // kTableSize + kSymbols
+    std::vector<std::int16_t> mChild;  // kTableSize
 };
 
 enum class TLzhStatus {
@@ -146,12 +146,12 @@ public:
     // entryName; leaves entryName alone when nothing matches.
     void FindEntry(const std::string& part, TBytes& dest, std::string& entryName) const;
 
-    const std::vector<std::string>& Names() const { return names_; }
-    int Count() const { return static_cast<int>(names_.size()); }
-    std::int32_t Size(int index) const { return sizes_[static_cast<std::size_t>(index)]; }
-    std::uint32_t Version() const { return version_; }
-    const std::uint8_t* Header() const { return header_; }
-    const TBytes& Data() const { return data_; }
+    const std::vector<std::string>& Names() const { return mNames; }
+    int Count() const { return static_cast<int>(mNames.size()); }
+    std::int32_t Size(int index) const { return mSizes[static_cast<std::size_t>(index)]; }
+    std::uint32_t Version() const { return mVersion; }
+    const std::uint8_t* Header() const { return mHeader; }
+    const TBytes& Data() const { return mData; }
 
 private:
     bool Parse(TBytes image);
@@ -159,12 +159,12 @@ private:
     void Clear();
     void CopyEntry(std::size_t index, TBytes& dest) const;
 
-    std::vector<std::string> names_;
-    std::vector<std::int32_t> sizes_;
-    std::vector<std::uint64_t> offsets_;
-    TBytes data_;
-    std::uint8_t header_[kSkinHeaderBytes] = {};
-    std::uint32_t version_ = 0;
+    std::vector<std::string> mNames;
+    std::vector<std::int32_t> mSizes;
+    std::vector<std::uint64_t> mOffsets;
+    TBytes mData;
+    std::uint8_t mHeader[kSkinHeaderBytes] = {};
+    std::uint32_t mVersion = 0;
 };
 
 // Lowercases ASCII A to Z only, as the container and the description do.

@@ -19,29 +19,29 @@ void PutLE32(TBytes& out, std::uint32_t value)
 // MSB-first bit output; the last byte is padded with zero bits.
 class TBitOutput {
 public:
-    explicit TBitOutput(TBytes& out) : out_(out) {}
+    explicit TBitOutput(TBytes& out) : mOut(out) {}
     void Put(std::uint32_t value, int bits)
     {
         for (int k = bits - 1; k >= 0; --k) {
-            acc_ = static_cast<std::uint8_t>((acc_ << 1) | ((value >> k) & 1));
-            if (++count_ == 8) {
-                out_.push_back(acc_);
-                acc_ = 0;
-                count_ = 0;
+            mAcc = static_cast<std::uint8_t>((mAcc << 1) | ((value >> k) & 1));
+            if (++mCount == 8) {
+                mOut.push_back(mAcc);
+                mAcc = 0;
+                mCount = 0;
             }
         }
     }
     void Flush()
     {
-        if (count_ > 0)
-            out_.push_back(static_cast<std::uint8_t>(acc_ << (8 - count_)));
-        count_ = 0;
+        if (mCount > 0)
+            mOut.push_back(static_cast<std::uint8_t>(mAcc << (8 - mCount)));
+        mCount = 0;
     }
 
 private:
-    TBytes& out_;
-    std::uint8_t acc_ = 0;
-    int count_ = 0;
+    TBytes& mOut;
+    std::uint8_t mAcc = 0;
+    int mCount = 0;
 };
 
 // The encoding of a distance's upper six bits is read off the decoding
@@ -85,28 +85,28 @@ void EncodeDistance(TBitOutput& bits, int distance)
 // decoder's ring.
 class TMatchFinder {
 public:
-    explicit TMatchFinder(TByteSpan data) : data_(data), head_(kHashSize, kNone), prev_(kRingSize, kNone) {}
+    explicit TMatchFinder(TByteSpan data) : mData(data), mHead(kHashSize, kNone), mPrev(kRingSize, kNone) {}
 
     void Insert(std::size_t pos)
     {
-        if (pos + kMinMatch > data_.size())
+        if (pos + kMinMatch > mData.size())
             return;
         std::size_t h = Hash(pos);
-        prev_[pos & (kRingSize - 1)] = head_[h];
-        head_[h] = pos;
+        mPrev[pos & (kRingSize - 1)] = mHead[h];
+        mHead[h] = pos;
     }
 
     // Longest earlier match for pos: its length (0 when below 3) and start.
     std::size_t Longest(std::size_t pos, std::size_t& from) const
     {
-        std::size_t limit = std::min<std::size_t>(kMaxMatch, data_.size() - pos);
+        std::size_t limit = std::min<std::size_t>(kMaxMatch, mData.size() - pos);
         if (limit < kMinMatch)
             return 0;
         std::size_t best = 0;
-        std::size_t cand = head_[Hash(pos)];
+        std::size_t cand = mHead[Hash(pos)];
         for (int steps = 0; cand != kNone && cand < pos && pos - cand < kRingSize && steps < kMaxChain; ++steps) {
             std::size_t len = 0;
-            while (len < limit && data_[cand + len] == data_[pos + len])
+            while (len < limit && mData[cand + len] == mData[pos + len])
                 ++len;
             if (len > best) {
                 best = len;
@@ -114,7 +114,7 @@ public:
                 if (len == limit)
                     break;
             }
-            std::size_t next = prev_[cand & (kRingSize - 1)];
+            std::size_t next = mPrev[cand & (kRingSize - 1)];
             if (next >= cand)
                 break; // the slot was reused by a newer position
             cand = next;
@@ -130,13 +130,13 @@ private:
 
     std::size_t Hash(std::size_t pos) const
     {
-        std::uint32_t v = data_[pos] | data_[pos + 1] << 8 | data_[pos + 2] << 16;
+        std::uint32_t v = mData[pos] | mData[pos + 1] << 8 | mData[pos + 2] << 16;
         return (v * 2654435761u) >> (32 - 15);
     }
 
-    TByteSpan data_;
-    std::vector<std::size_t> head_;
-    std::vector<std::size_t> prev_;
+    TByteSpan mData;
+    std::vector<std::size_t> mHead;
+    std::vector<std::size_t> mPrev;
 };
 
 bool NameFits(const std::string& name)
@@ -155,27 +155,27 @@ struct TLzhSymbolWriter::TState {
 TLzhSymbolWriter::TLzhSymbolWriter(TBytes& out, std::uint32_t length)
 {
     PutLE32(out, length);
-    state_ = std::make_unique<TState>(out);
+    mState = std::make_unique<TState>(out);
 }
 
 TLzhSymbolWriter::~TLzhSymbolWriter() = default;
 
 void TLzhSymbolWriter::Literal(std::uint8_t byte)
 {
-    EncodeSymbol(state_->tree, state_->bits, byte);
+    EncodeSymbol(mState->tree, mState->bits, byte);
 }
 
 void TLzhSymbolWriter::Match(int length, int distance)
 {
     if (length <= kThreshold || length > kMaxMatch || distance < 0 || distance >= kRingSize)
         throw ESkinPackError("match out of range");
-    EncodeSymbol(state_->tree, state_->bits, length + kMatchSymbolBase);
-    EncodeDistance(state_->bits, distance);
+    EncodeSymbol(mState->tree, mState->bits, length + kMatchSymbolBase);
+    EncodeDistance(mState->bits, distance);
 }
 
 void TLzhSymbolWriter::Finish()
 {
-    state_->bits.Flush();
+    mState->bits.Flush();
 }
 
 TBytes TLzhEncoder::Encode(TByteSpan data)

@@ -34,7 +34,7 @@ public:
 
 private:
     struct TState;
-    std::unique_ptr<TState> state_;
+    std::unique_ptr<TState> mState;
 };
 
 class TLzhEncoder {

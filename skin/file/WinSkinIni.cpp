@@ -101,35 +101,35 @@ void TQuickIni::LoadFromStream(const std::vector<std::uint8_t>* stream, std::siz
 
 void TQuickIni::LoadFromText(std::string_view text)
 {
-    lines_.clear();
-    sections_.clear();
-    sectionIndex_.clear();
+    mLines.clear();
+    mSections.clear();
+    mSectionIndex.clear();
     for (const std::string& raw : SplitSkinLines(text)) {
         std::string_view line = TrimSkinText(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (IsHeader(line)) {
-            const int index = static_cast<int>(lines_.size());
-            sections_.emplace_back(std::string(line), index);
-            sectionIndex_.try_emplace(LowerText(line), index); // the first one wins
+            const int index = static_cast<int>(mLines.size());
+            mSections.emplace_back(std::string(line), index);
+            mSectionIndex.try_emplace(LowerText(line), index); // the first one wins
         }
-        lines_.emplace_back(line);
+        mLines.emplace_back(line);
     }
 }
 
 int TQuickIni::SectionLine(const std::string& section) const
 {
-    const auto found = sectionIndex_.find(LowerText("[" + section + "]"));
-    return found == sectionIndex_.end() ? -1 : found->second;
+    const auto found = mSectionIndex.find(LowerText("[" + section + "]"));
+    return found == mSectionIndex.end() ? -1 : found->second;
 }
 
 std::string TQuickIni::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
     int header = SectionLine(section);
-    if (lines_.empty() || header < 0)
+    if (mLines.empty() || header < 0)
         return def;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
-        std::string_view line = lines_[i];
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < mLines.size(); ++i) {
+        std::string_view line = mLines[i];
         if (IsHeader(line))
             break;
         std::size_t eq = line.find('=');
@@ -159,7 +159,7 @@ std::int32_t TQuickIni::ReadInteger(const std::string& section, const std::strin
 void TQuickIni::ReadSections(std::vector<std::string>& list) const
 {
     list.clear();
-    for (const auto& entry : sections_) {
+    for (const auto& entry : mSections) {
         std::string_view inner = TrimSkinText(entry.first);
         inner = TrimSkinText(inner.substr(1, inner.size() - 2));
         list.emplace_back(inner);

@@ -22,17 +22,17 @@ public:
     std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
     void ReadSections(std::vector<std::string>& list) const;
 
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Lines() const { return mLines; }
 
 private:
-    std::vector<std::string> lines_;
-    // Header line as written (with brackets) and its index in lines_.
-    std::vector<std::pair<std::string, int>> sections_;
-    // Header lowercased (ASCII) -> index in lines_ of its first occurrence:
+    std::vector<std::string> mLines;
+    // Header line as written (with brackets) and its index in mLines.
+    std::vector<std::pair<std::string, int>> mSections;
+    // Header lowercased (ASCII) -> index in mLines of its first occurrence:
     // the loader asks a dozen keys of every section, and a scan of all
     // headers per look-up would make a file of many sections cost the
     // square of their number.
-    std::unordered_map<std::string, int> sectionIndex_;
+    std::unordered_map<std::string, int> mSectionIndex;
 };
 
 // Removes characters with codes of 32 or less from both ends.

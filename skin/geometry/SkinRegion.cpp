@@ -30,35 +30,35 @@ class TRegionCollector {
 public:
     void Add(const TRect& rect)
     {
-        if (batch_.Rects.empty()) {
-            batch_.Bound = rect;
+        if (mBatch.Rects.empty()) {
+            mBatch.Bound = rect;
         } else {
-            batch_.Bound.Left = std::min(batch_.Bound.Left, rect.Left);
-            batch_.Bound.Top = std::min(batch_.Bound.Top, rect.Top);
-            batch_.Bound.Right = std::max(batch_.Bound.Right, rect.Right);
-            batch_.Bound.Bottom = std::max(batch_.Bound.Bottom, rect.Bottom);
+            mBatch.Bound.Left = std::min(mBatch.Bound.Left, rect.Left);
+            mBatch.Bound.Top = std::min(mBatch.Bound.Top, rect.Top);
+            mBatch.Bound.Right = std::max(mBatch.Bound.Right, rect.Right);
+            mBatch.Bound.Bottom = std::max(mBatch.Bound.Bottom, rect.Bottom);
         }
-        if (batch_.Rects.size() == batch_.Rects.capacity())
-            batch_.Rects.reserve(batch_.Rects.size() + kRegionGrowRects);
-        batch_.Rects.push_back(rect);
-        if (batch_.Rects.size() == kRegionBatchRects)
+        if (mBatch.Rects.size() == mBatch.Rects.capacity())
+            mBatch.Rects.reserve(mBatch.Rects.size() + kRegionGrowRects);
+        mBatch.Rects.push_back(rect);
+        if (mBatch.Rects.size() == kRegionBatchRects)
             Flush();
     }
     TRegionRects Finish()
     {
         Flush();
-        return std::move(region_);
+        return std::move(mRegion);
     }
 
 private:
     void Flush()
     {
-        if (!batch_.Rects.empty())
-            region_.push_back(std::move(batch_));
-        batch_ = {};
+        if (!mBatch.Rects.empty())
+            mRegion.push_back(std::move(mBatch));
+        mBatch = {};
     }
-    TRegionBatch batch_;
-    TRegionRects region_;
+    TRegionBatch mBatch;
+    TRegionRects mRegion;
 };
 
 struct TKeyRange {

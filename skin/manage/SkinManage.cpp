@@ -1,15 +1,13 @@
 #include "skin/manage/SkinManage.h"
 
+#include "skin/WinSkinForm.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace orlent {
 
 namespace {
-
-constexpr std::uint32_t kStyleChild = 0x40000000;
-constexpr std::uint32_t kExStyleMdiChild = 0x00000040;
-constexpr std::uint32_t kStyleSetForeground = 0x00000200;
 
 std::string Lower(std::string_view text)
 {
@@ -33,7 +31,7 @@ bool PassesFilter(const TWindowFacts& w, TSkinDataCore* main)
     const std::string lower = Lower(w.ClassName);
     if (Contains(lower, "preview") && !SkinSetHas(main->Options, xoPreview))
         return false;
-    if (w.ClassName == kDialogClassName && (w.Style & kStyleSetForeground))
+    if (w.ClassName == kDialogClassName && (w.Style & kDsSetForeground))
         return false;
     if (lower == "tpopupdbtreeview")
         return false;
@@ -46,12 +44,12 @@ bool PassesFilter(const TWindowFacts& w, TSkinDataCore* main)
 
 TSkinVerdict JudgeWindow(const TWindowFacts& w, bool skinningOn, bool force, TSkinDataCore* main)
 {
-    const bool mdiChild = (w.ExStyle & kExStyleMdiChild) != 0;
+    const bool mdiChild = (w.ExStyle & kWsExMdiChild) != 0;
     if (!skinningOn)
         return TSkinVerdict::svSkinningOff;
     if (w.AnswersSkinned || w.HasPainter)
         return TSkinVerdict::svAlreadySkinned;
-    if (!force && (w.Style & kStyleChild) && !mdiChild && Lower(w.ParentClass) != "mdiclient")
+    if (!force && (w.Style & kWsChild) && !mdiChild && Lower(w.ParentClass) != Lower(kMdiClientClassName))
         return TSkinVerdict::svEmbedded;
     if (!w.IsForm && !w.OwnModule && w.ClassName != kDialogClassName)
         return TSkinVerdict::svForeign;

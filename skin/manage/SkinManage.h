@@ -99,6 +99,5 @@ private:
 
 // Command kinds beyond those of the skin data component.
 inline constexpr int scmFreeDestroyed = 6;
-inline constexpr int scmReskinWindow = 7;
 
 } // namespace orlent

@@ -49,13 +49,14 @@ TSkinManage::TSkinManage()
     gFinishing = false;
     gInstance = this;
     mControlOfsAtom = GlobalAddAtomW(ControlPropName());
-    mControlOfsMessage = RegisterWindowMessageW(ControlPropName());
     OptionalUser32();
 }
 
 TSkinManage::~TSkinManage()
 {
-    mStarted = 4;
+    // From here on the hook passes everything on and purges do nothing: the
+    // painters are being freed here.
+    gFinishing = true;
     mSkinning = false;
     if (mTimer)
         KillTimer(nullptr, mTimer);
@@ -71,7 +72,6 @@ TSkinManage::~TSkinManage()
     mHook = nullptr;
     if (mControlOfsAtom)
         GlobalDeleteAtom(mControlOfsAtom);
-    gFinishing = true;
     gInstance = nullptr;
 }
 
@@ -116,7 +116,6 @@ TSkinData* TSkinManage::MainData() const
 
 void TSkinManage::InstallHook()
 {
-    mVersion = SkinPlatformVersion();
     if (!mHook)
         mHook = SetWindowsHookExW(WH_CBT, &CbtHook, nullptr, GetCurrentThreadId());
 }
@@ -247,7 +246,8 @@ bool TSkinManage::SkinWindow(HWND wnd)
     if (!data || data->NotLoaded())
         return false;
     auto painter = std::make_unique<TWinSkinForm>(wnd, *data, form, facts.ClassName);
-    painter->TakeOver();
+    if (!painter->TakeOver())
+        return false;
     mPainters.push_back(std::move(painter));
     PostMessageW(wnd, WM_SKIN_ACTIVATE, 0, kSkinActivateParam);
     return true;
@@ -277,15 +277,6 @@ TWinSkinForm* TSkinManage::FindPainter(HWND wnd) const
     return nullptr;
 }
 
-void TSkinManage::ForgetWindow(HWND wnd)
-{
-    if (mStarted == 4)
-        return;
-    for (std::size_t i = mPainters.size(); i-- > 0;)
-        if (mPainters[i]->Handle() == wnd)
-            FreePainter(i);
-}
-
 void TSkinManage::FreePainter(std::size_t index)
 {
     std::unique_ptr<TWinSkinForm> painter = std::move(mPainters[index]);
@@ -305,7 +296,7 @@ void TSkinManage::DropAllPainters()
 
 void TSkinManage::Purge()
 {
-    if (mStarted == 4)
+    if (gFinishing)
         return;
     std::erase_if(mReleased, [](const auto& p) { return !p->Busy(); });
     for (std::size_t i = mPainters.size(); i-- > 0;) {
@@ -346,12 +337,6 @@ void TSkinManage::Command(int kind, int delay)
         mSkinning = false;
     if (step.ArmTimer)
         ArmTimer(static_cast<std::uint64_t>(std::max(delay, 0)));
-}
-
-void TSkinManage::ReskinWindow(HWND wnd, int delay)
-{
-    mPendingWindow = wnd;
-    Command(scmReskinWindow, delay);
 }
 
 void TSkinManage::ArmTimer(std::uint64_t delay)
@@ -445,16 +430,6 @@ void TSkinManage::RunCommand(int kind)
         break;
     }
     case scmFreeDestroyed: Purge(); break;
-    case scmReskinWindow: {
-        HWND wnd = std::exchange(mPendingWindow, nullptr);
-        if (TWinSkinForm* painter = FindPainter(wnd)) {
-            painter->Release();
-            painter->MarkDestroyed();
-            Purge();
-            SkinWindow(wnd);
-        }
-        return;
-    }
     default: break;
     }
     current->NotifySkinChanged();

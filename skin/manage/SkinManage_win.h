@@ -59,27 +59,19 @@ public:
     bool SkinWindow(HWND wnd);
     bool SkinForm(TForm* form);
     TWinSkinForm* FindPainter(HWND wnd) const;
-    // Drops the painter of a window (its window is going away).
-    void ForgetWindow(HWND wnd);
-    // Command 7: the painter of wnd is dropped and the window skinned anew.
-    void ReskinWindow(HWND wnd, int delay);
     std::size_t PainterCount() const { return mPainters.size(); }
 
     // Flags the painting side sets and reads.
-    int MenuKind() const { return mMenuKind; }
     void SetMenuKind(int kind) { mMenuKind = kind; }
-    bool PopupFromMenuBar() const { return mPopupFromMenuBar; }
     void SetPopupFromMenuBar(bool on) { mPopupFromMenuBar = on; }
     bool ShowMdiButtons() const { return mShowMdiButtons; }
     void SetShowMdiButtons(bool value);
-    bool ShowAfterSkinning() const { return false; }
     void SetFormSkinning(bool on) { mFormSkinning = on; }
     HWND MdiClient() const { return mMdiClient; }
     void SetMdiClient(HWND client) { mMdiClient = client; }
     TWinSkinPopMenu* FindPopup(HWND wnd) const;
 
     TSkinData* MainData() const;
-    UINT ControlOfsMessage() const { return mControlOfsMessage; }
     ATOM ControlOfsAtom() const { return mControlOfsAtom; }
 
 private:
@@ -121,9 +113,6 @@ private:
     bool mShowMdiButtons = false;
     bool mFormSkinning = false;
     HWND mMdiClient = nullptr;
-    HWND mPendingWindow = nullptr;
-    TPlatformVersion mVersion;
-    UINT mControlOfsMessage = 0;
     ATOM mControlOfsAtom = 0;
 };
 

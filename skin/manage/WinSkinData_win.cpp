@@ -1,4 +1,5 @@
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/WinSkinData_win.h"
+#include "skin/SkinGeometry.h"
 
 #include "framework/Dialogs_win.h"
 #include "framework/Forms_win.h"
@@ -171,6 +172,15 @@ void TSkinData::ShowButtonHint(const RECT& rect, const std::wstring& text)
         return;
     RECT r = CalcHintRect(text);
     OffsetRect(&r, rect.left, rect.top);
+    // Near the edge of the screen the hint moves back in rather than being cut off.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromPoint(POINT{rect.left, rect.top}, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        const TRect kept = KeepWithin({r.left, r.top, r.right, r.bottom},
+                                      {work.left, work.top, work.right, work.bottom});
+        r = {kept.Left, kept.Top, kept.Right, kept.Bottom};
+    }
     SetWindowTextW(mHint.get(), text.c_str());
     SetWindowPos(mHint.get(), HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);

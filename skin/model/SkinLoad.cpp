@@ -108,7 +108,7 @@ void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& fr
 class TSkinImageCache {
 public:
     TSkinImageCache(const TSkinReader& reader, const TSkinLoadRules& rules)
-        : reader_(reader), budget_(rules.PixelBudget), onImage_(rules.OnImage)
+        : mReader(reader), mBudget(rules.PixelBudget), mOnImage(rules.OnImage)
     {
     }
 
@@ -120,17 +120,17 @@ public:
         TSkinImageRead read{section, key, value, LowerAscii(SkinImageEntryName(value))};
         const TDecoded* found = &kNone;
         if (!read.Entry.empty()) {
-            auto [it, fresh] = decoded_.try_emplace(read.Entry);
+            auto [it, fresh] = mDecoded.try_emplace(read.Entry);
             if (fresh) {
                 try {
                     Decode(read.Entry, it->second);
                 } catch (const ESkinTooLarge&) {
-                    decoded_.erase(it);
+                    mDecoded.erase(it);
                     read.Status = TSkinImageStatus::siOverBudget;
-                    read.Width = lastSize_.first;
-                    read.Height = lastSize_.second;
-                    if (onImage_)
-                        onImage_(read);
+                    read.Width = mLastSize.first;
+                    read.Height = mLastSize.second;
+                    if (mOnImage)
+                        mOnImage(read);
                     throw;
                 }
             }
@@ -140,16 +140,16 @@ public:
             read.Width = found->picture.Width();
             read.Height = found->picture.Height();
         }
-        if (onImage_)
-            onImage_(read);
+        if (mOnImage)
+            mOnImage(read);
         return found->picture;
     }
 
     void Charge(std::uint64_t pixels)
     {
-        if (pixels > budget_ - held_)
+        if (pixels > mBudget - mHeld)
             throw ESkinTooLarge(SSkinTooLarge);
-        held_ += pixels;
+        mHeld += pixels;
     }
     void Charge(const TBitmap& image)
     {
@@ -166,7 +166,7 @@ private:
     void Decode(const std::string& name, TDecoded& into)
     {
         TBytes bytes;
-        reader_.GetEntry(name, bytes);
+        mReader.GetEntry(name, bytes);
         if (bytes.empty())
             return;
         int width = 0, height = 0;
@@ -174,18 +174,18 @@ private:
         into.fault = TBitmap::CheckBmp(bytes, width, height);
         if (into.fault != TBmpFault::bfNone)
             return;
-        lastSize_ = {width, height};
+        mLastSize = {width, height};
         Charge(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height));
         into.picture.LoadFromBmp(bytes);
         into.status = TSkinImageStatus::siLoaded;
     }
 
-    const TSkinReader& reader_;
-    const std::uint64_t budget_;
-    const std::function<void(const TSkinImageRead&)>& onImage_;
-    std::uint64_t held_ = 0;
-    std::pair<int, int> lastSize_{0, 0}; // of the entry being decoded
-    std::map<std::string, TDecoded, std::less<>> decoded_;
+    const TSkinReader& mReader;
+    const std::uint64_t mBudget;
+    const std::function<void(const TSkinImageRead&)>& mOnImage;
+    std::uint64_t mHeld = 0;
+    std::pair<int, int> mLastSize{0, 0}; // of the entry being decoded
+    std::map<std::string, TDecoded, std::less<>> mDecoded;
 };
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
     const TWinSysButton* ButtonWithAction(int action)
     {
         for (const auto& b : Buttons().Buttons())
-            if (b->Spec().Action == action && b->Visible)
+            if (b->Fields().Action == action && b->Visible)
                 return b.get();
         return nullptr;
     }
@@ -103,7 +103,7 @@ TEST_F(SkinnedCaption, ShowsOnlyTheButtonsItsStylesAllow)
     std::vector<int> visible;
     for (const auto& b : Buttons().Buttons())
         if (b->Visible)
-            visible.push_back(b->Spec().Action);
+            visible.push_back(b->Fields().Action);
     // A fixed dialog-like window with a system menu: close and icon, no maximize or minimize.
     EXPECT_EQ(visible, (std::vector<int>{kActClose, kActSysMenu}));
     const TWinSysButton* close = ButtonWithAction(kActClose);
@@ -124,6 +124,23 @@ TEST_F(SkinnedCaption, HoverPressAndLeaveRepaintTheirFramesAndALeavingPressDoesN
     MouseInput(MOUSEEVENTF_LEFTUP, CaptionMiddle());
     PumpUntil([] { return false; }, 400);
     EXPECT_TRUE(IsWindowVisible(wnd)) << "a press that left the button closed the window";
+}
+
+// As with the system's caption buttons: a press dragged off the button and
+// back onto it is pressed again and acts when released there.
+TEST_F(SkinnedCaption, PressDraggedOffAndBackOnActsOnRelease)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    MouseMove(Centre(close->Rect));
+    MouseInput(MOUSEEVENTF_LEFTDOWN, Centre(close->Rect));
+    EXPECT_TRUE(ShowsFrame(*close, kStatePressed));
+    MouseMove(CaptionMiddle());
+    EXPECT_TRUE(ShowsFrame(*close, kStateNormal));
+    MouseMove(Centre(close->Rect));
+    EXPECT_TRUE(ShowsFrame(*close, kStatePressed)) << "not pressed again once back";
+    MouseInput(MOUSEEVENTF_LEFTUP, Centre(close->Rect));
+    EXPECT_TRUE(WindowClosed());
 }
 
 TEST_F(SkinnedCaption, ClickOnCloseClosesTheWindow)
@@ -150,7 +167,7 @@ int UpsToClose(const std::vector<TSysMenuEntry>& entries)
 
 TEST_F(SkinnedCaption, RightClickOnTheCaptionOpensTheSkinnedSystemMenuWhoseCloseCloses)
 {
-    const int ups = UpsToClose(Buttons().SystemMenuEntries());
+    const int ups = UpsToClose(Buttons().SystemMenu().Entries());
     ASSERT_GT(ups, 0);
     bool skinned = false;
     MenuRobot robot([&] {
@@ -189,6 +206,68 @@ TEST_F(SkinnedCaption, AltSpaceOpensTheSystemMenu)
     EXPECT_TRUE(IsWindowVisible(wnd));
 }
 
+// With the pointer resting on the close button, Alt+Space, Esc, Alt+Space
+// in quick succession opens the menu twice: only clicks on the icon make a
+// double click.
+TEST_F(SkinnedCaption, AltSpaceTwiceQuicklyWithThePointerOnCloseOpensTheMenuTwice)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    MouseMove(Centre(close->Rect));
+    ASSERT_TRUE(PumpUntil([&] { return Buttons().HotObject() == close; }));
+    int opened = 0;
+    MenuRobot robot(CountAndCloseMenus(opened, false));
+    const DWORD start = GetTickCount();
+    AltKey(VK_SPACE);
+    ASSERT_TRUE(PumpUntil([&] { return opened == 1 && !OpenMenuWindow(); }));
+    AltKey(VK_SPACE);
+    PumpUntil([&] { return opened == 2 && !OpenMenuWindow(); }, 1500);
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(PumpUntil([&] { return !IsWindowVisible(wnd); }, 600)) << "the keyboard closed the window";
+}
+
+// The main window has a fixed size and no boxes: its system menu greys Size,
+// Minimize and Maximize as the system's own does, and S, arrows and Enter
+// typed into it leave the size alone.
+TEST_F(SkinnedCaption, SystemMenuOfTheFixedWindowCannotSizeIt)
+{
+    for (const TSysMenuEntry& e : Buttons().SystemMenu().Entries()) {
+        if (e.Tag == SC_SIZE || e.Tag == SC_MINIMIZE || e.Tag == SC_MAXIMIZE) {
+            EXPECT_FALSE(e.Enabled) << std::hex << e.Tag;
+        }
+    }
+    RECT before;
+    GetWindowRect(wnd, &before);
+    int step = 0;
+    MenuRobot robot([&] {
+        if (step == 0) {
+            if (!OpenMenuWindow())
+                return false;
+            // 大小(S), then what would widen a window in the sizing loop.
+            for (WORD key : {WORD('S'), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_RIGHT), WORD(VK_RETURN)}) {
+                KeyInput(key, false);
+                KeyInput(key, true);
+            }
+        } else if (step >= 6) {
+            if (HWND popup = OpenMenuWindow())
+                CloseMenu(popup);
+            return true;
+        }
+        ++step;
+        return false;
+    });
+    AltKey(VK_SPACE);
+    ASSERT_TRUE(PumpUntil([&] { return step >= 6 && !OpenMenuWindow(); }));
+    const auto size = [&] {
+        RECT now;
+        GetWindowRect(wnd, &now);
+        return std::pair(now.right - now.left, now.bottom - now.top);
+    };
+    EXPECT_FALSE(PumpUntil([&] { return size() != std::pair(before.right - before.left, before.bottom - before.top); }, 500));
+    EXPECT_TRUE(IsWindowVisible(wnd));
+}
+
 TEST_F(SkinnedCaption, TwoClicksOnTheIconWithinTheDoubleClickTimeClose)
 {
     const TWinSysButton* icon = ButtonWithAction(kActSysMenu);
@@ -222,6 +301,44 @@ TEST_F(SkinnedCaption, TwoClicksOnTheIconFartherApartOpenTheMenuTwice)
     EXPECT_TRUE(IsWindowVisible(wnd));
 }
 
+// The icon on the caption looks as the system draws it straight onto the
+// caption: its soft edges blend with the caption, with no purple fringe
+// left by a key colour.
+TEST_F(SkinnedCaption, IconIsDrawnWithItsOwnEdgesOverTheCaption)
+{
+    const TWinSysButton* iconButton = ButtonWithAction(kActSysMenu);
+    ASSERT_NE(iconButton, nullptr);
+    ASSERT_FALSE(Buttons().IconPicture().Empty());
+    const TRect r = iconButton->Rect;
+    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    ASSERT_NE(icon, nullptr);
+    UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, r.Width(), r.Height(), LR_COPYFROMRESOURCE)));
+    const TBitmap back = Buttons().StripUnder(r);
+    TDibSection dib(back);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        DrawIconEx(dc.get(), 0, 0, sized ? sized.get() : icon, r.Width(), r.Height(), 0, nullptr, DI_NORMAL);
+    }
+    TBitmap expected = dib.ToBitmap();
+    expected.SetPixelFormat(TPixelFormat::pf24bit);
+    ASSERT_GT(DifferentPixels(expected, back), r.Width() * r.Height() / 4) << "no icon to look at";
+    auto alike = [](TColor a, TColor b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
+               std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+    };
+    int off = -1;
+    PumpUntil([&] {
+        const TBitmap screen = CaptureScreen(ScreenRect(r));
+        off = 0;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                off += !alike(screen.Pixel(x, y), expected.Pixel(x, y));
+        return off == 0;
+    }, 1500);
+    EXPECT_EQ(off, 0) << "pixels of the icon not as the system draws it over the caption";
+}
+
 TEST_F(SkinnedCaption, HintShowsAfterOneSecondAndHidesAtThreeAndAHalf)
 {
     const TWinSysButton* close = ButtonWithAction(kActClose);
@@ -239,6 +356,30 @@ TEST_F(SkinnedCaption, HintShowsAfterOneSecondAndHidesAtThreeAndAHalf)
     EXPECT_GE(hidden, 3250u);
     EXPECT_LE(hidden, 4000u);
     EXPECT_EQ(WindowText(data.HintWindow()), L"Close");
+}
+
+// With the window pushed against the right edge of the work area, the close
+// button's hint would start 10 px before that edge: it moves back in whole.
+TEST_F(SkinnedCaption, HintStaysWithinTheWorkArea)
+{
+    const TWinSysButton* close = ButtonWithAction(kActClose);
+    ASSERT_NE(close, nullptr);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    RECT before;
+    GetWindowRect(wnd, &before);
+    SetWindowPos(wnd, nullptr, work.right - close->Rect.Left - 10, before.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    TSkinData& data = painter->SkinData();
+    MouseMove({work.right - 5, Centre(close->Rect).y});
+    ASSERT_TRUE(PumpUntil([&] { return data.HintShown(); }, 3000));
+    RECT hint;
+    GetWindowRect(data.HintWindow(), &hint);
+    EXPECT_GT(hint.right - hint.left, 10) << "a hint this narrow shows nothing";
+    EXPECT_LE(hint.right, work.right);
+    EXPECT_GE(hint.left, work.left);
+    EXPECT_LE(hint.bottom, work.bottom);
 }
 
 TEST_F(SkinnedCaption, EditBoxContextMenuIsSkinnedAndItsCommandsWork)

@@ -241,20 +241,25 @@ TEST_F(MainFormTest, EmptyInputsShowTheProgramsMessagesInOrder)
     }
 }
 
+// Both boxes copy their buttons as they read on screen: the system box of a
+// Chinese system names its button 确定, the program's own box "OK".
 TEST_F(MainFormTest, BothBoxesCopyTheirTextOnCtrlC)
 {
     Set(form->edit_lastPrice, L"abc");
-    ASSERT_EQ(ClickSeeing(form->Button1, CloseWith::Enter, true).size(), 1u);
+    const auto boxes = ClickSeeing(form->Button1, CloseWith::Enter, true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8Of(boxes[0].okText), "确定");
     EXPECT_EQ(Utf8Of(test::ClipboardText()),
-              "---------------------------\r\nOrlent\r\n---------------------------\r\n"
-              "'abc' is not a valid floating point value.\r\n---------------------------\r\nOK   \r\n"
-              "---------------------------\r\n");
+              Utf8Of(L"---------------------------\r\nOrlent\r\n---------------------------\r\n"
+                     L"'abc' is not a valid floating point value.\r\n---------------------------\r\n" +
+                     boxes[0].okText + L"   \r\n---------------------------\r\n"));
 }
 
 TEST_F(MainFormTest, MessageBoxClosesWithEscapeAndCopiesItsText)
 {
     const auto boxes = ClickSeeing(form->Button1, CloseWith::Escape, true);
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].okText, L"OK");
     EXPECT_EQ(test::ClipboardText(), L"---------------------------\r\nOrlent\r\n---------------------------\r\n"
                                   L"昨收盘价不能为空!\r\n---------------------------\r\nOK   \r\n"
                                   L"---------------------------\r\n");

@@ -367,6 +367,81 @@ TEST_F(SkinFrameTest, SkinChangeReReadsTheSkinAndKeepsTheClient)
     EXPECT_EQ(FrameDifferences(true, first), 0) << first;
 }
 
+TEST_F(SkinFrameTest, SwitchedOffAfterASkinChangeTheFormGetsItsOwnColoursBack)
+{
+    PutShippedSkin();
+    CreateForm();
+    const TColor own = form->Color;
+    std::vector<TColor> labels;
+    for (TLabel* label : form->Labels())
+        labels.push_back(label->Color);
+    painter = ShowSkinned();
+    ASSERT_NE(painter, nullptr);
+    ASSERT_EQ(form->Color, data->Model.Colour(scButtonFace));
+    ASSERT_NE(own, form->Color);
+    int notices = 0;
+    data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
+    data->SetSkinFile("default.skn");
+    ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    EXPECT_EQ(form->Color, data->Model.Colour(scButtonFace)) << "the skin's colour again";
+
+    data->SetActive(false);
+    ASSERT_TRUE(PumpUntil([&] { return Manager()->FindPainter(Wnd()) == nullptr; }));
+    EXPECT_EQ(form->Color, own);
+    std::vector<TColor> after;
+    for (TLabel* label : form->Labels())
+        after.push_back(label->Color);
+    EXPECT_EQ(after, labels);
+}
+
+// A window smaller than its skinned frame (minimized, or sized below it) has
+// an empty client, never one turned inside out; the user cannot drag it
+// below the frame.
+TEST_F(SkinFrameTest, ClientNeverTurnsInsideOutAndTheFrameIsTheLeastSize)
+{
+    StartSkinned();
+    const TFrameMetrics& m = painter->Metrics();
+    auto clientOk = [&] {
+        const RECT c = ClientRect();
+        return c.right >= 0 && c.bottom >= 0;
+    };
+    ShowWindow(Wnd(), SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(Wnd()) && painter->WindowState() == kWindowMinimized; }));
+    EXPECT_TRUE(clientOk()) << ClientRect().right << " x " << ClientRect().bottom;
+    ShowWindow(Wnd(), SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(Wnd()); }));
+    SetWindowPos(Wnd(), nullptr, 0, 0, 2, 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(clientOk()) << ClientRect().right << " x " << ClientRect().bottom;
+
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {1, 1};
+    SendMessageW(Wnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_GE(info.ptMinTrackSize.x, m.LeftWidth + m.RightWidth);
+    EXPECT_GE(info.ptMinTrackSize.y, m.CaptionHeight + m.MenuBarHeight + m.BottomHeight);
+}
+
+TEST_F(SkinFrameTest, TakenOverWhileMinimizedItIsLaidOutAndPaintedWhenRestored)
+{
+    PutShippedSkin();
+    CreateForm();
+    form->Show(SW_SHOWMINIMIZED);
+    ASSERT_TRUE(PumpUntil([&] {
+        painter = Manager()->FindPainter(Wnd());
+        return painter && painter->SkinState() == ssActive;
+    })) << "a minimized window is skinned when it is activated";
+    ASSERT_TRUE(IsIconic(Wnd()));
+    const TSize designed{form->ClientWidth, form->ClientHeight};
+
+    ShowWindow(Wnd(), SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(Wnd()) && painter->WindowState() == kWindowNormal; }));
+    EXPECT_TRUE(PumpUntil([&] { return SizeOf(ClientRect()) == designed; }))
+        << SizeOf(ClientRect()).Width << " x " << SizeOf(ClientRect()).Height << ", designed " << designed.Width
+        << " x " << designed.Height;
+    EXPECT_EQ(SizeOf(WindowRect()), FirstLayoutSize(designed, painter->Metrics()));
+    std::string first;
+    EXPECT_TRUE(PumpUntil([&] { return FrameDifferences(true, first) == 0; })) << first;
+}
+
 TEST_F(SkinFrameTest, TwoActivationsWithinTheDelayRunOnce)
 {
     StartSkinned();
@@ -414,6 +489,15 @@ TEST_F(SkinFrameTest, Tag99FormAndApplicationWindowAreNeverSkinned)
     EXPECT_EQ(SendMessageW(Wnd(), WM_SKIN_QUERY, 0, 0), 0);
     EXPECT_FALSE(Manager()->SkinWindow(sApplication->Handle()));
     EXPECT_EQ(Manager()->FindPainter(sApplication->Handle()), nullptr);
+    // The positive control in the same run: with another Tag the same form is
+    // skinned, its controls with it.
+    form->Tag = 0;
+    EXPECT_TRUE(Manager()->SkinWindow(Wnd()));
+    painter = Manager()->FindPainter(Wnd());
+    ASSERT_NE(painter, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return painter->SkinState() == ssActive; }));
+    EXPECT_EQ(SendMessageW(form->Button1->Handle(), WM_SKIN_QUERY, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(Wnd(), WM_SKIN_QUERY, 0, 0), 1);
 }
 
 // A system dialog, made in memory: no controls, a caption and a modal frame.
@@ -478,6 +562,35 @@ TEST_F(SkinFrameTest, SystemDialogTakesTheDialogComponentWhenOneIsRegistered)
         EXPECT_EQ(Manager()->FindPainter(dialog), nullptr);
     }
     ClearSkinPlatformVersion();
+}
+
+// Components for dialogs or single forms count as started when they are
+// loaded; however many there are, the manager still frees the painters of
+// windows that went away.
+TEST_F(SkinFrameTest, SeveralDialogComponentsLeaveThePurgeWorking)
+{
+    StartSkinned();
+    std::vector<std::unique_ptr<TSkinData>> dialogData;
+    // One more component each round, up to five.
+    for (int components = 1; components <= 5; ++components) {
+        SCOPED_TRACE(components);
+        dialogData.push_back(std::make_unique<TSkinData>(nullptr));
+        dialogData.back()->SkinFormtype = sfDialog;
+        dialogData.back()->SetSkinFile("default.skn");
+        dialogData.back()->Loaded();
+        ASSERT_EQ(Manager()->PainterCount(), 1u);
+        HWND dialog = CreateSystemDialog(L"Dialog");
+        ASSERT_NE(dialog, nullptr);
+        SetActiveWindow(dialog);
+        ASSERT_TRUE(PumpUntil([&] { return Manager()->FindPainter(dialog) != nullptr; }));
+        EXPECT_EQ(Manager()->PainterCount(), 2u);
+        DestroyWindow(dialog);
+        test::PumpMessages();
+        Manager()->SkinWindow(Wnd()); // purges first, then finds the main window skinned
+        EXPECT_EQ(Manager()->PainterCount(), 1u) << "the gone dialog's painter is still held";
+    }
+    dialogData.clear();
+    EXPECT_EQ(Manager()->FindPainter(Wnd()), painter);
 }
 
 TEST_F(SkinFrameTest, MissingOrDamagedSkinLeavesTheOrdinaryLook)

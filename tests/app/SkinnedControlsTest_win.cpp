@@ -2,14 +2,18 @@
 // its buttons and edit boxes get their painters when it is activated, and
 // both message boxes (the empty-price box and the error box) come up skinned
 // and close with OK, Enter and Esc as before.
-#include "skin/paint/controls/SkinButton.h"
-#include "skin/manage/SkinMessages.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinMessages.h"
+#include "tests/skin/MenuTestSupport_win.h"
+#include "skin/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "framework/Dialogs_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/SkinManage_win.h"
+#include "skin/SkinButton_win.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSysButton.h"
+#include "skin/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 #include "tests/skin/PaintTestUtil_win.h"
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace orlent {
@@ -29,6 +34,7 @@ using test::CaptureScreen;
 using test::ClassNameOf;
 using test::PostClick;
 using test::RunLoop;
+using test::RunUntil;
 using test::WindowText;
 
 COLORREF ScreenPixel(HWND wnd, int x, int y)
@@ -52,6 +58,8 @@ struct SkinnedBox {
     bool okSkinned = false;      // its OK button answers that it is skinned
     COLORREF face = 0;           // a pixel of its face, away from text and buttons
     RECT window{}, client{}, ok{};
+    RECT before{};               // the window as its creator placed it, before the skin
+    RECT message{};              // the message text, client coordinates
     // Pixels of the face beside the OK button, between the left edge and the
     // button, that are not the face colour: what an earlier picture left.
     int strayBesideOk = 0;
@@ -101,6 +109,7 @@ private:
             const std::wstring cls = ClassNameOf(wnd);
             if ((cls == L"#32770" || cls == L"TMessageForm") && wnd != sActive->mBox) {
                 sActive->mBox = wnd;
+                GetWindowRect(wnd, &sActive->mBefore);
                 sActive->mPolls = 0;
                 sActive->mSettled = false;
                 SetTimer(nullptr, 0, kPollMs, Poll);
@@ -132,6 +141,13 @@ private:
         GetClientRect(box, &seen.client);
         GetWindowRect(ok, &seen.ok);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&seen.ok), 2);
+        seen.before = self->mBefore;
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(box)); form && !form->Labels().empty()) {
+            seen.message = form->Labels().front()->BoundsRect();
+        } else if (HWND text = GetDlgItem(box, 0xFFFF)) {
+            GetWindowRect(text, &seen.message);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&seen.message), 2);
+        }
         POINT face{3, 3};
         ClientToScreen(box, &face);
         HDC screen = GetDC(nullptr);
@@ -148,6 +164,7 @@ private:
     CloseBy mHow;
     HHOOK mHook;
     HWND mBox = nullptr;
+    RECT mBefore{};
     int mPolls = 0;
     bool mSettled = false;
     static BoxCloser* sActive;
@@ -166,8 +183,13 @@ protected:
         form = CreateMainForm();
         form->Show();
         SetForegroundWindow(form->Handle());
-        RunLoop(600);
         data = dynamic_cast<TSkinData*>(form->SkinData1);
+        // Skinned, and the buttons and boxes painted from the skin.
+        RunUntil([&] {
+            TWinSkinForm* frame = TSkinManage::Instance() ? TSkinManage::Instance()->FindPainter(form->Handle()) : nullptr;
+            auto* button = frame ? dynamic_cast<TSkinButton*>(FindControlPainter(*frame, form->Button4->Handle())) : nullptr;
+            return frame && frame->SkinState() == ssActive && button && button->LastFrame() != 0;
+        });
     }
     void TearDown() override
     {
@@ -184,7 +206,7 @@ protected:
     {
         BoxCloser closer(how);
         PostClick(button->Handle());
-        RunLoop(300);
+        RunUntil([&] { return !closer.boxes.empty() && IsWindowEnabled(form->Handle()); });
         return closer.boxes;
     }
 
@@ -217,7 +239,7 @@ TEST_F(SkinnedControls, FourButtonsAndSevenEditBoxesArePaintedFromTheSkin)
     // A posted click on a skinned button runs its handler once.
     SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
     PostClick(form->Button1->Handle());
-    RunLoop(200);
+    RunUntil([&] { return !WindowText(form->edit_ztPrice->Handle()).empty(); });
     EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"11.00 ");
     EXPECT_EQ(CurStockKind, skRegular);
 }
@@ -256,7 +278,13 @@ TEST_F(SkinnedControls, ErrorBoxIsSkinnedAndClosesWithOkEnterAndEsc)
     }
 }
 
-TEST_F(SkinnedControls, BoxWithACaptionWiderThanItsTextIsWidenedWithItsButtonCentred)
+int CentreX(const RECT& r) { return (r.left + r.right) / 2; }
+int CentreY(const RECT& r) { return (r.top + r.bottom) / 2; }
+
+// Both boxes under a caption far wider than their text: widened to fit it,
+// still centred where they were shown (the program's box on the screen),
+// with the button and the message in the middle of the wider face.
+TEST_F(SkinnedControls, BoxesWithACaptionWiderThanTheirTextAreWidenedAndStayCentred)
 {
     ASSERT_TRUE(data && data->Active());
     const std::wstring title = Application->Title();
@@ -265,18 +293,231 @@ TEST_F(SkinnedControls, BoxWithACaptionWiderThanItsTextIsWidenedWithItsButtonCen
     {
         BoxCloser closer(CloseBy::Enter);
         ShowMessage(L"x");
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
+        PostClick(form->Button1->Handle());
+        RunUntil([&] { return closer.boxes.size() == 2 && IsWindowEnabled(form->Handle()); });
         boxes = closer.boxes;
     }
     Application->SetTitle(title);
-    ASSERT_EQ(boxes.size(), 1u);
-    const SkinnedBox& box = boxes[0];
-    EXPECT_TRUE(box.frameSkinned);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const SkinnedBox& box : boxes) {
+        SCOPED_TRACE(std::string(box.className.begin(), box.className.end()));
+        EXPECT_TRUE(box.frameSkinned);
+        EXPECT_GT(box.window.right - box.window.left, box.before.right - box.before.left + 20) << "not widened";
+        EXPECT_NEAR(CentreX(box.window), CentreX(box.before), 1);
+        EXPECT_NEAR(CentreY(box.window), CentreY(box.before), 1);
+    }
+    // The program's own box is centred on the screen, its button and its
+    // message in the middle of its face. (The system box lays out its
+    // message beside its icon.)
+    EXPECT_NEAR(CentreX(boxes[0].ok), boxes[0].client.right / 2, 1);
+    EXPECT_NEAR(CentreX(boxes[0].message), boxes[0].client.right / 2, 1) << "the message is not in the middle";
+    EXPECT_NEAR(CentreX(boxes[0].window), GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR(CentreY(boxes[0].window), GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     // Unskinned, the client is the button's width plus margins; the caption
     // needs far more.
     TMessageForm plain(L"x");
-    EXPECT_GT(box.client.right, plain.ClientWidth + 100);
-    const int centre = (box.ok.left + box.ok.right) / 2;
-    EXPECT_NEAR(centre, box.client.right / 2, 1);
+    EXPECT_GT(boxes[0].client.right, plain.ClientWidth + 100);
+}
+
+} // namespace
+} // namespace orlent
+
+namespace orlent {
+namespace {
+
+POINT CentreOf(HWND wnd)
+{
+    RECT r;
+    GetWindowRect(wnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(SkinnedControls, APressEndsWithTheFocusAndOnlyAPressBegunOnTheButtonClicks)
+{
+    ASSERT_TRUE(data && data->Active());
+    TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(form->Handle());
+    ASSERT_NE(frame, nullptr);
+    HWND button = form->Button1->Handle();
+    auto* painter = dynamic_cast<TSkinButton*>(FindControlPainter(*frame, button));
+    ASSERT_NE(painter, nullptr);
+    SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
+    auto clicked = [&] { return WindowText(form->edit_ztPrice->Handle()) == L"11.00 "; };
+
+    // Tab to the button, hold Space, Tab on, release Space.
+    SetFocus(GetNextDlgTabItem(form->Handle(), button, TRUE));
+    test::KeyInput(VK_TAB, false);
+    test::KeyInput(VK_TAB, true);
+    ASSERT_TRUE(RunUntil([&] { return GetFocus() == button; }));
+    test::KeyInput(VK_SPACE, false);
+    ASSERT_TRUE(RunUntil([&] { return painter->State().Pressed && painter->LastFrame() == kButtonFramePressed; }));
+    test::KeyInput(VK_TAB, false);
+    test::KeyInput(VK_TAB, true);
+    ASSERT_TRUE(RunUntil([&] { return GetFocus() != button; }));
+    test::KeyInput(VK_SPACE, true);
+    EXPECT_TRUE(RunUntil([&] { return !painter->State().Pressed && painter->LastFrame() != kButtonFramePressed; }))
+        << "the button kept its pressed frame after the focus went";
+
+    // A press begun beside the button and released over it is no click.
+    RECT b;
+    GetWindowRect(button, &b);
+    const POINT beside{b.left - 40, (b.top + b.bottom) / 2}; // the form's bare face
+    test::MouseMove(beside);
+    test::MouseInput(MOUSEEVENTF_LEFTDOWN, beside);
+    test::MouseMove(CentreOf(button));
+    test::MouseInput(MOUSEEVENTF_LEFTUP, CentreOf(button));
+    EXPECT_TRUE(RunUntil([&] { return painter->State().MouseOver; }));
+    // The positive control in the same run: a click begun on the button clicks.
+    EXPECT_FALSE(clicked()) << "the button ran its command";
+    EXPECT_EQ(CurStockKind, skNone);
+    test::LeftClick(CentreOf(button));
+    EXPECT_TRUE(RunUntil(clicked));
+    EXPECT_EQ(CurStockKind, skRegular);
+    test::MouseMove({1, 1});
+}
+
+
+// Opens error boxes one inside the other, each from a timer in the previous
+// box's modal loop once the skin has taken that box over, then closes them
+// from the innermost out.
+class NestedErrorBoxes {
+public:
+    explicit NestedErrorBoxes(int depth) : mDepth(depth)
+    {
+        sActive = this;
+        mTimer = SetTimer(nullptr, 0, 20, &Tick);
+    }
+    ~NestedErrorBoxes()
+    {
+        KillTimer(nullptr, mTimer);
+        sActive = nullptr;
+    }
+    void Run()
+    {
+        mOpened = 1;
+        Application->HandleException(std::runtime_error("nested"));
+    }
+    int Opened() const { return mOpened; }
+
+
+private:
+    // The box on top: the one enabled #32770 window of the thread.
+    static HWND TopBox()
+    {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND wnd, LPARAM out) -> BOOL {
+                if (ClassNameOf(wnd) == L"#32770" && IsWindowVisible(wnd) && IsWindowEnabled(wnd)) {
+                    *reinterpret_cast<HWND*>(out) = wnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        NestedErrorBoxes* self = sActive;
+        HWND box = TopBox();
+        if (!self || !box)
+            return;
+        TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(box);
+        if (!frame || frame->SkinState() != ssActive)
+            return;
+        if (self->mOpened < self->mDepth) {
+            ++self->mOpened;
+            Application->HandleException(std::runtime_error("nested"));
+            return;
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    int mDepth;
+    int mOpened = 0;
+    UINT_PTR mTimer = 0;
+    static inline NestedErrorBoxes* sActive = nullptr;
+};
+
+// One round of what a user does with the window: every button, both boxes,
+// 50 error boxes one inside the other, the system menu, an edit box's
+// context menu, and the close button's hint.
+class ResourceRound : public SkinnedControls {
+protected:
+    void Round()
+    {
+        SetForegroundWindow(form->Handle());
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
+        SetWindowTextW(form->edit_num->Handle(), L"3");
+        for (TButton* button : {form->Button1, form->Button2, form->Button3, form->Button4}) {
+            SetWindowTextW(form->edit_upPrice->Handle(), L"");
+            SetWindowTextW(form->edit_ztPrice->Handle(), L"");
+            test::LeftClick(CentreOf(button->Handle()));
+            EXPECT_TRUE(RunUntil([&] {
+                return !WindowText(form->edit_ztPrice->Handle()).empty() ||
+                       !WindowText(form->edit_upPrice->Handle()).empty();
+            })) << button->Name;
+        }
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"");
+        EXPECT_EQ(ClickSeeing(form->Button1, CloseBy::Enter).size(), 1u) << "the simple box";
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
+        EXPECT_EQ(ClickSeeing(form->Button1, CloseBy::Enter).size(), 1u) << "the error box";
+        {
+            NestedErrorBoxes nested(50);
+            nested.Run();
+            EXPECT_EQ(nested.Opened(), 50);
+        }
+        int menus = 0;
+        {
+            test::MenuRobot robot(test::CountAndCloseMenus(menus));
+            test::AltKey(VK_SPACE);
+            RunUntil([&] { return menus == 1 && !test::OpenMenuWindow(); });
+        }
+        {
+            test::MenuRobot robot(test::CountAndCloseMenus(menus));
+            test::RightClick(CentreOf(form->edit_name->Handle()));
+            RunUntil([&] { return menus == 2 && !test::OpenMenuWindow(); });
+        }
+        EXPECT_EQ(menus, 2) << "the system menu and the edit box's menu";
+        TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(form->Handle());
+        ASSERT_NE(frame, nullptr);
+        for (const auto& button : frame->CaptionButtons().Buttons())
+            if (button->Fields().Action == kActClose && button->Visible) {
+                RECT w;
+                GetWindowRect(form->Handle(), &w);
+                test::MouseMove({w.left + (button->Rect.Left + button->Rect.Right) / 2,
+                                 w.top + (button->Rect.Top + button->Rect.Bottom) / 2});
+                EXPECT_TRUE(RunUntil([&] { return data->HintShown(); }, 3000)) << "the hint";
+            }
+        test::MouseMove({1, 1});
+        RunUntil([&] { return !data->HintShown(); }, 3000);
+    }
+};
+
+TEST_F(ResourceRound, RoundsOfUseLeaveTheGdiObjectCountWhereItStarted)
+{
+    ASSERT_TRUE(data && data->Active());
+    const long start = test::LiveGdiObjects();
+    ASSERT_GT(start, 0) << "no GDI handle table";
+    {
+        // The count sees objects come and go.
+        std::vector<UniqueBrush> brushes;
+        for (int i = 0; i < 10; ++i)
+            brushes.emplace_back(CreateSolidBrush(RGB(i, 0, 0)));
+        EXPECT_EQ(test::LiveGdiObjects(), start + 10);
+    }
+    EXPECT_EQ(test::LiveGdiObjects(), start);
+
+    // The first round makes what is made once: the system's own caches for
+    // its message boxes (about a hundred objects, as many without the skin),
+    // the hint window, the menus' glyphs.
+    Round();
+    const long settled = test::LiveGdiObjects();
+    constexpr int kRounds = 3;
+    for (int i = 0; i < kRounds; ++i)
+        Round();
+    EXPECT_EQ(test::LiveGdiObjects(), settled) << "after " << kRounds << " rounds; " << settled - start
+                                               << " objects made by the first";
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "framework/Dialogs_win.h"
 
+#include <intrin.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace orlent::test {
@@ -79,6 +82,39 @@ void PostText(HWND target, const std::wstring& text)
         PostMessageW(target, WM_CHAR, c, 1);
 }
 
+long LiveGdiObjects()
+{
+    // The table's entries: the object's kernel address, the owning process
+    // (its low 16 bits), a count, a reuse counter, the object type (0 for a
+    // free entry), flags and a user-side address.
+#if defined(_WIN64)
+    const auto* peb = reinterpret_cast<const unsigned char*>(__readgsqword(0x60));
+    constexpr std::size_t kTableOffset = 0xF8;
+#else
+    const auto* peb = reinterpret_cast<const unsigned char*>(__readfsdword(0x30));
+    constexpr std::size_t kTableOffset = 0x94;
+#endif
+    constexpr std::size_t kEntrySize = 2 * sizeof(void*) + 8;
+    constexpr std::size_t kOwnerOffset = sizeof(void*);
+    constexpr std::size_t kTypeOffset = sizeof(void*) + 6;
+    constexpr std::size_t kEntries = 0x10000;
+    const unsigned char* table = nullptr;
+    std::memcpy(&table, peb + kTableOffset, sizeof table);
+    if (!table)
+        return -1;
+    const auto self = static_cast<unsigned short>(GetCurrentProcessId());
+    long live = 0;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        const unsigned char* entry = table + i * kEntrySize;
+        unsigned short owner = 0;
+        std::memcpy(&owner, entry + kOwnerOffset, sizeof owner);
+        // Owner 0: the stock objects every process shares.
+        if (entry[kTypeOffset] != 0 && (owner == 0 || owner == self))
+            ++live;
+    }
+    return live;
+}
+
 void RunApplicationLoop(TApplication& application) { application.ProcessMessages(); }
 
 void PumpMessages()
@@ -149,6 +185,9 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&behind));
+        for (HWND child = GetWindow(wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgCtrlID(child) == IDOK || WindowText(child) == L"OK")
+                box.okText = WindowText(child);
         if (box.className == L"#32770") {
             box.text = WindowText(GetDlgItem(wnd, kStaticMessageId));
         } else if (auto* form = dynamic_cast<TMessageForm*>(TWinControl::FromHandle(wnd))) {

@@ -20,6 +20,7 @@ struct SeenBox {
     std::wstring className;
     std::wstring caption;
     std::wstring text;
+    std::wstring okText; // what its OK button reads on screen
     HWND owner = nullptr;
     LONG_PTR style = 0;
     // Visible windows of the thread, other than the box, still enabled
@@ -87,6 +88,11 @@ void PumpMessages();
 // application's own loop (dialog navigation included), not sent straight
 // into a control.
 void PostKey(HWND target, WPARAM virtualKey);
+
+// GDI objects alive in this process now, counted in the process's own GDI
+// handle table (the one its environment block points to): GetGuiResources
+// answers 0 under Wine, so a leak would go unseen. -1 without a table.
+long LiveGdiObjects();
 void PostText(HWND target, const std::wstring& text);
 void RunApplicationLoop(TApplication& application);
 

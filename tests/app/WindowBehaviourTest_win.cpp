@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "calc/NumText.h"
 #include "framework/ProgramIcon.h"
+#include "framework/WindowSubclass_win.h"
 
 #include "WinTestSupport_win.h"
 
@@ -13,12 +14,45 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace orlent {
 namespace {
 
 using test::BoxWatcher;
 using test::WindowText;
+
+// An error inside a replaced window procedure never unwinds through the
+// window system: it is shown in the error box and the message answered 0.
+class ReplacedProcedure : public test::ApplicationTest {};
+
+TEST_F(ReplacedProcedure, AnErrorGoesToTheErrorBox)
+{
+    constexpr UINT kFailing = WM_APP + 3;
+    HWND wnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    TWindowSubclass subclass;
+    ASSERT_TRUE(subclass.Install(wnd, [&](UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == kFailing)
+            throw std::runtime_error("failed inside a window procedure");
+        return subclass.CallOld(msg, wParam, lParam);
+    }));
+    LRESULT answer = 1;
+    std::vector<test::SeenBox> boxes;
+    {
+        BoxWatcher watcher;
+        EXPECT_NO_THROW(answer = SendMessageW(wnd, kFailing, 0, 0));
+        boxes = watcher.Boxes();
+    }
+    EXPECT_EQ(answer, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"failed inside a window procedure.");
+    // The positive control: other messages go on as before.
+    EXPECT_EQ(SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"still here")), TRUE);
+    EXPECT_EQ(WindowText(wnd), L"still here");
+    subclass.Remove();
+    DestroyWindow(wnd);
+}
 
 class WindowBehaviourTest : public test::ApplicationTest {
 protected:

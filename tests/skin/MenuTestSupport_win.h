@@ -3,12 +3,19 @@
 // rectangle, the open menu window, and a timer that acts inside the menu
 // loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
 
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/SkinManage.h"
+#include "skin/SkinGdi_win.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace orlent::test {
 
@@ -44,6 +51,12 @@ inline std::wstring ClassOf(HWND wnd)
     return name;
 }
 
+inline bool IsMenuWindow(HWND wnd)
+{
+    const std::wstring name = ClassOf(wnd);
+    return std::equal(name.begin(), name.end(), kPopupMenuClassName.begin(), kPopupMenuClassName.end());
+}
+
 // Closes the open menu as the Escape key does.
 inline void CloseMenu(HWND popup) { PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0); }
 
@@ -53,7 +66,7 @@ inline HWND OpenMenuWindow()
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND wnd, LPARAM data) -> BOOL {
-            if (ClassOf(wnd) == L"#32768" && IsWindowVisible(wnd)) {
+            if (IsMenuWindow(wnd) && IsWindowVisible(wnd)) {
                 *reinterpret_cast<HWND*>(data) = wnd;
                 return FALSE;
             }
@@ -95,6 +108,53 @@ private:
     std::function<bool()> mStep;
     UINT_PTR mTimer = 0;
     bool mDone = false;
+};
+
+// Ends a menu loop of this thread that hangs: from `after` on, another
+// thread posts Escape to every open menu window of this one until the
+// watchdog goes. A loop stuck on one message never runs the robot's timer,
+// so the test would otherwise hang instead of failing.
+class MenuWatchdog {
+public:
+    explicit MenuWatchdog(std::chrono::milliseconds after) : mThreadId(GetCurrentThreadId())
+    {
+        mThread = std::thread([this, after] {
+            std::unique_lock lock(mMutex);
+            if (mCondition.wait_for(lock, after, [this] { return mStop; }))
+                return;
+            while (!mCondition.wait_for(lock, std::chrono::milliseconds(200), [this] { return mStop; })) {
+                ++Fired;
+                EnumThreadWindows(
+                    mThreadId,
+                    [](HWND wnd, LPARAM) -> BOOL {
+                        if (IsMenuWindow(wnd) && IsWindowVisible(wnd))
+                            PostMessageW(wnd, WM_KEYDOWN, VK_ESCAPE, 0);
+                        return TRUE;
+                    },
+                    0);
+            }
+        });
+    }
+    ~MenuWatchdog()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mStop = true;
+        }
+        mCondition.notify_all();
+        mThread.join();
+    }
+    MenuWatchdog(const MenuWatchdog&) = delete;
+    MenuWatchdog& operator=(const MenuWatchdog&) = delete;
+    // Times it had to step in.
+    std::atomic<int> Fired{0};
+
+private:
+    DWORD mThreadId;
+    std::mutex mMutex;
+    std::condition_variable mCondition;
+    bool mStop = false;
+    std::thread mThread;
 };
 
 // A robot step that counts every menu it finds open and closes it; with

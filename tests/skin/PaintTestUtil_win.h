@@ -12,6 +12,20 @@
 
 namespace orlent::test {
 
+// Runs the application's own loop (dialog keys included, so Tab moves the
+// focus) until cond holds or ms passed; the final answer of cond.
+template <typename F> bool RunUntil(F cond, int ms = 3000)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (!cond()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return cond();
+        Application->ProcessMessages();
+        Sleep(5);
+    }
+    return true;
+}
+
 // Runs the application's loop (dialog keys included) for a while.
 inline void RunLoop(int milliseconds = 60)
 {

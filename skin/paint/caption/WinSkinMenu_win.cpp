@@ -1,10 +1,12 @@
 #include "skin/paint/caption/WinSkinMenu_win.h"
 
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/model/SkinPlatform.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/MenuItemPainter_win.h"
+#include "skin/OwnerDrawnMenus_win.h"
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinPlatform.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+#include "skin/WinSysButton_win.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,67 +15,7 @@ namespace orlent {
 
 namespace {
 
-constexpr int kSeparatorHeight = 8;
-constexpr int kShortCutGap = 20;
-constexpr UINT kItemTextFormat = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
 constexpr UINT kBarTextFormat = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
-
-UniqueFont CreateMenuFont()
-{
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return UniqueFont(CreateFontIndirectW(&metrics.lfMenuFont));
-    return UniqueFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-}
-
-COLORREF Colour(const TSkinModel& model, TSkinColourSlot slot)
-{
-    return static_cast<COLORREF>(ResolveColour(model.Colour(slot)));
-}
-
-int TextWidth(HFONT font, const std::wstring& text, UINT format)
-{
-    if (text.empty())
-        return 0;
-    WindowDC screen(nullptr);
-    SelectGuard select(screen.get(), font);
-    RECT r{0, 0, 0, 0};
-    DrawTextW(screen.get(), text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT | DT_NOCLIP);
-    return r.right - r.left;
-}
-
-// Draws text onto a composed picture through a DIB section and gives the
-// picture back with the text on it.
-template <typename F> TBitmap WithGdiText(const TBitmap& picture, HFONT font, F&& draw)
-{
-    TDibSection dib(picture);
-    UniqueDC dc(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard bitmap(dc.get(), dib.Handle());
-        SelectGuard selectFont(dc.get(), font);
-        SetBkMode(dc.get(), TRANSPARENT);
-        draw(dc.get());
-        GdiFlush();
-    }
-    TBitmap result = dib.ToBitmap();
-    result.SetPixelFormat(TPixelFormat::pf24bit);
-    return result;
-}
-
-// The menu glyph strip keeps white as its transparent colour.
-void DrawGlyph(TBitmap& target, const TBitmap& strip, int index, const TRect& box)
-{
-    if (index < 0 || (index + 1) * kMenuGlyphSide > strip.Width())
-        return;
-    for (int y = 0; y < kMenuGlyphSide && y < strip.Height(); ++y)
-        for (int x = 0; x < kMenuGlyphSide; ++x) {
-            const TColor c = strip.Pixel(index * kMenuGlyphSide + x, y);
-            const int tx = box.Left + x, ty = box.Top + y;
-            if (c != clWhite && tx >= 0 && ty >= 0 && tx < target.Width() && ty < target.Height())
-                target.SetPixel(tx, ty, c);
-        }
-}
 
 // The Escape keys the bar posts itself to close a menu when it switches to
 // another item carry this in place of key flags, so they do not count as
@@ -89,9 +31,7 @@ std::vector<HWND> OpenMenuWindows()
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND wnd, LPARAM data) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(wnd, name, 16);
-            if (std::wstring_view(name) == L"#32768" && IsWindowVisible(wnd))
+            if (ClassNameOf(wnd) == kPopupMenuClassName && IsWindowVisible(wnd))
                 reinterpret_cast<std::vector<HWND>*>(data)->push_back(wnd);
             return TRUE;
         },
@@ -113,234 +53,6 @@ bool HighlightHasSubMenu(const std::vector<HWND>& menus)
 }
 
 } // namespace
-
-TMenuItemPainter::TMenuItemPainter(TSkinData& data) : mData(data), mFont(CreateMenuFont()) {}
-
-ULONG_PTR TMenuItemPainter::Register(HMENU menu, const TSysMenuEntry& entry, bool imageList)
-{
-    mItems.push_back({menu, entry, imageList});
-    return reinterpret_cast<ULONG_PTR>(&mItems.back());
-}
-
-void TMenuItemPainter::Forget(HMENU menu)
-{
-    mItems.remove_if([menu](const TOwnerDrawItem& item) { return item.Menu == menu; });
-}
-
-const TMenuItemPainter::TOwnerDrawItem* TMenuItemPainter::Find(ULONG_PTR data) const
-{
-    for (const TOwnerDrawItem& item : mItems)
-        if (reinterpret_cast<ULONG_PTR>(&item) == data)
-            return &item;
-    return nullptr;
-}
-
-bool TMenuItemPainter::Measure(MEASUREITEMSTRUCT& mis)
-{
-    const TOwnerDrawItem* item = Find(mis.itemData);
-    if (!item)
-        return false;
-    const TSysMenuEntry& e = item->Entry;
-    if (e.Caption == L"-") {
-        mis.itemWidth = 0;
-        mis.itemHeight = kSeparatorHeight;
-        return true;
-    }
-    int text = TextWidth(mFont.get(), e.Caption, kItemTextFormat);
-    if (!e.ShortCut.empty())
-        text += kShortCutGap + TextWidth(mFont.get(), e.ShortCut, kItemTextFormat);
-    const TDataSkinObject* skin = mData.Model.MenuItem.get();
-    const bool skinned = skin && !skin->Image.Empty();
-    mis.itemWidth = static_cast<UINT>(MeasureMenuItemWidth(text, skinned ? skin->LeftWidth : 0, item->ImageList));
-    mis.itemHeight = static_cast<UINT>(std::max(GetSystemMetrics(SM_CYMENU), skinned ? skin->Image.Height() : 0));
-    return true;
-}
-
-TBitmap TMenuItemPainter::ComposeItem(const TSysMenuEntry& e, int width, int height, bool selected) const
-{
-    const TMenuItemSkin look = MenuItemSkinOf(mData.Model);
-    const bool separator = e.Caption == L"-";
-    TBitmap picture = ComposeMenuItem(look, width, height, selected, separator);
-    if (!separator) {
-        const TMenuItemLayout layout =
-            LayoutMenuItem({0, 0, width, height}, look.LeftWidth, kMenuGlyphSide, e.Checked, false);
-        TRect glyph = layout.Glyph;
-        const int dy = (height - kMenuGlyphSide) / 2 - glyph.Top;
-        glyph.Top += dy;
-        glyph.Bottom += dy;
-        DrawGlyph(picture, mData.MenuGlyphs(), e.ImageIndex, glyph);
-    }
-    return picture;
-}
-
-bool TMenuItemPainter::Draw(const DRAWITEMSTRUCT& dis)
-{
-    const TOwnerDrawItem* item = Find(dis.itemData);
-    if (!item)
-        return false;
-    const RECT& r = dis.rcItem;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w > 0 && h > 0)
-        PaintBitmap(dis.hDC, r.left, r.top, Picture(*item, w, h, dis.itemState));
-    return true;
-}
-
-TBitmap TMenuItemPainter::ItemPicture(ULONG_PTR data, int width, int height, UINT itemState) const
-{
-    const TOwnerDrawItem* item = Find(data);
-    return item && width > 0 && height > 0 ? Picture(*item, width, height, itemState) : TBitmap{};
-}
-
-TBitmap TMenuItemPainter::Picture(const TOwnerDrawItem& item, int w, int h, UINT itemState) const
-{
-    const TSysMenuEntry& e = item.Entry;
-    const bool selected = (itemState & ODS_SELECTED) != 0;
-    const bool disabled = (itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
-    const TSkinModel& model = mData.Model;
-    const TDataSkinObject* skin = model.MenuItem.get();
-    const int leftMargin = skin && !skin->Image.Empty() ? skin->LeftWidth : 0;
-    const COLORREF colour = static_cast<COLORREF>(MenuItemTextColour(model, selected, disabled));
-    const TMenuItemLayout layout = LayoutMenuItem({0, 0, w, h}, leftMargin, kMenuGlyphSide, e.Checked, false);
-    return WithGdiText(ComposeItem(e, w, h, selected && !disabled), mFont.get(), [&](HDC dc) {
-        if (e.Caption == L"-")
-            return;
-        SetTextColor(dc, colour);
-        RECT text{layout.Text.Left, 0, layout.Text.Right, h};
-        DrawTextW(dc, e.Caption.c_str(), static_cast<int>(e.Caption.size()), &text, kItemTextFormat | DT_LEFT);
-        if (!e.ShortCut.empty()) {
-            RECT shortcut{layout.Text.Left, 0, layout.ShortCutRight, h};
-            DrawTextW(dc, e.ShortCut.c_str(), static_cast<int>(e.ShortCut.size()), &shortcut,
-                      kItemTextFormat | DT_RIGHT);
-        }
-        if (e.Checked && e.ImageIndex < 0) {
-            RECT mark{layout.Glyph.Left, (h - kMenuGlyphSide) / 2, layout.Glyph.Right,
-                      (h + kMenuGlyphSide) / 2};
-            DrawFrameControl(dc, &mark, DFC_MENU, DFCS_MENUCHECK);
-        }
-    });
-}
-
-bool TMenuItemPainter::MenuChar(WPARAM wParam, LPARAM lParam, LRESULT& result) const
-{
-    auto menu = reinterpret_cast<HMENU>(lParam);
-    const int count = menu ? GetMenuItemCount(menu) : 0;
-    std::vector<TMenuBarItem> items;
-    int selected = -1;
-    bool ours = false;
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_DATA;
-        const TOwnerDrawItem* item = nullptr;
-        if (GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) && (info.fType & MFT_OWNERDRAW))
-            item = Find(info.dwItemData);
-        ours = ours || item;
-        if (info.fState & MFS_HILITE)
-            selected = i;
-        const bool separator = !item || (info.fType & MFT_SEPARATOR);
-        items.push_back({separator ? L"" : item->Entry.Caption, true, (info.fState & MFS_GRAYED) == 0, 0});
-    }
-    if (!ours)
-        return false;
-    const TMenuCharAnswer answer = MenuCharChoice(items, static_cast<wchar_t>(LOWORD(wParam)), selected);
-    if (answer.Index < 0)
-        return false;
-    result = MAKELRESULT(answer.Index, answer.Execute ? MNC_EXECUTE : MNC_SELECT);
-    return true;
-}
-
-TOwnerDrawnMenus::TOwnerDrawnMenus(TMenuItemPainter& painter, HMENU menu) : mPainter(painter)
-{
-    try {
-        Prepare(menu);
-    } catch (...) {
-        // Whatever was prepared goes back before the error goes on.
-        Restore();
-        throw;
-    }
-}
-
-TOwnerDrawnMenus::~TOwnerDrawnMenus() { Restore(); }
-
-void TOwnerDrawnMenus::Prepare(HMENU menu)
-{
-    // A menu can sit under more than one item (or under itself).
-    if (!menu || std::find(mMenus.begin(), mMenus.end(), menu) != mMenus.end())
-        return;
-    mMenus.push_back(menu);
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        const auto position = static_cast<UINT>(i);
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
-        if (!GetMenuItemInfoW(menu, position, TRUE, &info))
-            continue;
-        // The whole text, however long: it is given back as it was.
-        std::wstring text(info.cch, L'\0');
-        info.dwTypeData = text.data();
-        info.cch = static_cast<UINT>(text.size() + 1);
-        if (!GetMenuItemInfoW(menu, position, TRUE, &info))
-            continue;
-        text.resize(info.cch);
-        HMENU sub = info.hSubMenu;
-        // Items the application draws itself, and pictures, stay as they are.
-        if (info.fType & (MFT_OWNERDRAW | MFT_BITMAP)) {
-            Prepare(sub);
-            continue;
-        }
-        const bool separator = (info.fType & MFT_SEPARATOR) != 0;
-        TSysMenuEntry entry;
-        entry.Tag = info.wID;
-        if (separator)
-            entry.Caption = L"-";
-        else
-            SetMenuEntryText(entry, text);
-        entry.Enabled = (info.fState & MFS_GRAYED) == 0;
-        entry.Checked = (info.fState & MFS_CHECKED) != 0;
-        mItems.push_back({menu, position, info.fType, info.dwItemData, 0, std::move(text)});
-        TSavedItem& saved = mItems.back();
-        saved.Key = mPainter.Register(menu, entry, false);
-        MENUITEMINFOW drawn{};
-        drawn.cbSize = sizeof drawn;
-        drawn.fMask = MIIM_FTYPE | MIIM_DATA | (separator ? 0 : MIIM_STRING);
-        drawn.fType = info.fType | MFT_OWNERDRAW;
-        drawn.dwItemData = saved.Key;
-        // Without its text the system matches no letter to the item; the
-        // window answers WM_MENUCHAR for it (TMenuItemPainter::MenuChar).
-        drawn.dwTypeData = nullptr;
-        if (!SetMenuItemInfoW(menu, position, TRUE, &drawn))
-            mItems.pop_back();
-        Prepare(sub);
-    }
-}
-
-void TOwnerDrawnMenus::Restore()
-{
-    for (auto it = mItems.rbegin(); it != mItems.rend(); ++it) {
-        if (!IsMenu(it->Menu))
-            continue;
-        MENUITEMINFOW now{};
-        now.cbSize = sizeof now;
-        now.fMask = MIIM_FTYPE | MIIM_DATA;
-        // Only an item still as it was prepared: one the application has
-        // changed meanwhile is its own.
-        if (!GetMenuItemInfoW(it->Menu, it->Position, TRUE, &now) || !(now.fType & MFT_OWNERDRAW) ||
-            now.dwItemData != it->Key)
-            continue;
-        MENUITEMINFOW back{};
-        back.cbSize = sizeof back;
-        back.fMask = MIIM_FTYPE | MIIM_DATA | ((it->Type & MFT_SEPARATOR) ? 0 : MIIM_STRING);
-        back.fType = it->Type;
-        back.dwItemData = it->Data;
-        back.dwTypeData = it->Text.data();
-        SetMenuItemInfoW(it->Menu, it->Position, TRUE, &back);
-    }
-    mItems.clear();
-    for (HMENU menu : mMenus)
-        mPainter.Forget(menu);
-    mMenus.clear();
-}
 
 TMenuBtn::TMenuBtn(TWinSkinMenu& bar, int index) : TNCObject(*bar.Owner()), Index(index), mBar(bar) {}
 
@@ -400,7 +112,7 @@ void TWinSkinMenu::Release()
     mMenu = nullptr;
     // While a menu is open its item is still on the stack of Open, which
     // lets go of the items itself when the loop returns.
-    if (!mTracking)
+    if (!mInMenuLoop)
         mItems.clear();
 }
 
@@ -423,14 +135,14 @@ std::vector<TMenuBarItem> TWinSkinMenu::ItemFacts() const
     std::vector<TMenuBarItem> facts;
     for (const auto& item : mItems)
         facts.push_back({item->Caption, item->Visible, item->Enabled,
-                         TextWidth(mFont.get(), item->Caption, kBarTextFormat)});
+                         MenuTextWidth(mFont.get(), item->Caption, kBarTextFormat)});
     return facts;
 }
 
 void TWinSkinMenu::DrawItemText(HDC dc, const TMenuBtn& item, const RECT& rect) const
 {
     const TSkinModel& model = mForm.SkinData().Model;
-    SetTextColor(dc, Colour(model, item.Enabled ? scMenuBarText : scButtonShadow));
+    SetTextColor(dc, SkinColourRef(model, item.Enabled ? scMenuBarText : scButtonShadow));
     RECT r = rect;
     DrawTextW(dc, item.Caption.c_str(), static_cast<int>(item.Caption.size()), &r, kBarTextFormat);
 }
@@ -484,11 +196,9 @@ void TWinSkinMenu::PaintItem(const TMenuBtn& item)
     if (item.Rect.Width() <= 0 || item.Rect.Height() <= 0 || mBandBack.Empty())
         return;
     const TBitmap piece = ComposeItemPiece(item);
-    HDC dc = GetWindowDC(mForm.Handle());
-    if (!dc)
-        return;
-    PaintBitmap(dc, item.Rect.Left, item.Rect.Top, piece);
-    ReleaseDC(mForm.Handle(), dc);
+    WindowDC dc(mForm.Handle(), WindowDC::WholeWindow);
+    if (dc.get())
+        PaintBitmap(dc.get(), item.Rect.Left, item.Rect.Top, piece);
 }
 
 TMenuBtn* TWinSkinMenu::ItemAt(POINT p)
@@ -539,7 +249,7 @@ void TWinSkinMenu::Open(TMenuBtn& first)
             item.MouseDown();
         mOpenIndex = index;
         mSwitchTo = -1;
-        mTracking = true;
+        mInMenuLoop = true;
         mFirstLoopMessage = true;
         GetCursorPos(&mLastCursor);
         RECT window;
@@ -560,7 +270,7 @@ void TWinSkinMenu::Open(TMenuBtn& first)
                 UnhookWindowsHookEx(hook);
             gTrackingBar = previous;
         }
-        mTracking = false;
+        mInMenuLoop = false;
         mOpenIndex = -1;
         if (mOwner.HotObject() == &item)
             item.MouseLeave();
@@ -605,21 +315,18 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
         }
         if (key == VK_ESCAPE)
             return false;
+        // The menu loop takes a key message out of the queue by its kind once
+        // it has dealt with it: an Escape posted now would be taken in the
+        // arrow's place, and the loop would meet the same arrow again, for
+        // ever. So the loop is ended without a key message, and the arrow,
+        // left to the loop, does nothing in the bar's own popup.
         const std::vector<HWND> menus = OpenMenuWindows();
-        if (key == VK_LEFT && menus.size() <= 1) {
-            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msPrevious, false));
-            return mSwitchTo >= 0;
-        }
-        if (key == VK_RIGHT && !HighlightHasSubMenu(menus)) {
-            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msNext, false));
-            return mSwitchTo >= 0;
-        }
+        if (key == VK_LEFT && menus.size() <= 1)
+            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msPrevious, false), TSwitchBy::sbKey);
+        else if (key == VK_RIGHT && !HighlightHasSubMenu(menus))
+            SwitchTo(NextMenuBarItem(facts, mOpenIndex, TMenuStep::msNext, false), TSwitchBy::sbKey);
         return false;
     }
-    case WM_SYSKEYUP:
-        if (msg.wParam == VK_MENU)
-            mTracking = false;
-        return false;
     case WM_MOUSEMOVE: {
         POINT cursor;
         GetCursorPos(&cursor);
@@ -628,7 +335,7 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
         mLastCursor = cursor;
         if (TMenuBtn* item = ItemAt(mForm.WindowPoint(cursor)))
             if (item->Index != mOpenIndex && item->Enabled && item->SubMenu)
-                SwitchTo(item->Index);
+                SwitchTo(item->Index, TSwitchBy::sbMouse);
         return false;
     }
     default:
@@ -636,13 +343,18 @@ bool TWinSkinMenu::OnMenuLoopMessage(const MSG& msg)
     }
 }
 
-void TWinSkinMenu::SwitchTo(int index)
+void TWinSkinMenu::SwitchTo(int index, TSwitchBy by)
 {
     if (index < 0 || index == mOpenIndex)
         return;
     mSwitchTo = index;
+    if (by == TSwitchBy::sbKey) {
+        EndMenu();
+        return;
+    }
     // One Escape per open level ends the menu loop; the loop in Open then
-    // drops the new item's menu. (EndMenu can leave the loop waiting.)
+    // drops the new item's menu. (EndMenu can leave the loop waiting for a
+    // message while the mouse rests.)
     for (HWND menu : OpenMenuWindows())
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, kSwitchEscape);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The skinned menu bar of a frame (TWinSkinMenu with its TMenuBtn items) and
-// the owner-draw painter of popup items that the engine's own menus use.
+// The skinned menu bar of a frame: TWinSkinMenu with its TMenuBtn items.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSkinMenu.h"
@@ -11,7 +10,6 @@
 
 #include <windows.h>
 
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,73 +18,6 @@ namespace orlent {
 
 class TCaptionButtons;
 class TWinSkinForm;
-
-// Draws owner-drawn popup items from the skin: the menu-item image behind
-// them, glyphs from the menu glyph strip, the text in the menu font.
-class TMenuItemPainter {
-public:
-    explicit TMenuItemPainter(TSkinData& data);
-
-    // Keeps an entry for an owner-drawn item of menu; the value goes into the
-    // item data, and Measure and Draw know their own items by it. A menu
-    // without the glyph strip as its image list measures wider.
-    ULONG_PTR Register(HMENU menu, const TSysMenuEntry& entry, bool imageList = true);
-    void Forget(HMENU menu);
-    bool Measure(MEASUREITEMSTRUCT& item);
-    bool Draw(const DRAWITEMSTRUCT& item);
-    // WM_MENUCHAR of a menu with items of this painter, whose letters the
-    // system no longer sees; false when no item of it has that letter.
-    bool MenuChar(WPARAM wParam, LPARAM lParam, LRESULT& result) const;
-
-    // The composed item picture (before GDI draws its text).
-    TBitmap ComposeItem(const TSysMenuEntry& entry, int width, int height, bool selected) const;
-    // What Draw puts on screen for the item with that item data in the given
-    // ODS_* state: the composed picture with its text; empty for an unknown item.
-    TBitmap ItemPicture(ULONG_PTR data, int width, int height, UINT itemState) const;
-    HFONT Font() const { return mFont.get(); }
-
-private:
-    struct TOwnerDrawItem {
-        HMENU Menu;
-        TSysMenuEntry Entry;
-        bool ImageList;
-    };
-    TBitmap Picture(const TOwnerDrawItem& item, int width, int height, UINT itemState) const;
-    const TOwnerDrawItem* Find(ULONG_PTR data) const;
-
-    TSkinData& mData;
-    UniqueFont mFont;
-    std::list<TOwnerDrawItem> mItems;  // stable addresses for the item data
-};
-
-// The items of a menu (and of the menus under it) drawn by the item painter
-// while the menu is open: they become owner-drawn items without text, and
-// get their own type, text and item data back when this ends, so the menu
-// stays the window's and works as the system's again.
-class TOwnerDrawnMenus {
-public:
-    TOwnerDrawnMenus(TMenuItemPainter& painter, HMENU menu);
-    ~TOwnerDrawnMenus();
-    TOwnerDrawnMenus(const TOwnerDrawnMenus&) = delete;
-    TOwnerDrawnMenus& operator=(const TOwnerDrawnMenus&) = delete;
-
-private:
-    struct TSavedItem {
-        HMENU Menu;
-        UINT Position;
-        UINT Type;
-        ULONG_PTR Data;
-        ULONG_PTR Key;  // the painter's item data while prepared
-        std::wstring Text;
-    };
-    void Prepare(HMENU menu);
-    void Restore();
-
-    TMenuItemPainter& mPainter;
-    std::vector<HMENU> mMenus;
-    std::vector<TSavedItem> mItems;
-};
-
 class TWinSkinMenu;
 
 // One item of the skinned menu bar.
@@ -128,7 +59,10 @@ public:
     // current message is done (a mouse press on it is posted); false when
     // none matches.
     bool OpenByAccelerator(wchar_t ch);
-    bool Tracking() const { return mTracking; }
+    // While Open runs the menu loop: the bar and its items must outlive it,
+    // even when the window goes away from inside the loop. (Whether the frame
+    // counts as tracking a menu is the engine's menu note, TEngineMenuScope.)
+    bool InMenuLoop() const { return mInMenuLoop; }
     TNCOwner* Owner() const;
 
     // What a repaint of the item in its state puts on screen.
@@ -138,7 +72,8 @@ public:
 private:
     static LRESULT CALLBACK MenuLoopHook(int code, WPARAM wParam, LPARAM lParam);
     bool OnMenuLoopMessage(const MSG& msg);
-    void SwitchTo(int index);
+    enum class TSwitchBy { sbKey, sbMouse };
+    void SwitchTo(int index, TSwitchBy by);
     TMenuBarSkin BarSkin() const;
     void DrawItemText(HDC dc, const TMenuBtn& item, const RECT& rect) const;
 
@@ -148,12 +83,11 @@ private:
     std::vector<std::unique_ptr<TMenuBtn>> mItems;
     TRect mBand;          // window coordinates of the last paint
     TBitmap mBandBack;    // the band's background of the last paint
-    bool mTracking = false;
+    bool mInMenuLoop = false;
     int mOpenIndex = -1;
     int mSwitchTo = -1;
     bool mFirstLoopMessage = false;
     POINT mLastCursor{};
-    HHOOK mHook = nullptr;
     UniqueFont mFont;
 };
 

@@ -8,35 +8,25 @@
 #include "framework/Forms_win.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orlent {
 
 namespace {
 
-struct TEngineMenuNote {
-    int Kind = kMenuKindPopup;
-    bool FromMenuBar = false;
-    bool Open = false;
-};
 // Menus run on the one user-interface thread.
-TEngineMenuNote gNote;
+bool gEngineMenuOpen = false;
 
-constexpr const wchar_t* kPopupProp = L"OrlentSkinPopMenu";
 // Width of the border strips drawn before the whole picture, so that the
 // frame shows at once even when the system paints the items late.
 constexpr int kBorderStrip = 3;
 
 } // namespace
 
-int EngineMenuKind() { return gNote.Kind; }
-bool EngineMenuFromMenuBar() { return gNote.FromMenuBar; }
-bool EngineMenuOpen() { return gNote.Open; }
-void ResetEngineMenuKind() { gNote = TEngineMenuNote{}; }
+bool EngineMenuOpen() { return gEngineMenuOpen; }
 
-TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
-    : mKind(gNote.Kind), mFromMenuBar(gNote.FromMenuBar), mWasOpen(gNote.Open)
+TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar) : mWasOpen(std::exchange(gEngineMenuOpen, true))
 {
-    gNote = {kind, fromMenuBar, true};
     // The engine's menus open without notifications, so the manager learns
     // their kind here, before the menu window is created.
     if (TSkinManage* manager = TSkinManage::Instance()) {
@@ -45,42 +35,13 @@ TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar)
     }
 }
 
-TEngineMenuScope::~TEngineMenuScope() { gNote = {mKind, mFromMenuBar, mWasOpen}; }
+TEngineMenuScope::~TEngineMenuScope() { gEngineMenuOpen = mWasOpen; }
 
 TWinSkinPopMenu::TWinSkinPopMenu(HWND wnd, TSkinData& data) : mWnd(wnd), mData(data)
 {
-    SetPropW(mWnd, kPopupProp, this);
-    mOldProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(mWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PopupWindowProc)));
-}
-
-TWinSkinPopMenu::~TWinSkinPopMenu() { Detach(); }
-
-// Puts the old procedure back only while ours is still in place; a layer
-// installed after us keeps its chain, and ours then just forwards.
-void TWinSkinPopMenu::Detach()
-{
-    if (!mOldProc)
-        return;
-    if (IsWindow(mWnd)) {
-        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(mWnd, GWLP_WNDPROC)) == &PopupWindowProc)
-            SetWindowLongPtrW(mWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mOldProc));
-        RemovePropW(mWnd, kPopupProp);
-    }
-    mOldProc = nullptr;
-}
-
-LRESULT TWinSkinPopMenu::PassOn(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return CallWindowProcW(mOldProc, mWnd, msg, wParam, lParam);
-}
-
-LRESULT CALLBACK TWinSkinPopMenu::PopupWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto* painter = static_cast<TWinSkinPopMenu*>(GetPropW(wnd, kPopupProp));
-    if (!painter || !painter->mOldProc)
-        return DefWindowProcW(wnd, msg, wParam, lParam);
-    return GuardedCall([&] { return painter->Message(msg, wParam, lParam); });
+    mSubclass.Install(wnd, [this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return GuardedCall([&] { return Message(msg, wParam, lParam); });
+    });
 }
 
 LRESULT TWinSkinPopMenu::Message(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -88,11 +49,10 @@ LRESULT TWinSkinPopMenu::Message(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_SKIN_QUERY:
         return 1;
-    case WM_DESTROY: {
-        WNDPROC old = mOldProc;
+    case WM_DESTROY:
+        // The procedure we replaced stays callable once ours is out.
         Detach();
-        return CallWindowProcW(old, mWnd, msg, wParam, lParam);
-    }
+        return PassOn(msg, wParam, lParam);
     case WM_ERASEBKGND:
         if (SkinSetHas(mData.Options, xoMenuBG))
             return 1;
@@ -101,10 +61,11 @@ LRESULT TWinSkinPopMenu::Message(UINT msg, WPARAM wParam, LPARAM lParam)
         // Only a whole-window update; a partial one keeps the system's frame.
         if (wParam != 1)
             return PassOn(msg, wParam, lParam);
-        HDC dc = GetWindowDC(mWnd);
-        const bool painted = dc && PaintBorder(dc);
-        if (dc)
-            ReleaseDC(mWnd, dc);
+        bool painted = false;
+        {
+            WindowDC dc(mWnd, WindowDC::WholeWindow);
+            painted = dc.get() && PaintBorder(dc.get());
+        }
         return painted ? 0 : PassOn(msg, wParam, lParam);
     }
     case WM_PAINT: {
@@ -112,11 +73,9 @@ LRESULT TWinSkinPopMenu::Message(UINT msg, WPARAM wParam, LPARAM lParam)
         // them) draws its edge inside; the skin's border ring goes over it.
         const LRESULT result = PassOn(msg, wParam, lParam);
         if (!HasFrame()) {
-            HDC dc = GetWindowDC(mWnd);
-            if (dc) {
-                PaintBorder(dc);
-                ReleaseDC(mWnd, dc);
-            }
+            WindowDC dc(mWnd, WindowDC::WholeWindow);
+            if (dc.get())
+                PaintBorder(dc.get());
         }
         return result;
     }
@@ -161,7 +120,7 @@ bool TWinSkinPopMenu::PaintBorder(HDC dc)
     const TBitmap border = ComposeBorder(r.right - r.left, r.bottom - r.top);
     if (border.Empty())
         return false;
-    SaveDC(dc);
+    SavedDC saved(dc);
     if (HasFrame()) {
         RECT client;
         GetClientRect(mWnd, &client);
@@ -181,7 +140,6 @@ bool TWinSkinPopMenu::PaintBorder(HDC dc)
     piece(0, h - strip, w, strip);
     piece(0, 0, strip, h);
     piece(w - strip, 0, strip, h);
-    RestoreDC(dc, -1);
     return true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The painter of one popup-menu window (class "#32768"), created by the skin
-// manager when such a window appears and freed when it is destroyed, and the
-// note the painting side leaves before it opens a menu of its own, which the
-// manager reads to decide whether the new menu window is skinned.
+// The painter of one popup-menu window (kPopupMenuClassName), created by the
+// skin manager when such a window appears and freed when it is destroyed,
+// and the mark the painting side sets while a menu of its own is open.
 
 #include "skin/manage/SkinManage.h"
 #include "skin/manage/WinSkinData_win.h"
+
+#include "framework/WindowSubclass_win.h"
 
 #include <windows.h>
 
@@ -13,17 +14,14 @@
 
 namespace orlent {
 
-// The kind of the engine menu opening now (kMenuKindPopup when the engine
-// opened none: the menu is someone else's popup, such as an edit box's).
-int EngineMenuKind();
-bool EngineMenuFromMenuBar();
-// True while a menu opened by the engine is being tracked.
+// True while a menu opened by the engine is being tracked: the caption's
+// timer and keyboard leave the frame alone meanwhile.
 bool EngineMenuOpen();
-// The manager resets the kind when the last popup painter goes.
-void ResetEngineMenuKind();
 
 // Marks an engine menu open for as long as it lives (menus nest inside
-// TrackPopupMenu, so the previous note comes back afterwards).
+// TrackPopupMenu, so the previous mark comes back afterwards), and tells the
+// skin manager which kind of menu opens, which it reads when the menu's
+// window is created.
 class TEngineMenuScope {
 public:
     TEngineMenuScope(int kind, bool fromMenuBar);
@@ -32,22 +30,20 @@ public:
     TEngineMenuScope& operator=(const TEngineMenuScope&) = delete;
 
 private:
-    int mKind;
-    bool mFromMenuBar;
     bool mWasOpen;
 };
 
 class TWinSkinPopMenu {
 public:
     TWinSkinPopMenu(HWND wnd, TSkinData& data);
-    virtual ~TWinSkinPopMenu();
+    virtual ~TWinSkinPopMenu() = default;
     TWinSkinPopMenu(const TWinSkinPopMenu&) = delete;
     TWinSkinPopMenu& operator=(const TWinSkinPopMenu&) = delete;
 
     HWND Handle() const { return mWnd; }
     // Lets go of the window before it goes away.
-    void Detach();
-    bool Attached() const { return mOldProc != nullptr; }
+    void Detach() { mSubclass.Remove(); }
+    bool Attached() const { return mSubclass.Installed(); }
     bool FromMenuBar = false;
 
     // The border as it is composed for a window of that size (empty without
@@ -55,15 +51,14 @@ public:
     TBitmap ComposeBorder(int width, int height) const;
 
 private:
-    static LRESULT CALLBACK PopupWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam) { return mSubclass.CallOld(msg, wParam, lParam); }
     bool PaintBorder(HDC dc);
     bool HasFrame() const;
 
     HWND mWnd;
     TSkinData& mData;
-    WNDPROC mOldProc = nullptr;
+    TWindowSubclass mSubclass;
 };
 
 // The painter for a new popup-menu window, or none when the menu keeps the

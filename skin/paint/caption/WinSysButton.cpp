@@ -16,7 +16,7 @@ bool AnySizeBox(const TButtonWindow& w) { return Has(w.CaptionButtons, kCbMinimi
 
 bool PlainDialogFrame(const TButtonWindow& w) { return w.BorderKind == kBorderDialog && !w.DialogClass; }
 
-// Align values of the placement table.
+// Align values: where a button sits (PlaceCaptionButton).
 constexpr int kAlignLeft = 0;
 constexpr int kAlignRight = 1;
 constexpr int kAlignBeforeText = 2;
@@ -30,7 +30,7 @@ constexpr int kFramesWithDisabled = 4;
 
 } // namespace
 
-TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& b)
+TSysButtonFields SysButtonFields(const TDataSkinSysButton& b)
 {
     return {b.Action, b.Align, b.Xcoord, b.Ycoord, b.Visibility, b.Visibility1, b.Frame, b.Image.Width(),
             b.Image.Height()};
@@ -41,16 +41,16 @@ bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow&
     const bool maximized = w.WindowState == kWindowMaximized;
     const bool sysMenu = Has(w.CaptionButtons, kCbSysMenu);
     switch (code) {
-    case 0: return true;
-    case 1: return maximized;
-    case 2: return !maximized;
-    case 3: return w.Active;
-    case 4: return !w.Active;
-    case 6:
-    case 8: return AnySizeBox(w) && (second || sysMenu);
-    case 7: return !Has(w.CaptionButtons, kCbMaximize);
-    case 9: return !Has(w.CaptionButtons, kCbMinimize);
-    case 10: return Has(w.CaptionButtons, kCbHelp) && (second || !AnySizeBox(w));
+    case kVisAlways: return true;
+    case kVisMaximized: return maximized;
+    case kVisNotMaximized: return !maximized;
+    case kVisActive: return w.Active;
+    case kVisInactive: return !w.Active;
+    case kVisSizeBox:
+    case kVisSizeBox2: return AnySizeBox(w) && (second || sysMenu);
+    case kVisNoMaximizeBox: return !Has(w.CaptionButtons, kCbMaximize);
+    case kVisNoMinimizeBox: return !Has(w.CaptionButtons, kCbMinimize);
+    case kVisHelpOnly: return Has(w.CaptionButtons, kCbHelp) && (second || !AnySizeBox(w));
     case kVisMdiChild: return w.MdiChildMaximized;
     case kVisPlainDialog: return PlainDialogFrame(w);
     default: break;
@@ -62,7 +62,7 @@ bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow&
     return false;
 }
 
-TButtonShow CaptionButtonShow(const TSysButtonSpec& b, const TButtonWindow& w)
+TButtonShow CaptionButtonShow(const TSysButtonFields& b, const TButtonWindow& w)
 {
     TButtonShow show;
     show.Visible = VisibilityCodeHolds(b.Visibility, false, b.Action, w) &&
@@ -86,11 +86,11 @@ TButtonShow CaptionButtonShow(const TSysButtonSpec& b, const TButtonWindow& w)
     return show;
 }
 
-int ButtonFrameCount(const TSysButtonSpec& b) { return std::max(1, b.FrameCount); }
+int ButtonFrameCount(const TSysButtonFields& b) { return std::max(1, b.FrameCount); }
 
-TButtonSize ButtonSize(const TSysButtonSpec& b) { return {b.ImageWidth / ButtonFrameCount(b), b.ImageHeight}; }
+TButtonSize ButtonSize(const TSysButtonFields& b) { return {b.ImageWidth / ButtonFrameCount(b), b.ImageHeight}; }
 
-TRect PlaceCaptionButton(const TSysButtonSpec& b, const TButtonPlace& place)
+TRect PlaceCaptionButton(const TSysButtonFields& b, const TButtonPlace& place)
 {
     const TButtonSize size = ButtonSize(b);
     int left = b.Xcoord;
@@ -118,14 +118,14 @@ TRect PlaceCaptionButton(const TSysButtonSpec& b, const TButtonPlace& place)
     return {left, top, left + size.Width, top + size.Height};
 }
 
-int StripButtonFrame(const TSysButtonSpec& b, bool enabled, bool active)
+int StripButtonFrame(const TSysButtonFields& b, bool enabled, bool active)
 {
     if (b.Visibility == kVisMdiChild)
         return 0;
     return ButtonFrameCount(b) >= kFramesWithDisabled && (!active || !enabled) ? kFrameDisabled : 1;
 }
 
-int StateButtonFrame(const TSysButtonSpec& b, bool enabled, int state)
+int StateButtonFrame(const TSysButtonFields& b, bool enabled, int state)
 {
     if (!enabled)
         return ButtonFrameCount(b) >= kFramesWithDisabled ? kFrameDisabled : 1;
@@ -134,13 +134,15 @@ int StateButtonFrame(const TSysButtonSpec& b, bool enabled, int state)
     return state;
 }
 
-std::wstring_view CaptionButtonHint(int action)
+std::wstring_view CaptionButtonHint(int action, int windowState)
 {
-    switch (action) {
-    case 0: case 9: case 62: return L"Close";
-    case 1: case 22: return L"Maximize";
-    case 2: case 7: case 23: case 60: return L"Minimize";
-    case 8: case 61: return L"Restore";
+    switch (CaptionButtonCommand(action)) {
+    case TButtonCommand::bcClose:
+    case TButtonCommand::bcMdiClose: return L"Close";
+    case TButtonCommand::bcMaximize: return windowState == kWindowMaximized ? L"Restore" : L"Maximize";
+    case TButtonCommand::bcMinimize: return windowState == kWindowMinimized ? L"Restore" : L"Minimize";
+    case TButtonCommand::bcMdiMinimize: return L"Minimize";
+    case TButtonCommand::bcMdiRestore: return L"Restore";
     default: return {};
     }
 }
@@ -154,15 +156,43 @@ TButtonCommand CaptionButtonCommand(int action)
 {
     switch (action) {
     case kActClose: return TButtonCommand::bcClose;
-    case 1: case 22: return TButtonCommand::bcMaximize;
-    case 2: case 23: return TButtonCommand::bcMinimize;
-    case 3: case 11: case 12: return TButtonCommand::bcSystemMenu;
+    case kActMaximize: case kActMaximize2: return TButtonCommand::bcMaximize;
+    case kActMinimize: case kActMinimize2: return TButtonCommand::bcMinimize;
+    case kActSysMenu: case kActSysMenuIcon: case kActSysMenu2: return TButtonCommand::bcSystemMenu;
     case kActHelp: return TButtonCommand::bcHelp;
-    case 7: case 60: return TButtonCommand::bcMdiMinimize;
-    case 8: case 61: return TButtonCommand::bcMdiRestore;
-    case 9: case 62: return TButtonCommand::bcMdiClose;
+    case kActMdiMinimize: case kActMdiMinimize2: return TButtonCommand::bcMdiMinimize;
+    case kActMdiRestore: case kActMdiRestore2: return TButtonCommand::bcMdiRestore;
+    case kActMdiClose: case kActMdiClose2: return TButtonCommand::bcMdiClose;
     default: return TButtonCommand::bcApplication;
     }
+}
+
+unsigned TCaptionButtonState::Feed(TCaptionEvent event, bool leftDown, bool icon)
+{
+    switch (event) {
+    case TCaptionEvent::ceEnter:
+        // A press that ended outside the window's frame was never seen ending.
+        Armed = Armed && leftDown;
+        return Armed ? cfShowPressed : cfShowOver;
+    case TCaptionEvent::ceDoubleClick:
+        if (icon) {
+            Armed = false;
+            return cfClose;
+        }
+        [[fallthrough]];
+    case TCaptionEvent::ceDown:
+        Armed = true;
+        return cfShowPressed;
+    case TCaptionEvent::ceUp:
+        if (!Armed)
+            return cfNone;
+        Armed = false;
+        return cfShowOver | cfAct;
+    case TCaptionEvent::ceUpElsewhere:
+        Armed = false;
+        return cfNone;
+    }
+    return cfNone;
 }
 
 bool TNCObject::Contains(int x, int y) const
@@ -202,7 +232,7 @@ void TNCObject::MouseMove()
         return;
     if (hot)
         hot->MouseLeave();
-    BecomeHot(kStateMouseOver);
+    BecomeHot(EnterState());
 }
 
 // A hot object that was hidden meanwhile still gives up the slot, so that the
@@ -248,83 +278,6 @@ bool TSysMenuClock::IsDoubleClick(std::uint32_t now, std::uint32_t doubleClickTi
     return false;
 }
 
-std::vector<TSysMenuEntry> OldSystemMenu(unsigned captionButtons)
-{
-    auto entry = [](std::wstring caption, unsigned tag, int image, std::wstring shortCut = {}) {
-        return TSysMenuEntry{std::move(caption), tag, image, true, false, std::move(shortCut)};
-    };
-    std::vector<TSysMenuEntry> menu;
-    menu.push_back(entry(L" Restore ", kOldTagRestore, kImgRestore));
-    if (Has(captionButtons, kCbMaximize))
-        menu.push_back(entry(L" Maximize ", kOldTagMaximize, kImgMaximize));
-    if (Has(captionButtons, kCbMinimize))
-        menu.push_back(entry(L" Minimize ", kOldTagMinimize, kImgMinimize));
-    menu.push_back(entry(L"-", kOldTagSeparator, -1));
-    menu.push_back(entry(L" Close ", kOldTagClose, kImgClose, L"ALT+F4"));
-    return menu;
-}
-
-// The item painter draws the shortcut right-aligned, apart from the caption.
-void SetMenuEntryText(TSysMenuEntry& entry, std::wstring_view text)
-{
-    const std::size_t tab = text.find(L'\t');
-    entry.Caption = std::wstring(text.substr(0, tab));
-    entry.ShortCut = tab == std::wstring_view::npos ? std::wstring() : std::wstring(text.substr(tab + 1));
-}
-
-std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
-                                            unsigned captionButtons)
-{
-    std::vector<TSysMenuEntry> menu;
-    for (const TMenuItemData& item : items) {
-        TSysMenuEntry e;
-        e.Tag = item.Id;
-        SetMenuEntryText(e, item.Text);
-        if (e.Caption.empty())
-            e.Caption = L"-";
-        switch (item.Id) {
-        case kScSize:
-        case kScMove:
-            e.Enabled = windowState != kWindowMaximized;
-            break;
-        case kScMinimize:
-            e.ImageIndex = kImgMinimize;
-            e.Enabled = windowState != kWindowMinimized && Has(captionButtons, kCbMinimize);
-            break;
-        case kScMaximize:
-            e.ImageIndex = kImgMaximize;
-            e.Enabled = windowState != kWindowMaximized && Has(captionButtons, kCbMaximize);
-            break;
-        case kScClose:
-            e.ImageIndex = kImgClose;
-            break;
-        case kScRestore:
-            e.ImageIndex = kImgRestore;
-            e.Enabled = windowState != kWindowNormal;
-            break;
-        default:
-            break;
-        }
-        // Either bit greys an item out for the system; an item it would refuse stays disabled here.
-        if ((item.State & kMfsGrayed) != 0)
-            e.Enabled = false;
-        e.Checked = (item.State & kMfsChecked) != 0;
-        menu.push_back(std::move(e));
-    }
-    return menu;
-}
-
-bool IsRepostedSystemCommand(unsigned id)
-{
-    switch (id) {
-    case kScSize: case kScMove: case kScMinimize: case kScMaximize:
-    case kScNextWindow: case kScPrevWindow: case kScClose: case kScRestore:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src)
 {
     for (int sy = std::max(0, src.Top); sy < std::min(src.Bottom, source.Height()); ++sy) {
@@ -335,6 +288,33 @@ void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const
             const int tx = x + sx - src.Left;
             if (tx >= 0 && tx < target.Width() && !IsMagenta(source, sx, sy))
                 target.SetPixel(tx, ty, source.Pixel(sx, sy));
+        }
+    }
+}
+
+// Over black the icon gives its colour times its opacity; over white that
+// plus the share of the background that shows: out = black + d * (white - black).
+void DrawIconPicture(TBitmap& target, int x, int y, const TIconPicture& icon)
+{
+    if (icon.Empty() || icon.OnWhite.Width() != icon.OnBlack.Width() ||
+        icon.OnWhite.Height() != icon.OnBlack.Height())
+        return;
+    auto blend = [](int black, int white, int back) {
+        const int through = std::clamp(white - black, 0, 255);
+        return std::min(255, black + (back * through + 127) / 255);
+    };
+    for (int sy = 0; sy < icon.OnBlack.Height(); ++sy) {
+        const int ty = y + sy;
+        if (ty < 0 || ty >= target.Height())
+            continue;
+        for (int sx = 0; sx < icon.OnBlack.Width(); ++sx) {
+            const int tx = x + sx;
+            if (tx < 0 || tx >= target.Width())
+                continue;
+            const TColor b = icon.OnBlack.Pixel(sx, sy), w = icon.OnWhite.Pixel(sx, sy), d = target.Pixel(tx, ty);
+            target.SetPixel(tx, ty, RGB(blend(GetRValue(b), GetRValue(w), GetRValue(d)),
+                                        blend(GetGValue(b), GetGValue(w), GetGValue(d)),
+                                        blend(GetBValue(b), GetBValue(w), GetBValue(d))));
         }
     }
 }

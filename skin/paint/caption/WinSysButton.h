@@ -1,14 +1,15 @@
 #pragma once
 // The rules behind a skinned caption's buttons, on plain values: which
 // buttons show, where they sit, which frame of their image they draw, the
-// hover/press protocol shared with the menu-bar items, the hint timing, what
-// a click does, and the entries of the engine's own system menu. The window
-// edge (WinSysButton_win) feeds these from messages and paints what they say.
+// hover/press protocol shared with the menu-bar items, the press of one
+// button, the hint timing and what a click does. The window edge
+// (WinSysButton_win) feeds these from messages and paints what they say.
 
-#include "skin/file/ImgUtil.h"
-#include "skin/geometry/SkinGeometry.h"
-#include "skin/model/SkinPlatform.h"
-#include "skin/paint/frame/WinSkinForm.h"
+#include "skin/ImgUtil.h"
+#include "skin/SkinGeometry.h"
+#include "skin/SkinPlatform.h"
+#include "skin/SystemMenu.h"
+#include "skin/WinSkinForm.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,32 +22,39 @@ namespace orlent {
 
 class TDataSkinSysButton;
 
-// System command identifiers the caption and the system menu use.
-inline constexpr unsigned kScSize = 0xF000;
-inline constexpr unsigned kScMove = 0xF010;
-inline constexpr unsigned kScMinimize = 0xF020;
-inline constexpr unsigned kScMaximize = 0xF030;
-inline constexpr unsigned kScNextWindow = 0xF040;
-inline constexpr unsigned kScPrevWindow = 0xF050;
-inline constexpr unsigned kScClose = 0xF060;
-inline constexpr unsigned kScKeyMenu = 0xF100;
-inline constexpr unsigned kScRestore = 0xF120;
-inline constexpr unsigned kScContextHelp = 0xF180;
-
-// Visibility codes with a meaning of their own.
+// Visibility codes: when a button of the skin's list shows. Each button has
+// two (Visibility, Visibility1), read by VisibilityCodeHolds.
+inline constexpr int kVisAlways = 0;
+inline constexpr int kVisMaximized = 1;
+inline constexpr int kVisNotMaximized = 2;
+inline constexpr int kVisActive = 3;
+inline constexpr int kVisInactive = 4;
+inline constexpr int kVisSizeBox = 6;       // a minimize or maximize box (and, first code, a system menu)
+inline constexpr int kVisNoMaximizeBox = 7;
+inline constexpr int kVisSizeBox2 = 8;      // the same as 6
+inline constexpr int kVisNoMinimizeBox = 9;
+inline constexpr int kVisHelpOnly = 10;     // a help box (and, first code, no minimize or maximize box)
 inline constexpr int kVisMdiChild = 100;
 inline constexpr int kVisPlainDialog = 200;
 inline constexpr int kVisAskFirst = 1000;
 inline constexpr int kVisAskLast = 2000;
 
-// Caption-button actions.
+// Caption-button actions: what a click on the button does (CaptionButtonCommand).
 inline constexpr int kActClose = 0;
 inline constexpr int kActMaximize = 1;
 inline constexpr int kActMinimize = 2;
 inline constexpr int kActSysMenu = 3;
 inline constexpr int kActHelp = 4;
+inline constexpr int kActMdiMinimize = 7;  // the buttons of the active MDI child
+inline constexpr int kActMdiRestore = 8;
+inline constexpr int kActMdiClose = 9;
 inline constexpr int kActSysMenuIcon = 11;
 inline constexpr int kActSysMenu2 = 12;
+inline constexpr int kActMaximize2 = 22;   // second codes for the same buttons
+inline constexpr int kActMinimize2 = 23;
+inline constexpr int kActMdiMinimize2 = 60;
+inline constexpr int kActMdiRestore2 = 61;
+inline constexpr int kActMdiClose2 = 62;
 
 // Frames of a caption button image: 1 normal, 2 pressed, 3 mouse over, 4 disabled.
 inline constexpr int kStateNormal = 1;
@@ -67,7 +75,7 @@ struct TButtonWindow {
 };
 
 // The skin button fields the rules read.
-struct TSysButtonSpec {
+struct TSysButtonFields {
     int Action = 0;
     int Align = 0;
     int Xcoord = 0;
@@ -78,10 +86,11 @@ struct TSysButtonSpec {
     int ImageWidth = 0;
     int ImageHeight = 0;
 };
-TSysButtonSpec SysButtonSpec(const TDataSkinSysButton& button);
+TSysButtonFields SysButtonFields(const TDataSkinSysButton& button);
 
-// One of the two visibility codes, by the table; `second` picks the column
-// of Visibility1.
+// Whether one visibility code holds for the window (the kVis* codes above;
+// 201 to 999 always, 1000 to 2000 as the window answers, others never);
+// `second` reads it as the button's Visibility1, which asks less.
 bool VisibilityCodeHolds(int code, bool second, int action, const TButtonWindow& window);
 
 struct TButtonShow {
@@ -91,16 +100,16 @@ struct TButtonShow {
 };
 // Both codes, then the rules by action (close needs a system menu, maximize
 // and minimize their box, the icon is never on a dialog frame).
-TButtonShow CaptionButtonShow(const TSysButtonSpec& button, const TButtonWindow& window);
+TButtonShow CaptionButtonShow(const TSysButtonFields& button, const TButtonWindow& window);
 
 // A frame count below 1 counts as 1, so a skin with a bad count never divides by 0.
-int ButtonFrameCount(const TSysButtonSpec& button);
+int ButtonFrameCount(const TSysButtonFields& button);
 struct TButtonSize {
     int Width = 0;
     int Height = 0;
 };
 // Size of one frame: image width div frame count by image height.
-TButtonSize ButtonSize(const TSysButtonSpec& button);
+TButtonSize ButtonSize(const TSysButtonFields& button);
 
 // What placement reads of the frame.
 struct TButtonPlace {
@@ -110,13 +119,13 @@ struct TButtonPlace {
     int MdiBlockWidth = 0; // width of the skin's MDI child button block, 0 without
 };
 // The button's rectangle in window coordinates by its Align.
-TRect PlaceCaptionButton(const TSysButtonSpec& button, const TButtonPlace& place);
+TRect PlaceCaptionButton(const TSysButtonFields& button, const TButtonPlace& place);
 
 // Frame to draw in a full caption-strip paint; 0: not drawn in the strip
 // (the buttons of a maximized MDI child go into the menu bar).
-int StripButtonFrame(const TSysButtonSpec& button, bool enabled, bool active);
+int StripButtonFrame(const TSysButtonFields& button, bool enabled, bool active);
 // Frame to draw when the button alone is repainted in the given state.
-int StateButtonFrame(const TSysButtonSpec& button, bool enabled, int state);
+int StateButtonFrame(const TSysButtonFields& button, bool enabled, int state);
 
 // Draws `source` onto target at (x, y), leaving its magenta pixels out.
 void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const TRect& src);
@@ -125,8 +134,22 @@ void DrawTransparent(TBitmap& target, int x, int y, const TBitmap& source, const
 // draws its last frame rather than reading outside the image.
 void DrawCaptionButton(TBitmap& target, const TRect& rect, const TBitmap& image, int frameCount, int frame);
 
-// The hint of a caption button by action; empty for actions without one.
-std::wstring_view CaptionButtonHint(int action);
+// A window icon as the system draws it, taken twice: over black and over
+// white. What differs between the two is what lets the background through,
+// so the icon goes onto any background with its own mask and alpha, with no
+// key colour to leave a fringe around soft edges.
+struct TIconPicture {
+    TBitmap OnBlack;
+    TBitmap OnWhite;
+    bool Empty() const { return OnBlack.Empty(); }
+};
+// Draws the icon onto target with its top-left corner at (x, y).
+void DrawIconPicture(TBitmap& target, int x, int y, const TIconPicture& icon);
+
+// The hint of a caption button: what a click does now, by its action and
+// the window's state (the maximize button of a maximized window restores);
+// empty for actions without one.
+std::wstring_view CaptionButtonHint(int action, int windowState);
 
 // What a click on a caption button does.
 enum class TButtonCommand {
@@ -135,6 +158,31 @@ enum class TButtonCommand {
 };
 TButtonCommand CaptionButtonCommand(int action);
 bool IsSystemMenuAction(int action);
+
+// The press of one caption button, fed with the window's non-client mouse
+// messages. As with the system's own caption buttons, a press that leaves
+// the button and comes back while the mouse button is still down is pressed
+// again and acts on release; the press ends wherever the mouse button goes
+// up, and a release over a button acts only when the press began on it.
+enum class TCaptionEvent {
+    ceEnter,        // the mouse moved onto the button
+    ceDown,         // left button down on it
+    ceDoubleClick,  // the second press of a double click on it
+    ceUp,           // left button up over it
+    ceUpElsewhere   // left button up anywhere else
+};
+enum TCaptionEffect : unsigned {
+    cfNone = 0,
+    cfShowOver = 1,     // the mouse-over frame
+    cfShowPressed = 2,  // the pressed frame
+    cfAct = 4,          // run the button's action
+    cfClose = 8         // close the window: a double click on the system-menu icon
+};
+struct TCaptionButtonState {
+    bool Armed = false;  // a press began on this button and has not ended
+    // leftDown: the left mouse button is down now; icon: the button opens the system menu.
+    unsigned Feed(TCaptionEvent event, bool leftDown, bool icon);
+};
 
 // Clickable non-client objects (caption buttons, menu-bar items): the
 // hover/press protocol. The hot object lives in the owner's slot.
@@ -165,6 +213,8 @@ public:
     virtual void MouseMove();
     virtual void MouseLeave();
     virtual void Paint() {}
+    // The state the object shows when the mouse moves onto it.
+    virtual int EnterState() { return kStateMouseOver; }
 
     bool Contains(int x, int y) const;
     TNCOwner& Owner() const { return mOwner; }
@@ -189,67 +239,15 @@ inline constexpr int kFrameTimerInterval = 250;
 inline constexpr int kDefaultHintPause = 500;
 inline constexpr int kDefaultHintHidePause = 2500;
 
-// The engine's system menu opens at most once per double-click time: a
-// second opening within it is a double click (which closes the window when
-// a caption button is hot) and opens nothing.
+// Clicks on the system-menu icon: a second click within the double-click
+// time is a double click (which closes the window) and opens nothing. Only
+// the icon's clicks count; the menu opened by the keyboard or by a right
+// click is never half of a double click.
 struct TSysMenuClock {
     bool Opened = false;
     std::uint32_t Last = 0;
     // True when this opening is a double click; otherwise the time is kept.
     bool IsDoubleClick(std::uint32_t now, std::uint32_t doubleClickTime);
 };
-
-// One entry of the engine's system menu.
-struct TSysMenuEntry {
-    std::wstring Caption;  // "-" for a separator
-    unsigned Tag = 0;
-    int ImageIndex = -1;
-    bool Enabled = true;
-    bool Checked = false;
-    std::wstring ShortCut;
-    bool operator==(const TSysMenuEntry&) const = default;
-};
-// A menu item's text as the system keeps it, the shortcut after a tab: the
-// caption and the shortcut of the entry.
-void SetMenuEntryText(TSysMenuEntry& entry, std::wstring_view text);
-// Tags of the fixed list of the old platform.
-inline constexpr unsigned kOldTagRestore = 0;
-inline constexpr unsigned kOldTagMaximize = 1;
-inline constexpr unsigned kOldTagMinimize = 2;
-inline constexpr unsigned kOldTagClose = 3;
-inline constexpr unsigned kOldTagSeparator = 100;
-// The popup's own tag, by which its window is told apart.
-inline constexpr int kSysMenuTag = 33333;
-// Images of the menu glyph strip by system command.
-inline constexpr int kImgRestore = 0;
-inline constexpr int kImgMaximize = 1;
-inline constexpr int kImgMinimize = 2;
-inline constexpr int kImgClose = 3;
-
-// The fixed list of NT before version 5.
-std::vector<TSysMenuEntry> OldSystemMenu(unsigned captionButtons);
-
-// One item of the window's real system menu as the system reports it.
-struct TMenuItemData {
-    unsigned Id = 0;
-    unsigned State = 0;  // MFS_* bits
-    unsigned Type = 0;   // MFT_* bits
-    std::wstring Text;
-};
-inline constexpr unsigned kMfsGrayed = 0x3;
-inline constexpr unsigned kMfsChecked = 0x8;
-// Text of a menu item read from the system, at most this many characters.
-inline constexpr int kMenuTextMax = 80;
-
-// The mirror of the real system menu.
-std::vector<TSysMenuEntry> MirrorSystemMenu(std::span<const TMenuItemData> items, int windowState,
-                                            unsigned captionButtons);
-
-// Windows NT below version 5, whose system menu is a fixed list.
-inline bool IsOldNt(const TPlatformVersion& v) { return v.Nt && v.Major < 5; }
-
-// Menu commands that the frame re-posts as system commands when they come as
-// WM_COMMAND.
-bool IsRepostedSystemCommand(unsigned id);
 
 } // namespace orlent

@@ -1,11 +1,15 @@
 #include "skin/paint/caption/WinSysButton_win.h"
 
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/manage/SkinMessages.h"
-#include "skin/model/SkinPlatform.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinMenu_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/SkinPlatform.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/MenuItemPainter_win.h"
+#include "skin/WinSkinMenu_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+#include "skin/SystemMenu_win.h"
+
+#include "framework/Forms_win.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -43,38 +47,55 @@ bool HasCloseItem(HMENU systemMenu)
            (systemMenu && GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) != static_cast<UINT>(-1));
 }
 
-std::vector<TMenuItemData> ReadMenuItems(HMENU menu)
+HICON WindowIcon(HWND wnd)
 {
-    std::vector<TMenuItemData> items;
-    const int count = menu ? GetMenuItemCount(menu) : 0;
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[kMenuTextMax + 1] = {};
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STATE | MIIM_ID | MIIM_FTYPE | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = kMenuTextMax;
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info))
-            continue;
-        items.push_back({info.wID, info.fState, info.fType, (info.fType & MFT_SEPARATOR) ? L"" : text});
+    if (!wnd)
+        return nullptr;
+    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    return icon ? icon : reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_BIG, 0));
+}
+
+// The icon as DrawIconEx puts it over one background colour.
+TBitmap IconOver(HICON icon, int w, int h, TColor background)
+{
+    TBitmap canvas(w, h, TPixelFormat::pf32bit);
+    canvas.Fill(background);
+    TDibSection dib(canvas);
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    {
+        SelectGuard select(dc.get(), dib.Handle());
+        DrawIconEx(dc.get(), 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
     }
-    return items;
+    TBitmap picture = dib.ToBitmap();
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    return picture;
 }
 
 } // namespace
 
 TWinSysButton::TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& skin, const TBitmap* image,
                              int frameCount)
-    : TNCObject(owner), mButtons(owner), mSkin(skin), mImage(image), mSpec(SysButtonSpec(skin))
+    : TNCObject(owner), mButtons(owner), mSkin(skin), mImage(image), mFields(SysButtonFields(skin))
 {
-    mSpec.FrameCount = frameCount;
-    mSpec.ImageWidth = image->Width();
-    mSpec.ImageHeight = image->Height();
+    mFields.FrameCount = frameCount;
+    mFields.ImageWidth = image->Width();
+    mFields.ImageHeight = image->Height();
 }
 
 void TWinSysButton::Paint() { mButtons.PaintButton(*this); }
 
-TCaptionButtons::TCaptionButtons(TWinSkinForm& form) : mForm(form), mDoubleClickTime(GetDoubleClickTime()) {}
+int TWinSysButton::EnterState()
+{
+    const bool leftDown = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    return (Press.Feed(TCaptionEvent::ceEnter, leftDown, IsSystemMenuAction(Fields().Action)) & cfShowPressed)
+               ? kStatePressed
+               : kStateMouseOver;
+}
+
+TCaptionButtons::TCaptionButtons(TWinSkinForm& form)
+    : mForm(form), mSystemMenu(*this), mDoubleClickTime(GetDoubleClickTime())
+{
+}
 
 TCaptionButtons::~TCaptionButtons() = default;
 
@@ -125,38 +146,32 @@ void TCaptionButtons::Release()
     HideHint();
     if (mMenuBar) {
         mMenuBar->Release();
-        if (mMenuBar->Tracking())
+        if (mMenuBar->InMenuLoop())
             mReleasedMenuBar = std::move(mMenuBar);
     }
     mMenuBar.reset();
     mButtons.clear();
 }
 
-// The window's small icon (else its big one, else the application's) drawn
-// on magenta, which the caption leaves transparent.
+// The window's small icon (else its big one, else the application's), taken
+// over black and over white at small-icon size. Without any icon the button
+// keeps an all-magenta bitmap: nothing shows where the icon would be.
 void TCaptionButtons::LoadIconBitmap()
 {
     const int w = GetSystemMetrics(SM_CXSMICON);
     const int h = GetSystemMetrics(SM_CYSMICON);
-    HWND wnd = mForm.Handle();
-    auto icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_SMALL, 0));
+    mIcon = TBitmap(w, h);
+    mIcon.Fill(clMagenta);
+    mIconPicture = {};
+    HICON icon = WindowIcon(mForm.Handle());
+    if (!icon && Application)
+        icon = WindowIcon(Application->Handle());
     if (!icon)
-        icon = reinterpret_cast<HICON>(SendMessageW(wnd, WM_GETICON, ICON_BIG, 0));
-    if (!icon) {
-        mIcon = mForm.SkinData().IconBitmap();
         return;
-    }
-    TBitmap canvas(w, h, TPixelFormat::pf32bit);
-    canvas.Fill(clMagenta);
-    TDibSection dib(canvas);
-    UniqueDC dc(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard select(dc.get(), dib.Handle());
-        UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, w, h, LR_COPYFROMRESOURCE)));
-        DrawIconEx(dc.get(), 0, 0, sized ? sized.get() : icon, w, h, 0, nullptr, DI_NORMAL);
-    }
-    mIcon = dib.ToBitmap();
-    mIcon.SetPixelFormat(TPixelFormat::pf24bit);
+    UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, w, h, LR_COPYFROMRESOURCE)));
+    HICON drawn = sized ? sized.get() : icon;
+    mIconPicture.OnBlack = IconOver(drawn, w, h, RGB(0, 0, 0));
+    mIconPicture.OnWhite = IconOver(drawn, w, h, clWhite);
 }
 
 TButtonWindow TCaptionButtons::WindowFacts() const
@@ -178,10 +193,10 @@ TButtonWindow TCaptionButtons::WindowFacts() const
 
 void TCaptionButtons::UpdateButton(TWinSysButton& button, const TButtonWindow& facts, const TButtonPlace& place)
 {
-    const TButtonShow show = CaptionButtonShow(button.Spec(), facts);
+    const TButtonShow show = CaptionButtonShow(button.Fields(), facts);
     button.Visible = show.Visible;
     button.Enabled = show.Enabled;
-    button.Rect = PlaceCaptionButton(button.Spec(), place);
+    button.Rect = PlaceCaptionButton(button.Fields(), place);
 }
 
 int TCaptionButtons::Reserve() const
@@ -189,7 +204,7 @@ int TCaptionButtons::Reserve() const
     const TButtonWindow facts = WindowFacts();
     std::vector<TCaptionButtonSlot> slots;
     for (const auto& b : mButtons)
-        slots.push_back({b->Spec().Align, b->Spec().Xcoord, CaptionButtonShow(b->Spec(), facts).Visible,
+        slots.push_back({b->Fields().Align, b->Fields().Xcoord, CaptionButtonShow(b->Fields(), facts).Visible,
                          !b->Image().Empty()});
     return CaptionReserve(slots);
 }
@@ -206,19 +221,35 @@ void TCaptionButtons::Draw(TBitmap& strip, const TCaptionLayout& caption)
         UpdateButton(*b, facts, place);
         if (!b->Visible || b->Image().Empty())
             continue;
-        const int frame = StripButtonFrame(b->Spec(), b->Enabled, facts.Active);
+        const int frame = StripButtonFrame(b->Fields(), b->Enabled, facts.Active);
         if (frame > 0)
-            DrawCaptionButton(strip, b->Rect, b->Image(), ButtonFrameCount(b->Spec()), frame);
+            DrawFace(strip, *b, b->Rect, frame);
     }
 }
 
 TBitmap TCaptionButtons::ComposeButtonPiece(const TWinSysButton& button, int frame) const
 {
     const TRect& r = button.Rect;
-    TBitmap piece(r.Width(), r.Height());
-    CopyRect(piece, 0, 0, mStripBack, r);
-    DrawCaptionButton(piece, {0, 0, r.Width(), r.Height()}, button.Image(), ButtonFrameCount(button.Spec()), frame);
+    TBitmap piece = StripUnder(r);
+    DrawFace(piece, button, {0, 0, r.Width(), r.Height()}, frame);
     return piece;
+}
+
+TBitmap TCaptionButtons::StripUnder(const TRect& r) const
+{
+    TBitmap piece(std::max(0, r.Width()), std::max(0, r.Height()));
+    CopyRect(piece, 0, 0, mStripBack, r);
+    return piece;
+}
+
+// The window icon goes on with its own mask and alpha; every other face
+// (the skin's images, the empty icon) with magenta left out.
+void TCaptionButtons::DrawFace(TBitmap& target, const TWinSysButton& button, const TRect& at, int frame) const
+{
+    if (&button.Image() == &mIcon && !mIconPicture.Empty())
+        DrawIconPicture(target, at.Left, at.Top, mIconPicture);
+    else
+        DrawCaptionButton(target, at, button.Image(), ButtonFrameCount(button.Fields()), frame);
 }
 
 void TCaptionButtons::PaintButton(const TWinSysButton& button)
@@ -227,15 +258,13 @@ void TCaptionButtons::PaintButton(const TWinSysButton& button)
     // Only what the last full paint composed can be repainted alone; the
     // buttons of a maximized MDI child live in the menu bar.
     if (r.Width() <= 0 || r.Height() <= 0 || r.Bottom > mStripBack.Height() || button.Image().Empty() ||
-        button.Spec().Visibility == kVisMdiChild)
+        button.Fields().Visibility == kVisMdiChild)
         return;
     const TBitmap piece =
-        ComposeButtonPiece(button, StateButtonFrame(button.Spec(), button.Enabled, button.State));
-    HDC dc = GetWindowDC(mForm.Handle());
-    if (!dc)
-        return;
-    PaintBitmap(dc, r.Left, r.Top, piece);
-    ReleaseDC(mForm.Handle(), dc);
+        ComposeButtonPiece(button, StateButtonFrame(button.Fields(), button.Enabled, button.State));
+    WindowDC dc(mForm.Handle(), WindowDC::WholeWindow);
+    if (dc.get())
+        PaintBitmap(dc.get(), r.Left, r.Top, piece);
 }
 
 // The next hover starts its hint afresh, whichever button it is on.
@@ -260,7 +289,7 @@ POINT TCaptionButtons::MessagePoint(LPARAM lParam) const
 TWinSysButton* TCaptionButtons::ButtonAt(POINT p)
 {
     for (auto& b : mButtons)
-        if (b->Visible && b->Spec().Action >= 0 && b->Contains(p.x, p.y))
+        if (b->Visible && b->Fields().Action >= 0 && b->Contains(p.x, p.y))
             return b.get();
     return nullptr;
 }
@@ -313,7 +342,8 @@ bool TCaptionButtons::OnNcMouseMove(LPARAM lParam, LRESULT& result)
 bool TCaptionButtons::OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     HideHint();
-    TNCObject* object = ObjectAt(MessagePoint(lParam));
+    const POINT p = MessagePoint(lParam);
+    TNCObject* object = ObjectAt(p);
     if (!object) {
         // A maximized window is not dragged by its caption.
         if (mForm.WindowState() == kWindowMaximized && mForm.Active() && wParam == HTCAPTION) {
@@ -322,44 +352,65 @@ bool TCaptionButtons::OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& res
         }
         return false;
     }
-    if (!mForm.Active())
-        SetForegroundWindow(mForm.Handle());
-    object->MouseDown();
-    if (mMenuBar && mMenuBar->IsItem(object))
-        mMenuBar->Open(*static_cast<TMenuBtn*>(object));
+    if (TWinSysButton* button = ButtonAt(p))
+        button->Press.Feed(TCaptionEvent::ceDown, true, IsSystemMenuAction(button->Fields().Action));
+    PressObject(*object);
     result = 0;
     return true;
+}
+
+void TCaptionButtons::PressObject(TNCObject& object)
+{
+    if (!mForm.Active())
+        SetForegroundWindow(mForm.Handle());
+    object.MouseDown();
+    if (mMenuBar && mMenuBar->IsItem(&object))
+        mMenuBar->Open(static_cast<TMenuBtn&>(object));
 }
 
 bool TCaptionButtons::OnNcLButtonUp(LPARAM lParam, LRESULT& result)
 {
     HideHint();
-    TNCObject* object = ObjectAt(MessagePoint(lParam));
-    if (!object)
+    const POINT p = MessagePoint(lParam);
+    TWinSysButton* under = ButtonAt(p);
+    // The press ends wherever the button goes up; only the button it began on acts.
+    TWinSysButton* acting = nullptr;
+    for (auto& b : mButtons) {
+        const bool here = b.get() == under;
+        const unsigned effects = b->Press.Feed(here ? TCaptionEvent::ceUp : TCaptionEvent::ceUpElsewhere, false,
+                                               IsSystemMenuAction(b->Fields().Action));
+        if (here && (effects & cfAct))
+            acting = b.get();
+    }
+    if (!ObjectAt(p))
         return false;
     result = 0;
-    TWinSysButton* button = ButtonAt(MessagePoint(lParam));
-    // Only the button the press started on acts: pressing one button and
-    // letting go over another does nothing.
-    if (button && button == HotObject() && button->State == kStatePressed) {
-        button->MouseUp();
-        DoAction(*button);
+    if (acting) {
+        acting->MouseUp();
+        DoAction(*acting);
     }
     return true;
 }
 
 bool TCaptionButtons::OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    TWinSysButton* button = ButtonAt(MessagePoint(lParam));
-    if (button && (button->Spec().Action == kActSysMenu || button->Spec().Action == kActSysMenuIcon)) {
-        mForm.EnableTimer(false);
-        PostSysCommand(SC_CLOSE);
+    const POINT p = MessagePoint(lParam);
+    if (TWinSysButton* button = ButtonAt(p)) {
+        HideHint();
+        const unsigned effects =
+            button->Press.Feed(TCaptionEvent::ceDoubleClick, true, IsSystemMenuAction(button->Fields().Action));
+        if (effects & cfClose) {
+            mForm.EnableTimer(false);
+            PostSysCommand(SC_CLOSE);
+        } else {
+            // The second click of two quick ones on another button is a press of its own.
+            PressObject(*button);
+        }
         result = 0;
         return true;
     }
-    // The second click of two quick ones on another button, or on a menu-bar
-    // item (the first one's menu has closed by now), is a press of its own.
-    if (button || (mMenuBar && mMenuBar->ItemAt(MessagePoint(lParam))))
+    // On a menu-bar item (the first click's menu has closed by now) it opens again.
+    if (mMenuBar && mMenuBar->ItemAt(p))
         return OnNcLButtonDown(wParam, lParam, result);
     if (wParam != HTCAPTION)
         return false;
@@ -378,7 +429,7 @@ bool TCaptionButtons::OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& res
     HideHint();
     if (wParam != HTCAPTION || mForm.FrameKind() == kFrameMdiChild)
         return false;
-    OpenSystemMenu(CursorPos());
+    mSystemMenu.Open(CursorPos());
     result = 0;
     return true;
 }
@@ -394,7 +445,7 @@ bool TCaptionButtons::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result
             // Consumed: passed on, the system would open its own menu after ours.
             POINT origin{0, 0};
             ClientToScreen(mForm.Handle(), &origin);
-            OpenSystemMenu(origin);
+            mSystemMenu.Open(origin);
             result = 0;
             return true;
         }
@@ -444,7 +495,7 @@ void TCaptionButtons::PostSysCommand(unsigned command)
 
 void TCaptionButtons::DoAction(const TWinSysButton& button)
 {
-    const int action = button.Spec().Action;
+    const int action = button.Fields().Action;
     switch (CaptionButtonCommand(action)) {
     case TButtonCommand::bcClose:
         if (HasCloseItem(mForm.SystemMenu())) {
@@ -461,12 +512,17 @@ void TCaptionButtons::DoAction(const TWinSysButton& button)
             mForm.WindowState() == kWindowMinimized ? Restore() : Minimize();
         break;
     case TButtonCommand::bcSystemMenu: {
+        if (mSysMenuClock.IsDoubleClick(GetTickCount(), mDoubleClickTime)) {
+            mForm.EnableTimer(false);
+            PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
+            break;
+        }
         // Below the caption, at the button's left edge: a menu over the icon
         // would catch the second click of a double click on the icon, which
         // is meant to close the window.
         RECT window;
         GetWindowRect(mForm.Handle(), &window);
-        OpenSystemMenu({window.left + button.Rect.Left + 1, window.top + std::max(button.Rect.Bottom, mForm.CaptionHeight())});
+        mSystemMenu.Open({window.left + button.Rect.Left + 1, window.top + std::max(button.Rect.Bottom, mForm.CaptionHeight())});
         break;
     }
     case TButtonCommand::bcHelp:
@@ -499,12 +555,8 @@ void TCaptionButtons::Maximize()
 void TCaptionButtons::Minimize()
 {
     mForm.SetWindowState(kWindowMinimized);
-    // The minimized caption is the system's again, with its menu.
-    const unsigned set = mForm.CaptionButtonSet();
-    if ((set & kCbSysMenu) && !(set & kCbKeepStyle)) {
-        HWND wnd = mForm.Handle();
-        SetWindowLongPtrW(wnd, GWL_STYLE, GetWindowLongPtrW(wnd, GWL_STYLE) | WS_SYSMENU);
-    }
+    // The form puts its system menu style back when this command reaches it
+    // (the minimized caption is the system's again, with its menu).
     PostSysCommand(SC_MINIMIZE);
 }
 
@@ -512,70 +564,6 @@ void TCaptionButtons::Restore()
 {
     mForm.SetWindowState(kWindowNormal);
     PostSysCommand(SC_RESTORE);
-}
-
-std::vector<TSysMenuEntry> TCaptionButtons::SystemMenuEntries() const
-{
-    const unsigned set = mForm.CaptionButtonSet();
-    if (IsOldNt(SkinPlatformVersion()))
-        return OldSystemMenu(set);
-    const std::vector<TMenuItemData> real = ReadMenuItems(mForm.SystemMenu() ? mForm.SystemMenu()
-                                                                             : GetSystemMenu(mForm.Handle(), FALSE));
-    return MirrorSystemMenu(real, mForm.WindowState(), set);
-}
-
-void TCaptionButtons::OpenSystemMenu(POINT screen)
-{
-    if (EngineMenuOpen() || mSysPopup)
-        return;
-    if (mSysMenuClock.IsDoubleClick(GetTickCount(), mDoubleClickTime)) {
-        if (HotObject()) {
-            mForm.EnableTimer(false);
-            PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
-        }
-        return;
-    }
-    mSysMenuItems = SystemMenuEntries();
-    HMENU popup = CreatePopupMenu();
-    if (!popup)
-        return;
-    mSysPopup = popup;
-    TMenuItemPainter& painter = ItemPainter();
-    for (std::size_t i = 0; i < mSysMenuItems.size(); ++i) {
-        const TSysMenuEntry& e = mSysMenuItems[i];
-        UINT flags = MF_OWNERDRAW | (e.Caption == L"-" ? MF_SEPARATOR : 0) | (e.Enabled ? 0 : MF_GRAYED) |
-                     (e.Checked ? MF_CHECKED : 0);
-        // Identifiers count from 1: 0 is what a cancelled menu returns.
-        AppendMenuW(popup, flags, i + 1, reinterpret_cast<LPCWSTR>(painter.Register(popup, e)));
-    }
-    HWND wnd = mForm.Handle();
-    TEngineMenuScope scope(kMenuKindSystem, false);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                         screen.x, screen.y, 0, wnd, nullptr));
-    painter.Forget(popup);
-    DestroyMenu(popup);
-    mSysPopup = nullptr;
-    if (chosen >= 1 && chosen <= mSysMenuItems.size())
-        RunSystemMenuChoice(mSysMenuItems[chosen - 1].Tag);
-    mSysMenuItems.clear();
-}
-
-void TCaptionButtons::RunSystemMenuChoice(unsigned tag)
-{
-    if (!IsOldNt(SkinPlatformVersion())) {
-        PostSysCommand(tag);
-        return;
-    }
-    switch (tag) {
-    case kOldTagRestore: Restore(); break;
-    case kOldTagMaximize: Maximize(); break;
-    case kOldTagMinimize: Minimize(); break;
-    case kOldTagClose:
-        mForm.EnableTimer(false);
-        PostMessageW(mForm.Handle(), WM_CLOSE, 0, 0);
-        break;
-    default: break;
-    }
 }
 
 // WM_MEASUREITEM and WM_DRAWITEM of the engine's own owner-drawn menu items;
@@ -614,7 +602,7 @@ void TCaptionButtons::Tick()
         return;
     switch (mHint.Tick(kFrameTimerInterval, kDefaultHintPause, kDefaultHintHidePause)) {
     case THintStep::hsShow: {
-        const std::wstring_view text = CaptionButtonHint(button->Spec().Action);
+        const std::wstring_view text = CaptionButtonHint(button->Fields().Action, mForm.WindowState());
         if (text.empty())
             break;
         RECT window;

@@ -1,13 +1,16 @@
 #pragma once
-// The caption buttons, system menu and menu bar of a skinned frame. The frame
-// painter owns one TCaptionButtons and calls it at fixed points: when its
-// metrics change, while it composes the caption strip and the menu-bar band,
-// for the mouse and menu messages of its window, and on its timer.
+// The caption buttons of a skinned frame, and the non-client mouse messages
+// they share with the menu bar (WinSkinMenu_win) and the system menu
+// (SystemMenu_win) they open. The frame painter owns one TCaptionButtons and
+// calls it at fixed points: when its metrics change, while it composes the
+// caption strip and the menu-bar band, for the mouse and menu messages of its
+// window, and on its timer.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/geometry/CaptionLayout.h"
-#include "skin/geometry/SkinGeometry.h"
-#include "skin/paint/caption/WinSysButton.h"
+#include "skin/CaptionLayout.h"
+#include "skin/SkinGeometry.h"
+#include "skin/WinSysButton.h"
+#include "skin/SystemMenu_win.h"
 
 #include <windows.h>
 
@@ -29,15 +32,18 @@ public:
     TWinSysButton(TCaptionButtons& owner, const TDataSkinSysButton& skin, const TBitmap* image, int frameCount);
 
     const TDataSkinSysButton& Skin() const { return mSkin; }
-    const TSysButtonSpec& Spec() const { return mSpec; }
+    const TSysButtonFields& Fields() const { return mFields; }
     const TBitmap& Image() const { return *mImage; }
     void Paint() override;
+    int EnterState() override;
+    // The press as the mouse messages have fed it.
+    TCaptionButtonState Press;
 
 private:
     TCaptionButtons& mButtons;
     const TDataSkinSysButton& mSkin;
     const TBitmap* mImage;
-    TSysButtonSpec mSpec;
+    TSysButtonFields mFields;
 };
 
 class TCaptionButtons : public TNCOwner {
@@ -75,28 +81,40 @@ public:
     TWinSkinMenu* MenuBar() const { return mMenuBar.get(); }
     // The owner-draw painter of the engine's popup items, made on first use.
     TMenuItemPainter& ItemPainter();
-    // The window icon on magenta at small-icon size.
+    // The face of an icon button without a skin image: all magenta at
+    // small-icon size; the icon itself is drawn from IconPicture.
     const TBitmap& IconBitmap() const { return mIcon; }
+    // The window's icon over black and over white; empty without an icon.
+    const TIconPicture& IconPicture() const { return mIconPicture; }
     // What a single repaint of the button in the given frame puts on screen:
     // the caption strip under it (as of the last full paint) with that frame.
     TBitmap ComposeButtonPiece(const TWinSysButton& button, int frame) const;
+    // The caption strip of the last full paint under r, before any button.
+    TBitmap StripUnder(const TRect& r) const;
     void PaintButton(const TWinSysButton& button);
 
-    // Opens the engine's system menu at a screen point (nothing while one is open).
-    void OpenSystemMenu(POINT screen);
-    // The items of the system menu as it would open now.
-    std::vector<TSysMenuEntry> SystemMenuEntries() const;
+    // The engine's system menu of this window.
+    TSystemMenu& SystemMenu() { return mSystemMenu; }
+
+    // The engine's own window-state commands (caption buttons, system menu
+    // of the old platform): the state is set at once, the command posted.
+    void Maximize();
+    void Minimize();
+    void Restore();
+    void PostSysCommand(unsigned command);
 
 private:
     TButtonWindow WindowFacts() const;
     void UpdateButton(TWinSysButton& button, const TButtonWindow& facts, const TButtonPlace& place);
     void LoadIconBitmap();
+    void DrawFace(TBitmap& target, const TWinSysButton& button, const TRect& at, int frame) const;
     TNCObject* ObjectAt(POINT windowPoint);
     TWinSysButton* ButtonAt(POINT windowPoint);
     POINT MessagePoint(LPARAM lParam) const;
 
     bool OnNcMouseMove(LPARAM lParam, LRESULT& result);
     bool OnNcLButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void PressObject(TNCObject& object);
     bool OnNcLButtonUp(LPARAM lParam, LRESULT& result);
     bool OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnNcRButtonDown(WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -106,11 +124,6 @@ private:
     bool OnDialogChar(WPARAM wParam, LRESULT& result);
 
     void DoAction(const TWinSysButton& button);
-    void Maximize();
-    void Minimize();
-    void Restore();
-    void PostSysCommand(unsigned command);
-    void RunSystemMenuChoice(unsigned tag);
     void HideHint();
 
     TWinSkinForm& mForm;
@@ -121,12 +134,12 @@ private:
     std::unique_ptr<TWinSkinMenu> mReleasedMenuBar;
     std::unique_ptr<TMenuItemPainter> mItemPainter;
     TBitmap mIcon;
+    TIconPicture mIconPicture;
     TBitmap mStripBack;  // the caption strip of the last paint, before the buttons
     THintTimer mHint;
+    TSystemMenu mSystemMenu;
     TSysMenuClock mSysMenuClock;
     DWORD mDoubleClickTime;
-    std::vector<TSysMenuEntry> mSysMenuItems;  // while the system menu is open
-    HMENU mSysPopup = nullptr;
 };
 
 } // namespace orlent

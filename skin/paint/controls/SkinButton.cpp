@@ -30,21 +30,32 @@ unsigned TButtonState::Feed(TButtonEvent event, bool enabled, bool focused)
     }
     case TButtonEvent::LButtonDown:
         Pressed = true;
+        MousePress = true;
         return beRepaint | beMouseDown | (focused ? beNone : beFocus);
     case TButtonEvent::LButtonUp:
-        if (!Pressed)
+        if (!Pressed || !MousePress)
             return beNone;
         Pressed = false;
+        MousePress = false;
         return beRepaint | beClick;
     case TButtonEvent::MouseLeave:
         MouseOver = false;
         Pressed = false;
+        MousePress = false;
         return beRepaint;
     case TButtonEvent::SpaceDown:
         Pressed = true;
         return beRepaint;
     case TButtonEvent::SpaceUp:
         Pressed = false;
+        MousePress = false;
+        return beRepaint;
+    case TButtonEvent::FocusLost:
+    case TButtonEvent::CaptureLost:
+        if (!Pressed)
+            return beNone;
+        Pressed = false;
+        MousePress = false;
         return beRepaint;
     }
     return beNone;

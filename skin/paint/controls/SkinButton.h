@@ -46,15 +46,29 @@ enum TButtonEffect : unsigned {
     beMouseDown = 16,  // hand the press to the control's own mouse-down handling
 };
 
-enum class TButtonEvent { MouseMove, LButtonDown, LButtonUp, MouseLeave, SpaceDown, SpaceUp };
+enum class TButtonEvent {
+    MouseMove,
+    LButtonDown,
+    LButtonUp,
+    MouseLeave,
+    SpaceDown,
+    SpaceUp,
+    FocusLost,   // WM_KILLFOCUS
+    CaptureLost, // WM_CAPTURECHANGED, WM_CANCELMODE
+};
 
 // Mouse over and pressed as the painter keeps them. The painter takes the
 // left button away from the control, so a click is raised here, once per
-// press that ends over the button; a press that ends outside ends with the
-// mouse leaving and raises nothing. Space is clicked by the control itself.
+// press that began on the button and ends over it; a press that ends outside
+// ends with the mouse leaving and raises nothing, and a release over the
+// button of a press that began elsewhere is no click either. Space is
+// clicked by the control itself. Losing the focus or the capture ends any
+// press: the space key may come up in another window, and the control then
+// never sees it.
 struct TButtonState {
     bool MouseOver = false;
     bool Pressed = false;
+    bool MousePress = false; // the press began with the left button on this button
 
     // enabled: WS_DISABLED clear; focused: the button has the focus.
     unsigned Feed(TButtonEvent event, bool enabled, bool focused);

@@ -8,7 +8,6 @@ namespace orlent {
 
 namespace {
 
-constexpr UINT_PTR kButtonTimer = 1;
 constexpr UINT kButtonTextFormat = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
 
 void TrackLeave(HWND wnd)
@@ -27,29 +26,10 @@ bool CursorOver(HWND wnd)
     return GetCursorPos(&cursor) && WindowFromPoint(cursor) == wnd;
 }
 
-std::wstring WindowTextOf(HWND wnd)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-bool StartsWithAscii(const std::wstring& text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (towlower(text[i]) != static_cast<wchar_t>(prefix[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void TSkinButton::OnAttached()
 {
-    const std::wstring lower = ClassName();
-    mNativeClick = StartsWithAscii(lower, "trz") || StartsWithAscii(lower, "tel");
     mTransparent = (Control() && Control()->Tag == kTransparentButtonTag) ||
                    SkinSetHas(Data().Options, xoTransparent);
 }
@@ -103,9 +83,6 @@ bool TSkinButton::Before(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     case WM_ERASEBKGND:
         result = 1;
         return false;
-    case WM_TIMER:
-        KillTimer(Handle(), kButtonTimer);
-        return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // The framework's controls have no mouse-down handler of their own
@@ -146,6 +123,14 @@ void TSkinButton::After(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
         break;
     case WM_MOUSELEAVE:
         Feed(TButtonEvent::MouseLeave);
+        break;
+    case WM_KILLFOCUS:
+        Feed(TButtonEvent::FocusLost);
+        TSkinControl::After(msg, wParam, lParam, result);
+        break;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+        Feed(TButtonEvent::CaptureLost);
         break;
     case BM_SETSTATE:
     case BM_SETSTYLE:

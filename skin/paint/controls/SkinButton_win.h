@@ -50,7 +50,6 @@ private:
     TBitmap mFace{0, 0, TPixelFormat::pf32bit};
     TButtonState mState;
     bool mTransparent = false;
-    bool mNativeClick = false;
     std::wstring mCaption;
     int mLastFrame = 0;
 };

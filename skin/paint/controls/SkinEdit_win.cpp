@@ -20,25 +20,6 @@ TWindowSizes SizesOf(HWND wnd)
     return {window.right - window.left, window.bottom - window.top, client.right, client.bottom};
 }
 
-// The DC a paint message names, or the window's own, given back afterwards.
-class TPaintDC {
-public:
-    TPaintDC(HWND wnd, HDC given) : mWnd(wnd), mDC(given ? given : GetWindowDC(wnd)), mOwn(!given) {}
-    ~TPaintDC()
-    {
-        if (mOwn)
-            ReleaseDC(mWnd, mDC);
-    }
-    TPaintDC(const TPaintDC&) = delete;
-    TPaintDC& operator=(const TPaintDC&) = delete;
-    HDC get() const { return mDC; }
-
-private:
-    HWND mWnd;
-    HDC mDC;
-    bool mOwn;
-};
-
 } // namespace
 
 void TSkinEdit::OnAttached() { CreateBrushes(); }

@@ -13,9 +13,6 @@ class TSkinEdit : public TSkinControl {
 public:
     TSkinEdit() : TSkinControl(TPainterKind::Edit) {}
 
-    // The painter given to an embedded up-down control, if one was found.
-    TSkinControl* SpinPainter() const { return mSpin; }
-
 protected:
     void OnAttached() override;
     void RefreshSkin() override;

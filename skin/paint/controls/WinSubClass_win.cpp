@@ -6,9 +6,15 @@
 #include "skin/manage/WinSkinData_win.h"
 #include "skin/paint/frame/WinSkinForm_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace orlent {
+
+// The portable choice of painters copies these values of the window system.
+static_assert(kButtonTypeMask == BS_TYPEMASK && kButtonBitmap == BS_BITMAP && kButtonGroupBox == BS_GROUPBOX);
+static_assert(kButtonOwnerDraw == BS_OWNERDRAW && kComboSimple == CBS_SIMPLE && kTabButtons == TCS_BUTTONS);
 
 namespace {
 
@@ -142,26 +148,6 @@ void SkinControl(TWinSkinForm& form, TWinControl& control)
 
 // ---- TSkinControl
 
-// The message method installed on a framework control. It outlives the
-// painter when another layer wrapped the method after it, and then only
-// forwards to the method it replaced.
-struct TSkinControl::TMethodLink {
-    TSkinControl* painter;
-    TWndMethod saved;
-};
-
-namespace {
-
-struct TLinkedMethod {
-    std::shared_ptr<TSkinControl::TMethodLink> link;
-    LRESULT operator()(UINT msg, WPARAM wParam, LPARAM lParam) const
-    {
-        return link->painter ? link->painter->Message(msg, wParam, lParam) : link->saved(msg, wParam, lParam);
-    }
-};
-
-} // namespace
-
 TSkinControl::TSkinControl(TPainterKind kind) : mKind(kind) {}
 
 TSkinControl::~TSkinControl()
@@ -189,8 +175,7 @@ void TSkinControl::AttachControl(TWinSkinForm& frame, TWinControl& control, bool
     Register(frame, control.Handle());
     mControl = &control;
     mColourFlag = colourFlag;
-    mLink = std::make_shared<TMethodLink>(TMethodLink{this, control.WindowProc});
-    control.WindowProc = TLinkedMethod{mLink};
+    mMethod.Install(control, [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Message(msg, wParam, lParam); });
     if (mColourFlag) {
         SwitchParentBackground(true);
         mSavedColour = control.Color;
@@ -208,9 +193,7 @@ void TSkinControl::AttachWindow(TWinSkinForm& frame, HWND wnd)
         return;
     Register(frame, wnd);
     mEnabled = true;
-    mSubclass.Install(wnd, [this](UINT msg, WPARAM wParam, LPARAM lParam) {
-        return GuardedCall([&] { return Message(msg, wParam, lParam); });
-    });
+    mSubclass.Install(wnd, [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Message(msg, wParam, lParam); });
     mAttached = true;
     mLifeState = kControlAttached;
     OnAttached();
@@ -232,12 +215,7 @@ void TSkinControl::Detach()
 // our link stays in its chain and only forwards.
 void TSkinControl::Restore()
 {
-    if (mLink) {
-        mLink->painter = nullptr;
-        if (auto* installed = mControl->WindowProc.target<TLinkedMethod>(); installed && installed->link == mLink)
-            mControl->WindowProc = mLink->saved;
-        mLink.reset();
-    }
+    mMethod.Remove();
     mSubclass.Remove();
     mAttached = false;
 }
@@ -277,8 +255,8 @@ void TSkinControl::Repaint()
 
 LRESULT TSkinControl::PassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (mLink)
-        return mLink->saved(msg, wParam, lParam);
+    if (mControl)
+        return mMethod.CallSaved(msg, wParam, lParam);
     return mSubclass.CallOld(msg, wParam, lParam);
 }
 
@@ -338,16 +316,13 @@ void TSkinControl::PaintFrame(HDC dc)
     RECT r;
     if (!GetWindowRect(mWnd, &r))
         return;
-    mLastRect = r;
     const RECT local{0, 0, r.right - r.left, r.bottom - r.top};
-    HDC target = dc ? dc : GetWindowDC(mWnd);
+    const TPaintDC target(mWnd, dc);
     try {
-        Paint(target, local);
+        Paint(target.get(), local);
     } catch (const std::exception&) {
         // A painting failure leaves the control as the system drew it.
     }
-    if (!dc)
-        ReleaseDC(mWnd, target);
 }
 
 void TSkinControl::PaintClient(WPARAM wParam)
@@ -355,14 +330,12 @@ void TSkinControl::PaintClient(WPARAM wParam)
     RECT r;
     GetWindowRect(mWnd, &r);
     const RECT local{0, 0, r.right - r.left, r.bottom - r.top};
-    PAINTSTRUCT ps;
-    HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(mWnd, &ps);
+    const TClientPaintDC dc(mWnd, reinterpret_cast<HDC>(wParam));
     try {
-        Paint(dc, local);
+        Paint(dc.get(), local);
     } catch (const std::exception&) {
+        // As above: the control keeps what the system drew.
     }
-    if (!wParam)
-        EndPaint(mWnd, &ps);
 }
 
 // ---- Choosing and keeping painters
@@ -380,8 +353,8 @@ TSkinControl* FindControlPainter(TWinSkinForm& form, HWND wnd)
 {
     auto& list = form.ControlPainters();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (auto* painter = dynamic_cast<TSkinControl*>(it->get()); painter && painter->Handle() == wnd)
-            return painter;
+        if ((*it)->Handle() == wnd)
+            return it->get();
     return nullptr;
 }
 
@@ -426,9 +399,8 @@ bool ChooseForeignPainter(TWinSkinForm& form, HWND child)
 
 void RefreshControlPainters(TWinSkinForm& form)
 {
-    for (auto& base : form.ControlPainters())
-        if (auto* painter = dynamic_cast<TSkinControl*>(base.get()))
-            painter->RefreshSkin();
+    for (auto& painter : form.ControlPainters())
+        painter->RefreshSkin();
 }
 
 void ReleaseControlPainters(TWinSkinForm& form)
@@ -442,8 +414,8 @@ void ReskinScroll(TWinSkinForm& form, HWND wnd)
 {
     auto& list = form.ControlPainters();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        auto* painter = dynamic_cast<TSkinControl*>(it->get());
-        if (!painter || painter->Handle() != wnd)
+        TSkinControl* painter = it->get();
+        if (painter->Handle() != wnd)
             continue;
         const TPainterKind kind = painter->Kind() == TPainterKind::ListView ? TPainterKind::ListView
                                                                             : TPainterKind::Scrollbar;

@@ -22,24 +22,18 @@ namespace orlent {
 class TWinSkinForm;
 class TSkinData;
 
-// One painter attached to one control; the frame painter keeps the list.
-class TSkinControlBase {
-public:
-    virtual ~TSkinControlBase() = 0;
-};
-inline TSkinControlBase::~TSkinControlBase() = default;
-
 // Life states of a control painter.
 inline constexpr int kControlAttached = 1;
 inline constexpr int kControlWindowDestroyed = 6;
 
-class TSkinControl : public TSkinControlBase {
+// One painter attached to one control; the frame painter keeps the list.
+class TSkinControl {
 public:
     // kind: what the mapping chose; the base class paints nothing, so kinds
     // without a painter of their own stay in their system look while the
     // window answers that it is skinned.
     explicit TSkinControl(TPainterKind kind = TPainterKind::None);
-    ~TSkinControl() override;
+    virtual ~TSkinControl();
     TSkinControl(const TSkinControl&) = delete;
     TSkinControl& operator=(const TSkinControl&) = delete;
 
@@ -91,9 +85,6 @@ protected:
     bool Enabled() const { return mEnabled; }
     void SetEnabled(bool enabled) { mEnabled = enabled; }
 
-public:
-    struct TMethodLink;
-
 private:
     void Register(TWinSkinForm& frame, HWND wnd);
     void Restore();
@@ -106,7 +97,7 @@ private:
     TWinControl* mControl = nullptr;
     HWND mWnd = nullptr;
     std::wstring mClassName;
-    std::shared_ptr<TMethodLink> mLink;  // framework controls
+    TWndMethodHook mMethod;              // framework controls
     TWindowSubclass mSubclass;           // foreign windows
     bool mSkinned = true;
     bool mColourFlag = false;
@@ -115,7 +106,6 @@ private:
     bool mEnabled = true;
     bool mAttached = false;
     int mLifeState = 0;
-    RECT mLastRect{};
 };
 
 // The painter of the given kind: push buttons and edit boxes get theirs,

@@ -40,30 +40,30 @@ UniqueRegion CreateSkinRegion(const TRegionRects& region)
     return result;
 }
 
-TDibSection::TDibSection(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0))
+TDibSection::TDibSection(int width, int height) : mWidth(std::max(width, 0)), mHeight(std::max(height, 0))
 {
-    const BITMAPINFO info = TopDownInfo(std::max(width_, 1), std::max(height_, 1), 32);
+    const BITMAPINFO info = TopDownInfo(std::max(mWidth, 1), std::max(mHeight, 1), 32);
     void* bits = nullptr;
-    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap_)
+    mBitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!mBitmap)
         throw EOutOfResources(kOutOfResources);
-    bits_ = static_cast<std::uint8_t*>(bits);
+    mBits = static_cast<std::uint8_t*>(bits);
 }
 
 TDibSection::TDibSection(const TBitmap& bitmap) : TDibSection(bitmap.Width(), bitmap.Height())
 {
     TBitmap pixels = bitmap;
     pixels.SetPixelFormat(TPixelFormat::pf32bit);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(bits_ + DibStride(width_, 32) * static_cast<std::size_t>(y), pixels.ScanLine(y), pixels.RowBytes());
+    for (int y = 0; y < mHeight; ++y)
+        std::memcpy(mBits + DibStride(mWidth, 32) * static_cast<std::size_t>(y), pixels.ScanLine(y), pixels.RowBytes());
 }
 
 TBitmap TDibSection::ToBitmap() const
 {
     GdiFlush();
-    TBitmap out(width_, height_, TPixelFormat::pf32bit);
+    TBitmap out(mWidth, mHeight, TPixelFormat::pf32bit);
     for (int y = 0; y < out.Height(); ++y)
-        std::memcpy(out.ScanLine(y), bits_ + DibStride(width_, 32) * static_cast<std::size_t>(y), out.RowBytes());
+        std::memcpy(out.ScanLine(y), mBits + DibStride(mWidth, 32) * static_cast<std::size_t>(y), out.RowBytes());
     return out;
 }
 

@@ -34,17 +34,17 @@ public:
     TDibSection(int width, int height);
     explicit TDibSection(const TBitmap& bitmap);
 
-    HBITMAP Handle() const { return bitmap_.get(); }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    HBITMAP Handle() const { return mBitmap.get(); }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
     // The pixels as they are now (GDI's pending drawing is flushed first).
     TBitmap ToBitmap() const;
 
 private:
-    UniqueBitmap bitmap_;
-    std::uint8_t* bits_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    UniqueBitmap mBitmap;
+    std::uint8_t* mBits = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
 };
 
 // Copies the whole bitmap to (x, y) of dc in one transfer.

@@ -1,5 +1,7 @@
 #include "skin/paint/frame/WinSkinForm.h"
 
+#include <algorithm>
+
 namespace orlent {
 
 namespace {
@@ -74,8 +76,20 @@ std::optional<TRect> SkinnedClientRect(const TRect& window, const TFrameMetrics&
 {
     if (borderKind == kBorderNoCaption || (mdiChild && windowState != kWindowNormal))
         return std::nullopt;
-    return TRect{window.Left + m.LeftWidth, window.Top + m.CaptionHeight + m.MenuBarHeight,
-                 window.Right - m.RightWidth, window.Bottom - m.BottomHeight};
+    // A window smaller than its frame (minimized, or sized below the frame)
+    // has an empty client inside it; an inverted one confuses everything that
+    // lays out or paints the client.
+    const int left = std::min(window.Left + m.LeftWidth, window.Right);
+    const int top = std::min(window.Top + m.CaptionHeight + m.MenuBarHeight, window.Bottom);
+    return TRect{left, top, std::max(window.Right - m.RightWidth, left), std::max(window.Bottom - m.BottomHeight, top)};
+}
+
+TSize MinimumTrackSize(TSize system, const TFrameMetrics& m, int borderKind)
+{
+    if (borderKind == kBorderNoCaption)
+        return system;
+    return TSize{std::max(system.Width, m.LeftWidth + m.RightWidth),
+                 std::max(system.Height, m.CaptionHeight + m.MenuBarHeight + m.BottomHeight)};
 }
 
 int SkinHitTest(int systemAnswer, int y, const TFrameMetrics& m)
@@ -110,6 +124,14 @@ TDialogWidening WidenForCaption(int width, int captionTextWidth, const TCaptionT
     if (width >= needed)
         return TDialogWidening{width, 0};
     return TDialogWidening{needed, (needed - width) / 2};
+}
+
+TPoint KeepCentre(const TRect& before, TSize size)
+{
+    // Centre to centre, so a box widened by an odd number of pixels stays
+    // within half a pixel of where it was centred.
+    const int centreX2 = before.Left + before.Right, centreY2 = before.Top + before.Bottom;
+    return TPoint{(centreX2 - size.Width) / 2, (centreY2 - size.Height) / 2};
 }
 
 int WindowStateFromSize(unsigned sizeKind, int current)

@@ -65,6 +65,9 @@ inline constexpr int kHtMenu = 5;
 // The top rows of the window stay the system's (its sizing edge).
 inline constexpr int kCaptionHitTop = 3;
 
+// The class of an MDI frame's client window (compared without case).
+inline constexpr std::string_view kMdiClientClassName = "MDIClient";
+
 // Message boxes and the framework's message dialog.
 bool IsDialogClass(std::string_view className);
 
@@ -123,6 +126,10 @@ struct TSize {
 // The window size that keeps a client of the given size under the frame.
 TSize FirstLayoutSize(TSize client, const TFrameMetrics& metrics);
 
+// The smallest size a user may drag the window to: the system's, raised to
+// the skinned frame's own so the client never turns inside out.
+TSize MinimumTrackSize(TSize system, const TFrameMetrics& metrics, int borderKind);
+
 // A dialog grows to fit its caption text; its children move right by half
 // the growth so its content stays centred.
 struct TDialogWidening {
@@ -130,6 +137,11 @@ struct TDialogWidening {
     int ChildShift = 0;
 };
 TDialogWidening WidenForCaption(int width, int captionTextWidth, const TCaptionTitle& title);
+
+// Where a box of the new size goes so that its centre stays where its
+// creator put it (a message box is centred on the screen; growing it from
+// its left edge would push it off centre).
+TPoint KeepCentre(const TRect& before, TSize size);
 
 // Window state from WM_SIZE's wParam; other kinds of size change keep it.
 int WindowStateFromSize(unsigned sizeKind, int current);

@@ -14,10 +14,21 @@
 
 namespace orlent {
 
+// The portable rules copy these values of the window system.
+static_assert(kWsPopup == WS_POPUP && kWsChild == WS_CHILD && kWsCaption == WS_CAPTION && kWsSysMenu == WS_SYSMENU);
+static_assert(kWsThickFrame == WS_THICKFRAME && kWsMinimizeBox == WS_MINIMIZEBOX && kWsMaximizeBox == WS_MAXIMIZEBOX);
+static_assert(kDsModalFrame == DS_MODALFRAME && kDsSetForeground == DS_SETFOREGROUND);
+static_assert(kWsExDlgModalFrame == WS_EX_DLGMODALFRAME && kWsExMdiChild == WS_EX_MDICHILD);
+static_assert(kWsExContextHelp == WS_EX_CONTEXTHELP && kWsExLeftScrollbar == WS_EX_LEFTSCROLLBAR);
+static_assert(kWsExAppWindow == WS_EX_APPWINDOW);
+static_assert(kHtNowhere == HTNOWHERE && kHtCaption == HTCAPTION && kHtMenu == HTMENU);
+static_assert(kScSize == SC_SIZE && kScMove == SC_MOVE && kScMinimize == SC_MINIMIZE && kScMaximize == SC_MAXIMIZE);
+static_assert(kScNextWindow == SC_NEXTWINDOW && kScPrevWindow == SC_PREVWINDOW && kScClose == SC_CLOSE);
+static_assert(kScKeyMenu == SC_KEYMENU && kScRestore == SC_RESTORE && kScContextHelp == SC_CONTEXTHELP);
+
 namespace {
 
 constexpr UINT_PTR kFrameTimerId = 0x5346;
-constexpr UINT kFrameTimerMs = 250;
 // The themed caption drawing of later systems; answered so it draws nothing.
 constexpr UINT kThemedCaptionMessage = 0xAE;
 // Window text read through WM_GETTEXT from windows with narrow procedures.
@@ -34,21 +45,6 @@ struct TDepthGuard {
     TDepthGuard(const TDepthGuard&) = delete;
     TDepthGuard& operator=(const TDepthGuard&) = delete;
 };
-
-bool IsSystemCommandForPosting(WORD id)
-{
-    switch (id & 0xFFF0) {
-    case SC_SIZE:
-    case SC_MOVE:
-    case SC_MINIMIZE:
-    case SC_MAXIMIZE:
-    case SC_NEXTWINDOW:
-    case SC_PREVWINDOW:
-    case SC_CLOSE:
-    case SC_RESTORE: return id < 0xFF00;
-    default: return false;
-    }
-}
 
 TSkinManage* Manager() { return TSkinManage::Instance(); }
 
@@ -71,10 +67,10 @@ TWinSkinForm::~TWinSkinForm() { Release(); }
 
 // ---- take-over and release
 
-void TWinSkinForm::TakeOver()
+bool TWinSkinForm::TakeOver()
 {
     if (mSubclass.Installed())
-        return;
+        return false;
     if (mForm && mData->OnBeforeSkinForm)
         mData->OnBeforeSkinForm(mForm, mWnd, mClassName);
     if (TSkinManage* manager = Manager())
@@ -86,7 +82,7 @@ void TWinSkinForm::TakeOver()
     mOwner = GetWindow(mWnd, GW_OWNER);
     mHasSystemMenu = GetSystemMenu(mWnd, FALSE) != nullptr;
     HWND firstChild = GetWindow(mWnd, GW_CHILD);
-    const bool mdiFrame = firstChild && _stricmp(ClassNameOf(firstChild).c_str(), "MDIClient") == 0;
+    const bool mdiFrame = firstChild && _stricmp(ClassNameOf(firstChild).c_str(), std::string(kMdiClientClassName).c_str()) == 0;
     TFrameWindow facts;
     facts.Style = mStyle;
     facts.ExStyle = mExStyle;
@@ -111,19 +107,23 @@ void TWinSkinForm::TakeOver()
     if (MdiChild() && SkinSetHas(mData->Options, xoMDIChildBorder))
         mFrameSkinned = false;
 
+    // Another layer of this kind on the window already: nothing is taken
+    // over, so nothing is half done.
+    if (!mSubclass.Install(mWnd, [this](UINT m, WPARAM w, LPARAM l) { return WindowMessage(m, w, l); }))
+        return false;
     if (mFrameSkinned && mMdiClient)
         mMdiSubclass.Install(mMdiClient, [this](UINT m, WPARAM w, LPARAM l) { return MdiClientMessage(m, w, l); });
-    mSubclass.Install(mWnd, [this](UINT m, WPARAM w, LPARAM l) { return WindowMessage(m, w, l); });
     if (mFrameSkinned && mForm) {
-        mSavedFormProc = mForm->WindowProc;
-        mForm->WindowProc = [this](UINT m, WPARAM w, LPARAM l) { return FormHook(m, w, l); };
-        mFormHooked = true;
+        mFormHook.Install(*mForm, [this](UINT m, WPARAM w, LPARAM l) { return FormHook(m, w, l); });
+        // Saved once: a later skin change paints over the skin's colour, and
+        // letting go must give back the form's own.
+        SaveFormColours();
         SetFormColours(true);
     }
 
     if (!mFrameSkinned) {
         mSkinState = ssActive;
-        return;
+        return true;
     }
     if (GetMenu(mWnd) && !MdiChild())
         mMetrics.MenuBarHeight = GetSystemMetrics(SM_CYMENU);
@@ -136,6 +136,7 @@ void TWinSkinForm::TakeOver()
             if (TSkinManage* manager = Manager())
                 manager->SetShowMdiButtons(true);
     }
+    return true;
 }
 
 void TWinSkinForm::ReadSkin()
@@ -147,7 +148,7 @@ void TWinSkinForm::ReadSkin()
 
 void TWinSkinForm::Release()
 {
-    if (!mSubclass.Installed())
+    if (!mSubclass.Installed() && !mFormHook.Installed())
         return;
     const bool destroying = mSkinState == ssDestroying || !IsWindow(mWnd);
     RECT client{};
@@ -158,11 +159,10 @@ void TWinSkinForm::Release()
     ReleaseControlPainters(*this);
     mControlPainters.clear();
     mHot = nullptr;
-    if (mFormHooked) {
+    if (mFormHook.Installed()) {
         // Another layer may have hooked the form after us; then ours stays
         // in its chain and only passes on.
-        mForm->WindowProc = mSavedFormProc;
-        mFormHooked = false;
+        mFormHook.Remove();
         if (!destroying)
             SetFormColours(false);
     }
@@ -198,19 +198,23 @@ void TWinSkinForm::RestoreSystemFrame(const RECT& client)
     SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TWinSkinForm::SaveFormColours()
+{
+    mSavedFormColour = mForm->Color;
+    mSavedLabelColours.clear();
+    for (TLabel* label : mForm->Labels())
+        mSavedLabelColours.emplace_back(label, label->Color);
+}
+
 void TWinSkinForm::SetFormColours(bool skinned)
 {
     if (!mForm)
         return;
     if (skinned) {
-        mSavedFormColour = mForm->Color;
         mForm->Color = mData->Model.Colour(scButtonFace);
-        mSavedLabelColours.clear();
         // Labels have no painter of their own: they take the form's colour.
-        for (TLabel* label : mForm->Labels()) {
-            mSavedLabelColours.emplace_back(label, label->Color);
+        for (auto [label, colour] : mSavedLabelColours)
             label->Color = mForm->Color;
-        }
     } else {
         mForm->Color = mSavedFormColour;
         for (auto [label, colour] : mSavedLabelColours)
@@ -244,7 +248,7 @@ void TWinSkinForm::EnableTimer(bool on)
         return;
     mTimerOn = on;
     if (on)
-        SetTimer(mWnd, kFrameTimerId, kFrameTimerMs, nullptr);
+        SetTimer(mWnd, kFrameTimerId, kFrameTimerInterval, nullptr);
     else
         KillTimer(mWnd, kFrameTimerId);
 }
@@ -283,7 +287,6 @@ void TWinSkinForm::PaintFrame(HDC dc)
     RECT r;
     if (!GetWindowRect(mWnd, &r))
         return;
-    mLastWindow = r;
     const int width = r.right - r.left, height = r.bottom - r.top;
     try {
         const TBorderPieces pieces = BorderPiecesOf(mData->Model);
@@ -363,30 +366,26 @@ LRESULT TWinSkinForm::ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT TWinSkinForm::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const TDepthGuard depth(mDepth);
-    return GuardedCall(
-        [&]() -> LRESULT {
-            if (msg == WM_TIMER && wParam == kFrameTimerId) {
-                mButtons->Tick();
-                return 0;
-            }
-            if (msg == WM_NCPAINT && mSkinState == ssWaiting)
-                return 0;
-            bool handled = false;
-            LRESULT result = FirstStage(msg, wParam, lParam, handled);
-            if (handled)
-                return result;
-            if (!mFrameSkinned)
-                return PassOn(msg, wParam, lParam);
-            if (MdiChild() || !mChild) {
-                result = SecondStage(msg, wParam, lParam, handled);
-                if (handled)
-                    return result;
-            }
-            if (!MaximizedMdiChild() && mSkinState != ssWaiting)
-                return ThirdStage(msg, wParam, lParam);
-            return PassOn(msg, wParam, lParam);
-        },
-        0);
+    if (msg == WM_TIMER && wParam == kFrameTimerId) {
+        mButtons->Tick();
+        return 0;
+    }
+    if (msg == WM_NCPAINT && mSkinState == ssWaiting)
+        return 0;
+    bool handled = false;
+    LRESULT result = FirstStage(msg, wParam, lParam, handled);
+    if (handled)
+        return result;
+    if (!mFrameSkinned)
+        return PassOn(msg, wParam, lParam);
+    if (MdiChild() || !mChild) {
+        result = SecondStage(msg, wParam, lParam, handled);
+        if (handled)
+            return result;
+    }
+    if (!MaximizedMdiChild() && mSkinState != ssWaiting)
+        return ThirdStage(msg, wParam, lParam);
+    return PassOn(msg, wParam, lParam);
 }
 
 LRESULT TWinSkinForm::FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
@@ -459,11 +458,7 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
     handled = true;
     switch (msg) {
     case WM_SIZE: return OnSize(wParam, lParam);
-    case WM_GETMINMAXINFO: {
-        const LRESULT result = PassOn(msg, wParam, lParam);
-        ReadWindowState();
-        return result;
-    }
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(wParam, lParam);
     case WM_WINDOWPOSCHANGED: ReadWindowState(); return PassOn(msg, wParam, lParam);
     case WM_SETICON: {
         const LRESULT result = PassOn(msg, wParam, lParam);
@@ -472,7 +467,7 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
         return result;
     }
     case WM_COMMAND:
-        if (IsSystemCommandForPosting(LOWORD(wParam))) {
+        if (IsRepostedSystemCommand(LOWORD(wParam))) {
             PostMessageW(mWnd, WM_SYSCOMMAND, LOWORD(wParam), 0);
             return 0;
         }
@@ -534,10 +529,28 @@ LRESULT TWinSkinForm::OnSize(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = PassOn(WM_SIZE, wParam, lParam);
     mWindowState = WindowStateFromSize(static_cast<unsigned>(wParam), mWindowState);
+    if (mLayoutAtRestore && mWindowState != kWindowMinimized && mSkinState == ssActive) {
+        mLayoutAtRestore = false;
+        if (mWindowState == kWindowMaximized)
+            ForceFrameChange();
+        else
+            LayOutToClient(false);
+    }
     const TSkinManage* manager = Manager();
     const bool mdiSkip = MdiChild() && ((manager && manager->ShowMdiButtons()) || mWindowState != kWindowNormal);
     if (mWindowState != kWindowMinimized && !mdiSkip && (mSkinState == ssActive || mSkinState == ssReskinning))
         RebuildRegion();
+    return result;
+}
+
+LRESULT TWinSkinForm::OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = PassOn(WM_GETMINMAXINFO, wParam, lParam);
+    ReadWindowState();
+    if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam); info && mSkinState != ssWaiting) {
+        const TSize least = MinimumTrackSize({info->ptMinTrackSize.x, info->ptMinTrackSize.y}, mMetrics, mBorderKind);
+        info->ptMinTrackSize = POINT{least.Width, least.Height};
+    }
     return result;
 }
 
@@ -645,13 +658,22 @@ void TWinSkinForm::Activate()
                 ForceFrameChange();
             else
                 RebuildRegion();
+        } else if (!mChild && mBorderKind != kBorderNoCaption) {
+            // Minimized: the layout waits for the window to come back, or it
+            // would come back with its client cut by the skin's frame.
+            mRememberedClient = RestoredClient();
+            mLayoutAtRestore = true;
         }
     }
     // A window skinned while minimized, or one without caption, gets no
     // first layout; it is active all the same, or its frame would never be
     // painted.
-    if (mSkinState != ssActive)
+    if (mSkinState != ssActive) {
         FinishLayout();
+        // Frame paints asked for before activation were answered with
+        // nothing; a minimized window would stay black until restored.
+        RedrawWindow(mWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
 }
 
 void TWinSkinForm::ForceFrameChange() { SetWindowPos(mWnd, nullptr, 0, 0, 0, 0, kFrameChangeFlags); }
@@ -660,37 +682,71 @@ void TWinSkinForm::FirstLayout(bool refresh)
 {
     if (!refresh)
         mSkinState = ssFirstLayout;
-    if (mWindowState == kWindowMaximized) {
+    if (mWindowState == kWindowMaximized)
         ForceFrameChange();
+    else
+        LayOutToClient(refresh);
+    if (!refresh)
         FinishLayout();
-        return;
-    }
+}
+
+void TWinSkinForm::LayOutToClient(bool refresh)
+{
     if (mDialogClass || mSkinState == ssReskinning || refresh)
         GetClientRect(mWnd, &mRememberedClient);
     const TSize client{mRememberedClient.right - mRememberedClient.left,
                        mRememberedClient.bottom - mRememberedClient.top};
     TSize size = FirstLayoutSize(client, mMetrics);
+    UINT flags = kFirstLayoutFlags;
+    TPoint at;
     if (mDialogClass && !refresh) {
+        RECT before;
+        GetWindowRect(mWnd, &before);
         const int captionWidth = CaptionTextDevice().MeasureText(CaptionText(WindowText())).Width;
         const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
-        if (widening.ChildShift > 0) {
-            for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                RECT r;
-                GetWindowRect(child, &r);
-                MapWindowPoints(nullptr, mWnd, reinterpret_cast<POINT*>(&r), 2);
-                SetWindowPos(child, nullptr, r.left + widening.ChildShift, r.top, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER);
-            }
-        }
+        if (widening.ChildShift > 0)
+            ShiftContent(widening.ChildShift);
         size.Width = widening.Width;
+        at = KeepCentre(TRect{before.left, before.top, before.right, before.bottom}, size);
+        flags &= ~SWP_NOMOVE;
     }
-    SetWindowPos(mWnd, nullptr, 0, 0, size.Width, size.Height, kFirstLayoutFlags);
+    SetWindowPos(mWnd, nullptr, at.X, at.Y, size.Width, size.Height, flags);
     // The new frame keeps the client's old pixels where the system can copy
     // them; drawn under the system's frame, they would stay beside what the
     // skin draws now (a box's OK button left a ghost of its edge).
     RedrawWindow(mWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    if (!refresh)
-        FinishLayout();
+}
+
+RECT TWinSkinForm::RestoredClient() const
+{
+    // A minimized window's client is empty; the one it comes back with is its
+    // restored size less the system's frame, under which it was made.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(mWnd, &placement))
+        return RECT{};
+    RECT frame{};
+    AdjustWindowRectEx(&frame, mStyle, GetMenu(mWnd) != nullptr, mExStyle);
+    const RECT& normal = placement.rcNormalPosition;
+    return RECT{0, 0, std::max(0L, (normal.right - normal.left) - (frame.right - frame.left)),
+                std::max(0L, (normal.bottom - normal.top) - (frame.bottom - frame.top))};
+}
+
+void TWinSkinForm::ShiftContent(int shift)
+{
+    for (HWND child = GetWindow(mWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, mWnd, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(child, nullptr, r.left + shift, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING | SWP_NOOWNERZORDER);
+    }
+    // A framework box's message is a label without a window of its own; it
+    // moves with the buttons, or it would keep its left margin while the
+    // buttons went to the middle.
+    if (mForm)
+        for (TLabel* label : mForm->Labels())
+            label->Left += shift;
 }
 
 void TWinSkinForm::FinishLayout()
@@ -704,7 +760,8 @@ void TWinSkinForm::FinishLayout()
 
 void TWinSkinForm::Refresh()
 {
-    SetFormColours(true);
+    if (mFormHook.Installed())
+        SetFormColours(true);
     RefreshControlPainters(*this);
     mSkinState = ssReskinning;
     if (mFrameSkinned) {
@@ -726,7 +783,7 @@ void TWinSkinForm::Refresh()
 
 LRESULT TWinSkinForm::OnSetText(WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = mSavedFormProc(WM_SETTEXT, wParam, lParam);
+    const LRESULT result = mFormHook.CallSaved(WM_SETTEXT, wParam, lParam);
     if (!IsWindowVisible(mWnd))
         return result;
     TSkinManage* manager = Manager();
@@ -760,7 +817,7 @@ LRESULT TWinSkinForm::FormHook(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SKIN_PROBE: return lParam == kSkinMagic ? kSkinMagic : 1;
     default: break;
     }
-    return mSavedFormProc(msg, wParam, lParam);
+    return mFormHook.CallSaved(msg, wParam, lParam);
 }
 
 LRESULT TWinSkinForm::MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -23,7 +23,7 @@ namespace orlent {
 class TCaptionButtons;
 class TGdiTextDevice;
 class TNCObject;
-class TSkinControlBase;
+class TSkinControl;
 
 // A window's class name (class names are plain ASCII).
 std::string ClassNameOf(HWND wnd);
@@ -37,8 +37,9 @@ public:
     TWinSkinForm& operator=(const TWinSkinForm&) = delete;
 
     // Replaces the window procedure (and a form's message method) and reads
-    // the frame; painting starts with WM_SKIN_ACTIVATE.
-    void TakeOver();
+    // the frame; painting starts with WM_SKIN_ACTIVATE. False when the window
+    // could not be taken over (taken already): nothing was changed.
+    bool TakeOver();
     // Puts back everything replaced and frees the painters of the window.
     void Release();
 
@@ -85,7 +86,7 @@ public:
     bool TimerEnabled() const { return mTimerOn; }
 
     TCaptionButtons& CaptionButtons() { return *mButtons; }
-    std::vector<std::unique_ptr<TSkinControlBase>>& ControlPainters() { return mControlPainters; }
+    std::vector<std::unique_ptr<TSkinControl>>& ControlPainters() { return mControlPainters; }
 
     // Passes a message on to the window procedure that was in place before.
     LRESULT PassOn(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -97,17 +98,23 @@ public:
     // The frame procedure or the form hook is handling a message now; the
     // manager then frees this painter only later.
     bool Busy() const { return mDepth > 0; }
-    void MarkDestroyed() { mSkinState = ssDestroyed; }
     bool MdiChild() const { return mFrameKind == kFrameMdiChild; }
 
 private:
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Every window taken over: background, destruction, activation of the
+    // skin, the engine's own queries; the rest goes on when the frame is skinned.
     LRESULT FirstStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    // Top-level windows and MDI children: keeping the window state, the active
+    // flag and the region up to date, and the system commands.
     LRESULT SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    // Once activated: the non-client area itself (size, hit test, painting,
+    // caption buttons and menu bar).
     LRESULT ThirdStage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT FormHook(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MdiClientMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT ButtonsOrPassOn(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
@@ -116,13 +123,19 @@ private:
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     void Activate();
     void FirstLayout(bool refresh);
+    // Sizes the window so the remembered client fits under the skinned frame.
+    void LayOutToClient(bool refresh);
+    RECT RestoredClient() const;
     void FinishLayout();
+    // A widened dialog's children and labels move right by shift.
+    void ShiftContent(int shift);
     void ForceFrameChange();
     void RestoreSystemFrame(const RECT& client);
     void StyleToggleOff();
     void StyleToggleOn();
     void ReadWindowState();
     std::wstring WindowText() const;
+    void SaveFormColours();
     void SetFormColours(bool skinned);
     bool MaximizedMdiChild() const { return MdiChild() && mWindowState == kWindowMaximized; }
 
@@ -132,10 +145,9 @@ private:
     std::string mClassName;
     TWindowSubclass mSubclass;
     TWindowSubclass mMdiSubclass;
-    TWndMethod mSavedFormProc;
+    TWndMethodHook mFormHook;
     TColor mSavedFormColour = 0;
     std::vector<std::pair<TLabel*, TColor>> mSavedLabelColours;
-    bool mFormHooked = false;
     HWND mOwner = nullptr;
     HWND mMdiClient = nullptr;
     DWORD mStyle = 0;
@@ -143,10 +155,10 @@ private:
     bool mChild = false;
     bool mSysMenuRemoved = false;
     bool mActivated = false;
+    bool mLayoutAtRestore = false; // taken over while minimized
     bool mRegionOurs = false;
     int mRegionWidth = 0;
     int mRegionHeight = 0;
-    RECT mLastWindow{};
     RECT mRememberedClient{};
     int mDepth = 0;
 
@@ -170,7 +182,7 @@ private:
     // The caption text's device, made once and given the current caption font.
     std::unique_ptr<TGdiTextDevice> mText;
     TGdiTextDevice& CaptionTextDevice();
-    std::vector<std::unique_ptr<TSkinControlBase>> mControlPainters;
+    std::vector<std::unique_ptr<TSkinControl>> mControlPainters;
 };
 
 } // namespace orlent

@@ -35,14 +35,14 @@ constexpr int kBoxButtonWidth = 75;
 // so only buttons with an image of their own are drawn.
 struct TPreviewButton {
     const TDataSkinSysButton* Skin;
-    TSysButtonSpec Spec;
+    TSysButtonFields Fields;
 };
 
 std::vector<TPreviewButton> CaptionButtonsOf(const TSkinModel& model)
 {
     std::vector<TPreviewButton> buttons;
     for (const auto& skin : model.SysButtons) {
-        TSysButtonSpec spec = SysButtonSpec(*skin);
+        TSysButtonFields spec = SysButtonFields(*skin);
         if (skin->Action == kActSysMenu || skin->Action == kActSysMenuIcon)
             spec.FrameCount = 1;
         buttons.push_back({skin.get(), spec});
@@ -65,7 +65,7 @@ int ReserveOf(const std::vector<TPreviewButton>& buttons, const TButtonWindow& f
 {
     std::vector<TCaptionButtonSlot> slots;
     for (const TPreviewButton& b : buttons)
-        slots.push_back({b.Spec.Align, b.Spec.Xcoord, CaptionButtonShow(b.Spec, facts).Visible, !b.Skin->Image.Empty()});
+        slots.push_back({b.Fields.Align, b.Fields.Xcoord, CaptionButtonShow(b.Fields, facts).Visible, !b.Skin->Image.Empty()});
     return CaptionReserve(slots);
 }
 
@@ -112,11 +112,11 @@ std::wstring StateName(int frame)
 
 // What the button does, as its row is labelled; maximize buttons shown only
 // on a maximized window restore it.
-std::wstring ButtonName(const TSysButtonSpec& spec)
+std::wstring ButtonName(const TSysButtonFields& spec)
 {
     switch (CaptionButtonCommand(spec.Action)) {
     case TButtonCommand::bcClose: return L"close";
-    case TButtonCommand::bcMaximize: return spec.Visibility == 1 ? L"restore" : L"maximize";
+    case TButtonCommand::bcMaximize: return spec.Visibility == kVisMaximized ? L"restore" : L"maximize";
     case TButtonCommand::bcMinimize: return L"minimize";
     case TButtonCommand::bcSystemMenu: return L"icon";
     case TButtonCommand::bcHelp: return L"help";
@@ -192,12 +192,12 @@ TBitmap ComposePreviewWindow(const TSkinModel& model, TCaptionTextDevice& device
     hooks.DrawCaptionButtons = [&](TBitmap& strip, const TCaptionLayout& layout) {
         const TButtonPlace place = PlaceOf(strip.Width(), layout, m);
         for (const TPreviewButton& b : buttons) {
-            const TButtonShow show = CaptionButtonShow(b.Spec, facts);
+            const TButtonShow show = CaptionButtonShow(b.Fields, facts);
             if (!show.Visible || b.Skin->Image.Empty())
                 continue;
-            const int frame = StripButtonFrame(b.Spec, show.Enabled, facts.Active);
+            const int frame = StripButtonFrame(b.Fields, show.Enabled, facts.Active);
             if (frame > 0)
-                DrawCaptionButton(strip, PlaceCaptionButton(b.Spec, place), b.Skin->Image, ButtonFrameCount(b.Spec),
+                DrawCaptionButton(strip, PlaceCaptionButton(b.Fields, place), b.Skin->Image, ButtonFrameCount(b.Fields),
                                   frame);
         }
     };
@@ -254,24 +254,24 @@ TSkinPreview ComposeSkinPreview(const TSkinModel& model, TCaptionTextDevice& dev
     for (const TPreviewButton& b : CaptionButtonsOf(model)) {
         if (b.Skin->Image.Empty())
             continue;
-        const TRect at = PlaceCaptionButton(b.Spec, place);
-        const int frames = ButtonFrameCount(b.Spec);
+        const TRect at = PlaceCaptionButton(b.Fields, place);
+        const int frames = ButtonFrameCount(b.Fields);
         if (!headed) {
             for (int frame = 1; frame <= std::max(frames, 4); ++frame)
                 plan.Label(StateName(frame), kMargin + kRowLabelWidth + (frame - 1) * kCellWidth, y);
             y += kLabelHeight;
             headed = true;
         }
-        plan.Label(ButtonName(b.Spec), kMargin, y + std::max(0, at.Height() - kLabelHeight) / 2);
+        plan.Label(ButtonName(b.Fields), kMargin, y + std::max(0, at.Height() - kLabelHeight) / 2);
         for (int frame = 1; frame <= frames; ++frame) {
             TBitmap piece(std::max(at.Width(), 0), std::max(at.Height(), 0));
             // The MDI child's buttons sit in the menu bar, the others on the caption.
-            if (b.Spec.Visibility == kVisMdiChild)
+            if (b.Fields.Visibility == kVisMdiChild)
                 piece.Fill(look.Background);
             else
                 CopyRect(piece, 0, 0, mainActive, at);
             DrawCaptionButton(piece, {0, 0, piece.Width(), piece.Height()}, b.Skin->Image, frames, frame);
-            plan.Put("caption " + Ascii(ButtonName(b.Spec)) + " " + std::to_string(frame), std::move(piece), kMargin + kRowLabelWidth + (frame - 1) * kCellWidth, y);
+            plan.Put("caption " + Ascii(ButtonName(b.Fields)) + " " + std::to_string(frame), std::move(piece), kMargin + kRowLabelWidth + (frame - 1) * kCellWidth, y);
         }
         y += std::max(at.Height(), kLabelHeight) + 4;
     }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace orlent;
 
 namespace {
@@ -97,6 +100,29 @@ TEST_F(ShippedSkin, EveryColourSlotIsGiven)
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(ini_.ReadString("Customcolors", "Color" + std::to_string(i), "").empty());
     EXPECT_EQ(ini_.ReadString("TitlebarSkin", "SkinName", ""), "Orlent Slate");
+}
+
+// The band's image holds its active and inactive frames one above the
+// other: each row is one colour across (side by side, the band would tile
+// into a checkered pattern), the halves differ, and the hovered item's frame
+// colour stands out from both.
+TEST_F(ShippedSkin, MenuBarFramesAreStackedAndTheHoverFrameShows)
+{
+    const TBitmap band = Image("Personality", "menuBar");
+    ASSERT_FALSE(band.Empty());
+    ASSERT_EQ(band.Height() % 2, 0);
+    for (int y = 0; y < band.Height(); ++y)
+        for (int x = 1; x < band.Width(); ++x)
+            ASSERT_EQ(band.Pixel(x, y), band.Pixel(0, y)) << x << "," << y;
+    EXPECT_NE(band.Pixel(0, 0), band.Pixel(0, band.Height() / 2));
+    const std::string hover = ini_.ReadString("Colours", "ButtonHilight", "");
+    int r = 0, g = 0, b = 0;
+    ASSERT_EQ(std::sscanf(hover.c_str(), "%d,%d,%d", &r, &g, &b), 3) << hover;
+    for (int y : {0, band.Height() / 2, band.Height() - 1}) {
+        const TColor c = band.Pixel(0, y);
+        const int distance = std::abs(r - GetRValue(c)) + std::abs(g - GetGValue(c)) + std::abs(b - GetBValue(c));
+        EXPECT_GE(distance, 150) << "hover frame " << hover << " on row " << y;
+    }
 }
 
 } // namespace

@@ -312,4 +312,23 @@ TEST(FrameMetrics, PiecesSurroundTheClientOfA410By352Window)
     EXPECT_EQ(ClientRect(withMenu, w, h).Top, 49);
 }
 
+TEST(KeepWithin, MovesIntoTheAreaWithoutResizing)
+{
+    const TRect area{0, 0, 1280, 994};  // a work area above a taskbar
+    struct Case {
+        TRect in, want;
+    };
+    const Case cases[] = {
+        {{100, 100, 160, 120}, {100, 100, 160, 120}},      // inside: stays
+        {{1250, 500, 1310, 520}, {1220, 500, 1280, 520}},  // past the right edge
+        {{600, 985, 660, 1005}, {600, 974, 660, 994}},     // past the bottom, above the taskbar
+        {{1270, 990, 1330, 1010}, {1220, 974, 1280, 994}}, // both
+        {{-30, -5, 30, 15}, {0, 0, 60, 20}},               // a monitor to the left begins at 0
+        {{1000, 10, 2600, 30}, {0, 10, 1600, 30}},         // wider than the area: its left edge shows
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepWithin(c.in, area), c.want);
+    EXPECT_EQ(KeepWithin({-1500, 0, -1440, 20}, {-1920, 0, 0, 1080}), (TRect{-1500, 0, -1440, 20}));
+}
+
 } // namespace

@@ -8,12 +8,15 @@
 #include "tests/skin/MenuTestSupport_win.h"
 #include "tests/skin/SkinFixture.h"
 
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinMenu_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/SkinGdi_win.h"
+#include "skin/SkinMessages.h"
+#include "skin/WinSkinForm_win.h"
+#include "skin/MenuItemPainter_win.h"
+#include "skin/WinSkinMenu_win.h"
+#include "skin/WinSkinPopMenu_win.h"
+#include "skin/WinSysButton_win.h"
+
+#include "framework/Forms_win.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +54,7 @@ private:
     {
         if (code == HCBT_CREATEWND && sActive) {
             auto wnd = reinterpret_cast<HWND>(wParam);
-            if (ClassOf(wnd) == L"#32768")
+            if (IsMenuWindow(wnd))
                 if (auto painter = CreatePopupMenuPainter(wnd, sActive->mData, false))
                     sActive->Painters.push_back(std::move(painter));
         }
@@ -190,6 +193,48 @@ TEST_F(SkinMenus, PopupWindowGetsTheSkinBorderAndLetsGoWhenDestroyed)
     EXPECT_FALSE(taker.Painters.front()->Attached());
 }
 
+// A layer that subclassed the menu window after the painter keeps its chain
+// when the painter lets go early: the menu's own procedure still answers
+// through it (cut out, the menu would fall back to the default procedure).
+WNDPROC gLayerOld = nullptr;
+int gLayerMessages = 0;
+LRESULT CALLBACK LayerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++gLayerMessages;
+    return CallWindowProcW(gLayerOld, wnd, msg, wParam, lParam);
+}
+
+TEST_F(SkinMenus, PopupPainterLettingGoUnderALaterLayerKeepsTheMenuWorking)
+{
+    TestWindow owner;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Only");
+    PopupTaker taker(data);
+    HMENU answered = nullptr;
+    bool ours = true;
+    gLayerMessages = 0;
+    {
+        MenuRobot robot([&] {
+            HWND popup = OpenMenuWindow();
+            if (!popup || taker.Painters.empty())
+                return false;
+            gLayerOld = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(popup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayerProc)));
+            taker.Painters.front()->Detach();
+            ours = taker.Painters.front()->Attached();
+            answered = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+            CloseMenu(popup);
+            return true;
+        });
+        TrackPopupMenu(menu, TPM_RETURNCMD, 120, 120, 0, owner.Handle, nullptr);
+    }
+    DestroyMenu(menu);
+    Pump();
+    EXPECT_FALSE(ours);
+    EXPECT_GT(gLayerMessages, 0);
+    EXPECT_EQ(answered, menu);
+}
+
 TEST_F(SkinMenus, PopupWindowAlreadySkinnedIsNotTakenTwice)
 {
     TestWindow owner;
@@ -232,7 +277,7 @@ protected:
     void Open(std::function<bool()> step)
     {
         MenuRobot robot(std::move(step));
-        skin->CaptionButtons().OpenSystemMenu({100, 100});
+        skin->CaptionButtons().SystemMenu().Open({100, 100});
         Pump();
     }
     void Key(HWND popup, WPARAM key) { PostMessageW(popup, WM_KEYDOWN, key, 0); }
@@ -243,7 +288,7 @@ protected:
 
 TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
 {
-    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenu().Entries();
     HMENU real = GetSystemMenu(window.Handle, FALSE);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(GetMenuItemCount(real)));
     int upsToClose = 0;  // Up from no selection wraps to the last entry; separators are skipped
@@ -272,7 +317,7 @@ TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
 
 TEST_F(SystemMenu, ItsOwnerDrawnItemsKeepTheirLetters)
 {
-    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenuEntries();
+    const std::vector<TSysMenuEntry> entries = skin->CaptionButtons().SystemMenu().Entries();
     wchar_t letter = 0;
     for (const TSysMenuEntry& e : entries)
         if (e.Tag == SC_CLOSE)
@@ -315,7 +360,7 @@ TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
         GetMenuItemRect(nullptr, menu, 0, &item);
         screen = CaptureScreen(item);
         expected = skin->CaptionButtons().ItemPainter().ComposeItem(
-            skin->CaptionButtons().SystemMenuEntries()[0], item.right - item.left, item.bottom - item.top, false);
+            skin->CaptionButtons().SystemMenu().Entries()[0], item.right - item.left, item.bottom - item.top, false);
         // The menu may still be painting: look again at the next tick.
         if (same() <= screen.Width() * screen.Height() * 7 / 10 && ++tries < 20)
             return false;
@@ -332,7 +377,7 @@ TEST_F(SystemMenu, ItemsAreDrawnFromTheSkin)
 TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
 {
     SetSkinPlatformVersion({true, 4, 0});
-    const auto entries = skin->CaptionButtons().SystemMenuEntries();
+    const auto entries = skin->CaptionButtons().SystemMenu().Entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().Caption, L" Restore ");
     EXPECT_EQ(entries.back().Caption, L" Close ");
@@ -350,7 +395,76 @@ TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
     EXPECT_TRUE(window.SysCommands.empty());
 }
 
-TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
+// A window with no icon of its own (and no application icon to fall back
+// on) shows nothing where the icon would be.
+TEST_F(SystemMenu, AWindowWithoutAnIconShowsNothingAtTheIconsPlace)
+{
+    ASSERT_EQ(Application, nullptr);
+    const TCaptionButtons& buttons = skin->CaptionButtons();
+    EXPECT_TRUE(buttons.IconPicture().Empty());
+    const TBitmap& face = buttons.IconBitmap();
+    EXPECT_EQ(face.Width(), GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(face.Height(), GetSystemMetrics(SM_CYSMICON));
+    int faces = 0;
+    for (const auto& b : buttons.Buttons()) {
+        if (&b->Image() != &face || !b->Visible)
+            continue;
+        ++faces;
+        EXPECT_EQ(DifferentPixels(buttons.ComposeButtonPiece(*b, 1), buttons.StripUnder(b->Rect)), 0);
+    }
+    EXPECT_GT(faces, 0) << "the skin's icon button has an image of its own";
+}
+
+// A greyed entry's glyph is greyed as its text is: every pixel the glyph
+// adds to the face is the grey of disabled text; enabled, it keeps its colours.
+TEST_F(SystemMenu, AGreyedItemsGlyphIsGrey)
+{
+    TMenuItemPainter& painter = skin->CaptionButtons().ItemPainter();
+    TSysMenuEntry restore;
+    for (const TSysMenuEntry& e : skin->CaptionButtons().SystemMenu().Entries())
+        if (e.Tag == SC_RESTORE)
+            restore = e;
+    ASSERT_FALSE(restore.Enabled) << "a normal window's Restore is greyed";
+    ASSERT_GE(restore.ImageIndex, 0);
+    TSysMenuEntry bare = restore;
+    bare.ImageIndex = -1;
+    const int w = 120, h = 22;
+    const TBitmap face = painter.ComposeItem(bare, w, h, false);
+    const TColor grey = ResolveColour(data.Model.Colour(scButtonShadow));
+    for (const bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled);
+        const TBitmap item = painter.ComposeItem(restore, w, h, false, disabled);
+        int glyph = 0, notGrey = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (item.Pixel(x, y) != face.Pixel(x, y)) {
+                    ++glyph;
+                    notGrey += item.Pixel(x, y) != grey;
+                }
+        EXPECT_GT(glyph, 10);
+        if (disabled)
+            EXPECT_EQ(notGrey, 0);
+        else
+            EXPECT_GT(notGrey, 0);
+    }
+}
+
+// A system command chosen from a menu arrives as WM_COMMAND and is posted on
+// as the system command; an application's command that merely shares the
+// upper bits of one stays a command of the window.
+TEST_F(SystemMenu, SystemCommandsAsMenuCommandsAreRepostedOthersPassOn)
+{
+    SendMessageW(window.Handle, WM_COMMAND, SC_CLOSE, 0);
+    SendMessageW(window.Handle, WM_COMMAND, SC_CLOSE + 1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !window.SysCommands.empty(); }));
+    Pump();
+    EXPECT_EQ(window.SysCommands, std::vector<WPARAM>{SC_CLOSE});
+    EXPECT_EQ(window.Commands, std::vector<WORD>{SC_CLOSE + 1});
+}
+
+// Only clicks on the icon make a double click: the menu opened again at
+// once (by the keyboard or a right click) opens, and nothing closes.
+TEST_F(SystemMenu, OpeningAgainWithinTheDoubleClickTimeOpensAgain)
 {
     int opened = 0;
     auto count = [&] {
@@ -360,20 +474,14 @@ TEST_F(SystemMenu, SecondOpeningWithinTheDoubleClickTimeOpensNothing)
         CloseMenu(OpenMenuWindow());
         return true;
     };
+    const DWORD start = GetTickCount();
     Open(count);
-    // Right after: a double click, nothing opens (no caption button is hot, so nothing closes either).
-    {
-        MenuRobot robot(count);
-        skin->CaptionButtons().OpenSystemMenu({100, 100});
-        for (int i = 0; i < 4; ++i) {
-            Sleep(50);
-            Pump();
-        }
-    }
-    EXPECT_EQ(opened, 1);
-    Sleep(GetDoubleClickTime() + 50);
     Open(count);
+    ASSERT_LT(GetTickCount() - start, GetDoubleClickTime()) << "too slow to show the rule";
     EXPECT_EQ(opened, 2);
+    Pump();
+    EXPECT_EQ(window.Closes, 0);
+    EXPECT_TRUE(window.SysCommands.empty());
 }
 
 // A test window of its own, taken over and activated with the fixture's skin.
@@ -397,7 +505,7 @@ protected:
     const TWinSysButton* Button(int action) const
     {
         for (const auto& b : skin->CaptionButtons().Buttons())
-            if (b->Spec().Action == action)
+            if (b->Fields().Action == action)
                 return b.get();
         return nullptr;
     }
@@ -479,23 +587,65 @@ protected:
 
 // The window destroyed from inside its bar menu's loop (as a posted close
 // would) ends the menu; the bar that opened it is let go only once the
-// loop has returned into it, and the frame gives everything back.
+// loop has returned into it, and the frame gives everything back. Opened by
+// Alt+letter, Alt is released while the menu is open: the bar still knows
+// its loop is running.
 TEST_F(MenuBar, WindowDestroyedWhileItsMenuIsOpen)
 {
-    HWND wnd = window->Handle;
-    bool destroyed = false;
-    MenuRobot robot([&] {
-        if (!OpenMenuWindow())
-            return false;
-        DestroyWindow(wnd);
-        destroyed = true;
-        return true;
-    });
-    LeftClick(Centre(Item(0).Rect));
-    EXPECT_TRUE(PumpUntil([&] { return destroyed && !OpenMenuWindow(); }));
-    EXPECT_FALSE(IsWindow(wnd));
-    EXPECT_EQ(skin->CaptionButtons().MenuBar(), nullptr);
-    EXPECT_EQ(skin->SkinState(), ssDestroyed);
+    struct Case {
+        const char* name;
+        bool holdAlt;  // Alt is held until the menu is open and let go inside its loop
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"click", false, [this] { LeftClick(Centre(Item(0).Rect)); }},
+        {"Alt+F", true, [] {
+             KeyInput(VK_MENU, false);
+             KeyInput('F', false);
+             KeyInput('F', true);
+         }},
+        // Released with no other key in between, Alt goes up as a system key:
+        // this input system gives that only outside a menu loop, so the
+        // message is posted into the loop as it would arrive there.
+        {"Alt+F, Alt up as a system key", true, [] {
+             KeyInput(VK_MENU, false);
+             KeyInput('F', false);
+             KeyInput('F', true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window) {
+            Skin(std::make_unique<TestWindow>(WS_OVERLAPPEDWINDOW, TestMenuBar(file, view)));
+            bar = skin->CaptionButtons().MenuBar();
+            ASSERT_NE(bar, nullptr);
+        }
+        HWND wnd = window->Handle;
+        bool destroyed = false, inLoop = false, altReleased = false;
+        MenuRobot robot([&] {
+            if (!OpenMenuWindow())
+                return false;
+            if (c.holdAlt && !altReleased) {
+                KeyInput(VK_MENU, true);
+                if (std::string_view(c.name).ends_with("system key"))
+                    PostMessageW(OpenMenuWindow(), WM_SYSKEYUP, VK_MENU, 0xC0380001);
+                altReleased = true;
+                return false;  // the release reaches the menu loop before the next tick
+            }
+            inLoop = bar->InMenuLoop();
+            DestroyWindow(wnd);
+            destroyed = true;
+            return true;
+        });
+        c.open();
+        EXPECT_TRUE(PumpUntil([&] { return destroyed && !OpenMenuWindow(); }));
+        EXPECT_TRUE(inLoop);
+        EXPECT_FALSE(IsWindow(wnd));
+        EXPECT_EQ(skin->CaptionButtons().MenuBar(), nullptr);
+        EXPECT_EQ(skin->SkinState(), ssDestroyed);
+        skin.reset();
+        window.reset();
+    }
 }
 
 TEST_F(MenuBar, TheBandReplacesTheSystemBarAndIsDrawnFromTheSkin)
@@ -562,6 +712,38 @@ TEST_F(MenuBar, AltLetterOpensItsItemAndArrowsSkipTheDisabledOne)
     AltKey('V');
     PumpUntil([&] { return shown.size() == 2 && !OpenMenuWindow(); });
     EXPECT_EQ(shown, (std::vector<HMENU>{view, file}));
+}
+
+// The arrow keys as the keyboard gives them, not posted: Left from View
+// skips the disabled Edit to File, Right from File's plain first entry goes
+// on to View; the menu loop never spins on a key it was told is handled.
+TEST_F(MenuBar, RealArrowKeysMoveToTheNeighbouringItemsMenu)
+{
+    MenuWatchdog watchdog(std::chrono::seconds(5));
+    std::vector<HMENU> shown;
+    std::size_t keyed = 0;
+    MenuRobot robot([&] {
+        HMENU menu = OpenSubMenu();
+        if (!menu)
+            return false;
+        if (shown.empty() || shown.back() != menu)
+            shown.push_back(menu);
+        if (shown.size() == 3) {
+            CloseMenu(OpenMenuWindow());
+            return true;
+        }
+        if (keyed < shown.size()) {
+            const WORD key = shown.size() == 1 ? VK_LEFT : VK_RIGHT;
+            KeyInput(key, false);
+            KeyInput(key, true);
+            keyed = shown.size();
+        }
+        return false;
+    });
+    AltKey('V');
+    PumpUntil([&] { return (shown.size() == 3 || watchdog.Fired > 0) && !OpenMenuWindow(); }, 8000);
+    EXPECT_EQ(watchdog.Fired, 0) << "the menu loop hung on an arrow key";
+    EXPECT_EQ(shown, (std::vector<HMENU>{view, file, view}));
 }
 
 TEST_F(MenuBar, F10OpensTheFirstItem)
@@ -654,6 +836,17 @@ struct ItemShot {
     TBitmap Screen, Picture, Face;
     TRect Text;
     bool Shown() const { return !Picture.Empty() && DifferentPixels(Screen, Picture) == 0; }
+    // Pixels on screen, outside the text, that are not the skin's face.
+    int OffFaceOutsideText() const
+    {
+        int n = 0;
+        for (int y = 0; y < Screen.Height(); ++y)
+            for (int x = 0; x < Screen.Width(); ++x)
+                if (Screen.Pixel(x, y) != Face.Pixel(x, y) &&
+                    !(x >= Text.Left && x < Text.Right && y >= Text.Top && y < Text.Bottom))
+                    ++n;
+        return n;
+    }
 };
 
 TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
@@ -697,13 +890,7 @@ TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
         ASSERT_FALSE(shot->Picture.Empty());
         EXPECT_EQ(DifferentPixels(shot->Screen, shot->Picture), 0);
         // Apart from the text, the item is the skin's composed face.
-        int outsideText = 0;
-        for (int y = 0; y < shot->Screen.Height(); ++y)
-            for (int x = 0; x < shot->Screen.Width(); ++x)
-                if (shot->Screen.Pixel(x, y) != shot->Face.Pixel(x, y) &&
-                    !(x >= shot->Text.Left && x < shot->Text.Right && y >= shot->Text.Top && y < shot->Text.Bottom))
-                    ++outsideText;
-        EXPECT_EQ(outsideText, 0);
+        EXPECT_EQ(shot->OffFaceOutsideText(), 0);
     }
     // The selected item shows the fourth frame, the others the first, and
     // the disabled item's text is not the enabled one's.
@@ -722,6 +909,52 @@ TEST_F(MenuBar, DropdownItemsAreDrawnFromTheSkinNormalSelectedAndDisabled)
                 ++(x < w - 10 ? shortcut : beyond);
     EXPECT_GT(shortcut, 0);
     EXPECT_EQ(beyond, 0);
+}
+
+// Down from the first entry, past the separator, lands on the greyed Print:
+// it shows the selected frame (the keyboard's place has to be seen) with
+// its grey text.
+TEST_F(MenuBar, KeyboardSelectionOnAGreyedItemShowsTheSelectedFrame)
+{
+    TMenuItemPainter& painter = skin->CaptionButtons().ItemPainter();
+    const TDataSkinObject& itemSkin = *data.Model.MenuItem;
+    constexpr int kPrintAt = 3;
+    bool pressed = false;
+    ItemShot shot;
+    TBitmap unselectedFace;
+    MenuRobot robot([&] {
+        HMENU menu = OpenSubMenu();
+        if (!menu)
+            return false;
+        if (!pressed) {
+            for (int i = 0; i < 2; ++i) {
+                KeyInput(VK_DOWN, false);
+                KeyInput(VK_DOWN, true);
+            }
+            pressed = true;
+            return false;
+        }
+        if (!(GetMenuState(menu, kPrintAt, MF_BYPOSITION) & MF_HILITE))
+            return robot.Ticks > 60 && (CloseMenu(OpenMenuWindow()), true);
+        RECT r{};
+        GetMenuItemRect(nullptr, menu, kPrintAt, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        shot.Screen = CaptureScreen(r);
+        shot.Picture = painter.ItemPicture(ItemData(menu, kPrintAt), w, h, ODS_SELECTED | ODS_GRAYED);
+        shot.Face = painter.ComposeItem({L"&Print"}, w, h, true, true);
+        unselectedFace = painter.ComposeItem({L"&Print"}, w, h, false, true);
+        shot.Text = LayoutMenuItem({0, 0, w, h}, itemSkin.LeftWidth, kMenuGlyphSide, false, false).Text;
+        if (!shot.Shown() && robot.Ticks < 60)
+            return false;
+        CloseMenu(OpenMenuWindow());
+        return true;
+    });
+    LeftClick(Centre(Item(0).Rect));
+    PumpUntil([&] { return robot.Ticks > 0 && pressed && !OpenMenuWindow(); });
+    ASSERT_FALSE(shot.Picture.Empty()) << "Down never reached the greyed item";
+    EXPECT_TRUE(shot.Shown());
+    EXPECT_GT(DifferentPixels(shot.Face, unselectedFace), 0) << "the skin draws no selected frame to tell";
+    EXPECT_EQ(shot.OffFaceOutsideText(), 0);
 }
 
 TEST_F(MenuBar, LettersChooseOwnerDrawnItemsAndNotDisabledOnes)

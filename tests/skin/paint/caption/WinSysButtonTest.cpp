@@ -117,18 +117,18 @@ TEST(CaptionButtonVisibility, ActionRulesOnTopOfTheCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        TSysButtonSpec b;
+        TSysButtonFields b;
         b.Action = c.action;
         EXPECT_EQ(CaptionButtonShow(b, c.window), c.show);
     }
     // The icon stays hidden on a dialog frame whatever its codes say.
-    TSysButtonSpec icon;
+    TSysButtonFields icon;
     icon.Action = kActSysMenu;
     icon.Visibility = kVisPlainDialog;
     icon.Visibility1 = kVisPlainDialog;
     EXPECT_FALSE(CaptionButtonShow(icon, Window(kAllBoxes, kWindowNormal, true, kBorderDialog)).Visible);
     // Both columns must hold.
-    TSysButtonSpec restore;
+    TSysButtonFields restore;
     restore.Action = kActMaximize;
     restore.Visibility = 1;
     restore.Visibility1 = 6;
@@ -161,7 +161,7 @@ TEST(CaptionButtonPlacement, EveryAlign)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);
-        TSysButtonSpec b;
+        TSysButtonFields b;
         b.Align = c.align;
         b.Xcoord = c.x;
         b.Ycoord = c.y;
@@ -174,7 +174,7 @@ TEST(CaptionButtonPlacement, EveryAlign)
 
 TEST(CaptionButtonPlacement, BadFrameCountCountsAsOne)
 {
-    TSysButtonSpec b;
+    TSysButtonFields b;
     b.ImageWidth = 30;
     b.ImageHeight = 10;
     for (int frames : {0, -3, 1}) {
@@ -208,7 +208,7 @@ TEST(CaptionButtonFrames, StripAndSingleRepaint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << "/" << c.visibility << "/" << c.enabled << "/" << c.state);
-        TSysButtonSpec b;
+        TSysButtonFields b;
         b.FrameCount = c.frames;
         b.Visibility = c.visibility;
         EXPECT_EQ(StripButtonFrame(b, c.enabled, c.active), c.strip);
@@ -236,7 +236,98 @@ TEST(CaptionButtonActions, CommandsAndHints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         EXPECT_EQ(CaptionButtonCommand(c.action), c.command);
-        EXPECT_EQ(CaptionButtonHint(c.action), c.hint);
+        EXPECT_EQ(CaptionButtonHint(c.action, kWindowNormal), c.hint);
+    }
+    // The hint says what a click does now: the maximize button of a maximized
+    // window restores it, as does the minimize button of a minimized one.
+    struct StateCase {
+        int action;
+        int state;
+        const wchar_t* hint;
+    };
+    const StateCase states[] = {
+        {1, kWindowMaximized, L"Restore"},  {22, kWindowMaximized, L"Restore"}, {1, kWindowMinimized, L"Maximize"},
+        {2, kWindowMinimized, L"Restore"},  {23, kWindowMinimized, L"Restore"}, {2, kWindowMaximized, L"Minimize"},
+        {0, kWindowMaximized, L"Close"},    {60, kWindowMinimized, L"Minimize"}, {61, kWindowMaximized, L"Restore"},
+    };
+    for (const StateCase& c : states)
+        EXPECT_EQ(CaptionButtonHint(c.action, c.state), c.hint) << c.action << " in state " << c.state;
+}
+
+// One pixel each: opaque red, a half-transparent blue edge, a clear corner,
+// as the system draws them over black and over white.
+TEST(CaptionIcon, GoesOnAnyBackgroundWithItsOwnAlphaAndNoKeyColour)
+{
+    TIconPicture icon{TBitmap(3, 1), TBitmap(3, 1)};
+    icon.OnBlack.SetPixel(0, 0, RGB(200, 0, 0));
+    icon.OnWhite.SetPixel(0, 0, RGB(200, 0, 0));
+    icon.OnBlack.SetPixel(1, 0, RGB(0, 0, 100));      // blue 200 at half opacity
+    icon.OnWhite.SetPixel(1, 0, RGB(128, 128, 228));
+    icon.OnBlack.SetPixel(2, 0, RGB(0, 0, 0));
+    icon.OnWhite.SetPixel(2, 0, RGB(255, 255, 255));
+    struct Case {
+        TColor back;
+        TColor want[3];
+    };
+    const Case cases[] = {
+        {RGB(0xF4, 0xF6, 0xF8), {RGB(200, 0, 0), RGB(122, 123, 224), RGB(0xF4, 0xF6, 0xF8)}},
+        // A magenta background shows as itself where the icon lets it through, nowhere else.
+        {clMagenta, {RGB(200, 0, 0), RGB(128, 0, 228), clMagenta}},
+    };
+    for (const Case& c : cases) {
+        TBitmap target(5, 2);
+        target.Fill(c.back);
+        DrawIconPicture(target, 1, 1, icon);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(target.Pixel(1 + x, 1), c.want[x]) << x;
+        EXPECT_EQ(target.Pixel(0, 1), c.back);
+        EXPECT_EQ(target.Pixel(1, 0), c.back);
+    }
+    // Off the target's edges nothing is written and nothing is read outside.
+    TBitmap small(1, 1);
+    small.Fill(clWhite);
+    DrawIconPicture(small, -2, 0, icon);
+    EXPECT_EQ(small.Pixel(0, 0), clWhite);
+    DrawIconPicture(small, 0, 0, TIconPicture{});
+    EXPECT_EQ(small.Pixel(0, 0), clWhite);
+}
+
+TEST(CaptionButtonPress, SequencesOfOneButton)
+{
+    using E = TCaptionEvent;
+    struct Step {
+        E event;
+        bool leftDown;
+        unsigned effects;
+    };
+    struct Case {
+        const char* name;
+        bool icon;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"click", false, {{E::ceEnter, false, cfShowOver}, {E::ceDown, true, cfShowPressed},
+                          {E::ceUp, false, cfShowOver | cfAct}}},
+        {"off and back on, released over it", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceEnter, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct}}},
+        {"off and released elsewhere", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceUpElsewhere, false, cfNone}, {E::ceEnter, false, cfShowOver},
+          {E::ceUp, false, cfNone}}},
+        {"released outside the frame, unseen", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceEnter, false, cfShowOver}, {E::ceUp, false, cfNone}}},
+        {"pressed elsewhere, released over it", false, {{E::ceEnter, true, cfShowOver}, {E::ceUp, false, cfNone}}},
+        {"two quick clicks press twice", false,
+         {{E::ceDown, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct},
+          {E::ceDoubleClick, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct}}},
+        {"double click on the icon closes", true,
+         {{E::ceDown, true, cfShowPressed}, {E::ceUp, false, cfShowOver | cfAct}, {E::ceDoubleClick, true, cfClose},
+          {E::ceUp, false, cfNone}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCaptionButtonState state;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(state.Feed(c.steps[i].event, c.steps[i].leftDown, c.icon), c.steps[i].effects) << "step " << i;
     }
 }
 
@@ -351,94 +442,6 @@ TEST(SystemMenuClock, DoubleClickWithinTheTimeFartherApartOpensTwice)
             got.push_back(clock.IsDoubleClick(t, 500));
         EXPECT_EQ(got, c.doubleClicks);
     }
-}
-
-TEST(SystemMenuEntries, FixedListOfTheOldPlatform)
-{
-    const auto full = OldSystemMenu(kAllBoxes);
-    const std::vector<TSysMenuEntry> want{
-        {L" Restore ", 0, 0, true, false, L""},  {L" Maximize ", 1, 1, true, false, L""},
-        {L" Minimize ", 2, 2, true, false, L""}, {L"-", 100, -1, true, false, L""},
-        {L" Close ", 3, 3, true, false, L"ALT+F4"},
-    };
-    EXPECT_EQ(full, want);
-    const auto bare = OldSystemMenu(kCbSysMenu);
-    ASSERT_EQ(bare.size(), 3u);
-    EXPECT_EQ(bare[0].Tag, kOldTagRestore);
-    EXPECT_EQ(bare[1].Tag, kOldTagSeparator);
-    EXPECT_EQ(bare[2].Tag, kOldTagClose);
-}
-
-TEST(SystemMenuEntries, MirrorOfTheRealMenu)
-{
-    const std::vector<TMenuItemData> real{
-        {kScRestore, kMfsGrayed, 0, L"&Restore"},
-        {kScMove, 0, 0, L"&Move"},
-        {kScSize, 0, 0, L"&Size"},
-        {kScMinimize, 0, 0, L"Mi&nimize"},
-        {kScMaximize, 0, 0, L"Ma&ximize"},
-        {0, 0, 0x800, L""},
-        {kScClose, 0, 0, L"&Close\tAlt+F4"},
-        {0x1234, kMfsChecked, 0, L"Always on top"},
-        {0x1235, 1, 0, L"Greyed only"},
-    };
-    struct Want {
-        std::wstring caption;
-        int image;
-        bool enabled;
-    };
-    struct Case {
-        int state;
-        unsigned boxes;
-        std::vector<Want> want;
-    };
-    const Case cases[] = {
-        {kWindowNormal, kAllBoxes,
-         {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, true}, {L"Mi&nimize", 2, true},
-          {L"Ma&ximize", 1, true}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
-          {L"Greyed only", -1, false}}},
-        // The system's stale grey on Restore still wins; maximized disables move, size and maximize.
-        {kWindowMaximized, kCbMinimize | kCbSysMenu,
-         {{L"&Restore", 0, false}, {L"&Move", -1, false}, {L"&Size", -1, false}, {L"Mi&nimize", 2, true},
-          {L"Ma&ximize", 1, false}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
-          {L"Greyed only", -1, false}}},
-        {kWindowMinimized, kCbMaximize | kCbSysMenu,
-         {{L"&Restore", 0, false}, {L"&Move", -1, true}, {L"&Size", -1, true}, {L"Mi&nimize", 2, false},
-          {L"Ma&ximize", 1, true}, {L"-", -1, true}, {L"&Close", 3, true}, {L"Always on top", -1, true},
-          {L"Greyed only", -1, false}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
-        const auto menu = MirrorSystemMenu(real, c.state, c.boxes);
-        ASSERT_EQ(menu.size(), c.want.size());
-        for (std::size_t i = 0; i < menu.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(menu[i].Caption, c.want[i].caption);
-            EXPECT_EQ(menu[i].ImageIndex, c.want[i].image);
-            EXPECT_EQ(menu[i].Enabled, c.want[i].enabled);
-            EXPECT_EQ(menu[i].Tag, real[i].Id);
-        }
-    }
-    const auto menu = MirrorSystemMenu(real, kWindowNormal, kAllBoxes);
-    EXPECT_EQ(menu[6].ShortCut, L"Alt+F4");
-    EXPECT_TRUE(menu[7].Checked);
-    EXPECT_FALSE(menu[1].Checked);
-}
-
-TEST(SystemMenuEntries, RestoreIsEnabledOnceTheWindowLeftNormal)
-{
-    const std::vector<TMenuItemData> real{{kScRestore, 0, 0, L"Restore"}};
-    EXPECT_FALSE(MirrorSystemMenu(real, kWindowNormal, kAllBoxes)[0].Enabled);
-    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMaximized, kAllBoxes)[0].Enabled);
-    EXPECT_TRUE(MirrorSystemMenu(real, kWindowMinimized, kAllBoxes)[0].Enabled);
-}
-
-TEST(SystemMenuEntries, RepostedCommands)
-{
-    for (unsigned id : {kScSize, kScMove, kScMinimize, kScMaximize, kScNextWindow, kScPrevWindow, kScClose, kScRestore})
-        EXPECT_TRUE(IsRepostedSystemCommand(id)) << id;
-    for (unsigned id : {kScKeyMenu, kScContextHelp, 0xF001u, 1u, 0xFF00u})
-        EXPECT_FALSE(IsRepostedSystemCommand(id)) << id;
 }
 
 TEST(SkinPlatformVersion, SettableForTests)

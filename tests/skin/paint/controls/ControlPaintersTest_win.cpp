@@ -14,6 +14,7 @@
 
 #include "framework/Dialogs_win.h"
 #include "framework/Forms_win.h"
+#include "framework/WindowSubclass_win.h"
 
 #include <gtest/gtest.h>
 
@@ -243,8 +244,7 @@ TEST_F(ControlPainters, ClicksMousePressOutsideSpaceAndEnter)
     RunLoop();
     SetCursorPos(1, 1);
     PostMessageW(b->Handle(), WM_MOUSEMOVE, MK_LBUTTON, Point(-50, -50));
-    RunLoop(300);
-    EXPECT_FALSE(ButtonPainter(b)->State().Pressed) << "the mouse left";
+    EXPECT_TRUE(test::RunUntil([&] { return !ButtonPainter(b)->State().Pressed; })) << "the mouse left";
     PostMessageW(form->Handle(), WM_LBUTTONUP, 0, Point(300, 180));
     RunLoop();
     EXPECT_EQ(form->Clicks[b], 1) << "a press released outside does not click";
@@ -521,6 +521,48 @@ TEST_F(ControlPainters, ReleasePutsBackTheControlsOwnMessageMethod)
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RunLoop();
     EXPECT_GT(EdgeDifferences(CaptureScreen(form->Plain->Handle()), Expected(form->Plain, 1)), 20);
+}
+
+// The frame painter's hook on the form's message method: a layer that wraps
+// the method after it keeps its chain when the painter lets go (and when the
+// painter is gone), and a window that cannot be taken over gets no hook.
+TEST_F(ControlPainters, FormHookKeepsALaterLayersChainAndIsNeverHalfInstalled)
+{
+    frame.reset();
+    constexpr UINT kLayerMessage = WM_APP + 7;
+    auto seen = std::make_shared<int>(0);
+    {
+        TWinSkinForm painter(form->Handle(), *form->Data, form.get(), "TPainterForm");
+        painter.TakeOver();
+        ASSERT_EQ(SendMessageW(form->Handle(), WM_SKIN_PROBE, 0, kSkinMagic), kSkinMagic);
+        TWndMethod below = form->WindowProc;
+        form->WindowProc = [seen, below](UINT m, WPARAM w, LPARAM l) {
+            if (m == kLayerMessage)
+                ++*seen;
+            return below(m, w, l);
+        };
+        painter.Release();
+        SendMessageW(form->Handle(), kLayerMessage, 0, 0);
+        EXPECT_EQ(*seen, 1) << "the later layer was cut out of the chain";
+        EXPECT_NE(SendMessageW(form->Handle(), WM_SKIN_PROBE, 0, kSkinMagic), kSkinMagic) << "ours only passes on";
+    }
+    // The painter is gone; its place in the chain still passes on.
+    SendMessageW(form->Handle(), kLayerMessage, 0, 0);
+    EXPECT_EQ(*seen, 2);
+    SendMessageW(form->Plain->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->Clicks[form->Plain], 1);
+
+    TWindowSubclass other;
+    ASSERT_TRUE(other.Install(form->Handle(), [&](UINT m, WPARAM w, LPARAM l) { return other.CallOld(m, w, l); }));
+    {
+        TWinSkinForm painter(form->Handle(), *form->Data, form.get(), "TPainterForm");
+        painter.TakeOver();
+        EXPECT_NE(SendMessageW(form->Handle(), WM_SKIN_PROBE, 0, kSkinMagic), kSkinMagic)
+            << "a form hook without the window's own procedure";
+        painter.Release();
+        EXPECT_NE(SendMessageW(form->Handle(), WM_SKIN_PROBE, 0, kSkinMagic), kSkinMagic);
+    }
+    other.Remove();
 }
 
 // A foreign dialog: its push button posts WM_COMMAND with its identifier to

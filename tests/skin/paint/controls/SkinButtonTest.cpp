@@ -67,6 +67,18 @@ TEST(ButtonState, ClickProtocol)
         {"double click is two presses", {E::LButtonDown, E::LButtonUp, E::LButtonDown, E::LButtonUp}, 2, false, false},
         {"space is clicked by the control", {E::SpaceDown, E::SpaceUp}, 0, false, false},
         {"space held shows pressed", {E::MouseMove, E::SpaceDown}, 0, true, true},
+        // Space held while Tab moves the focus away: the key comes up elsewhere.
+        {"focus lost while space is held", {E::SpaceDown, E::FocusLost}, 0, false, false},
+        {"a release after the focus went is no click", {E::SpaceDown, E::FocusLost, E::MouseMove, E::LButtonUp}, 0,
+         false, true},
+        {"focus lost during a mouse press", {E::MouseMove, E::LButtonDown, E::FocusLost, E::LButtonUp}, 0, false, true},
+        {"capture lost during a mouse press", {E::LButtonDown, E::CaptureLost, E::LButtonUp}, 0, false, false},
+        {"capture lost while space is held", {E::SpaceDown, E::CaptureLost, E::SpaceUp}, 0, false, false},
+        // A press that began elsewhere and is released over the button.
+        {"release over the button of a press begun elsewhere", {E::MouseMove, E::LButtonUp}, 0, false, true},
+        {"space held, then a release arrives", {E::SpaceDown, E::MouseMove, E::LButtonUp}, 0, true, true},
+        {"a press after the lost one clicks again", {E::SpaceDown, E::FocusLost, E::LButtonDown, E::LButtonUp}, 1,
+         false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -90,6 +102,13 @@ TEST(ButtonState, EffectsOfSingleMessages)
     TButtonState disabled;
     EXPECT_EQ(disabled.Feed(TButtonEvent::MouseMove, false, false), beTrackLeave);
     EXPECT_FALSE(disabled.MouseOver);
+    // Losing focus or capture repaints only a pressed button.
+    TButtonState idle;
+    EXPECT_EQ(idle.Feed(TButtonEvent::FocusLost, true, false), beNone);
+    EXPECT_EQ(idle.Feed(TButtonEvent::CaptureLost, true, false), beNone);
+    TButtonState held;
+    held.Feed(TButtonEvent::SpaceDown, true, true);
+    EXPECT_EQ(held.Feed(TButtonEvent::FocusLost, true, false), beRepaint);
     EXPECT_EQ(ButtonFrame({.Enabled = false, .MouseOver = disabled.MouseOver}), kButtonFrameDisabled);
 }
 

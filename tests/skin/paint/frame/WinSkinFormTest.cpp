@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 using namespace orlent;
@@ -124,6 +126,39 @@ TEST(FrameRules, ClientRectangleInsideTheSkinnedFrame)
     EXPECT_TRUE(SkinnedClientRect(window, kMetrics, 0, true, kWindowNormal).has_value());
 }
 
+TEST(FrameRules, AWindowSmallerThanItsFrameHasAnEmptyClientInsideIt)
+{
+    // kMetrics: 4 left, 30 caption, 4 right, 4 bottom.
+    struct Row {
+        TRect window;
+        TRect client;
+    };
+    const Row rows[] = {
+        {{0, 0, 160, 22}, {4, 22, 156, 22}},      // a minimized window's caption bar
+        {{10, 10, 114, 37}, {14, 37, 110, 37}},   // the system's minimum size
+        {{0, 0, 6, 100}, {4, 30, 4, 96}},         // narrower than both sides
+        {{0, 0, 2, 2}, {2, 2, 2, 2}},             // smaller than one side: on its edge
+        {{0, 0, 8, 34}, {4, 30, 4, 30}},          // exactly the frame
+    };
+    for (const Row& row : rows) {
+        const auto client = SkinnedClientRect(row.window, kMetrics, 0, false, kWindowNormal);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(*client, row.client) << row.window.Right << "x" << row.window.Bottom;
+        EXPECT_LE(client->Left, client->Right);
+        EXPECT_LE(client->Top, client->Bottom);
+    }
+}
+
+TEST(FrameRules, MinimumTrackSizeIsAtLeastTheFrame)
+{
+    TFrameMetrics withMenu = kMetrics;
+    withMenu.MenuBarHeight = 19;
+    EXPECT_EQ(MinimumTrackSize({104, 27}, kMetrics, 0), (TSize{104, 34}));
+    EXPECT_EQ(MinimumTrackSize({104, 27}, withMenu, 0), (TSize{104, 53}));
+    EXPECT_EQ(MinimumTrackSize({4, 60}, kMetrics, kBorderDialog), (TSize{8, 60}));
+    EXPECT_EQ(MinimumTrackSize({104, 27}, kMetrics, kBorderNoCaption), (TSize{104, 27})) << "no skinned frame";
+}
+
 TEST(FrameRules, HitTestReplacesOnlyNowhereAndCaption)
 {
     constexpr int kHtClient = 1, kHtLeft = 10, kHtTop = 12, kHtBottomRight = 17;
@@ -178,6 +213,26 @@ TEST(FrameRules, DialogWidensToItsCaptionAndCentresItsContent)
     EXPECT_EQ(wide.Width, 180);
     EXPECT_EQ(wide.ChildShift, 15);
     EXPECT_EQ(WidenForCaption(179, 100, title).ChildShift, 0);  // half of 1 px rounds to no move
+}
+
+TEST(FrameRules, AWidenedBoxKeepsItsCentre)
+{
+    struct Row {
+        TRect before;
+        TSize size;
+        TPoint at;
+    };
+    const Row rows[] = {
+        {{100, 200, 300, 300}, {200, 100}, {100, 200}}, // same size: stays
+        {{100, 200, 300, 300}, {238, 134}, {81, 183}},  // grows on both sides
+        {{100, 200, 300, 300}, {239, 100}, {80, 200}},  // an odd growth leans left by half a pixel
+        {{-50, -20, 50, 20}, {120, 60}, {-60, -30}},    // left of and above the screen's origin
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(KeepCentre(row.before, row.size), row.at) << row.before.Left << "," << row.size.Width;
+        const TPoint at = KeepCentre(row.before, row.size);
+        EXPECT_LE(std::abs((2 * at.X + row.size.Width) - (row.before.Left + row.before.Right)), 1);
+    }
 }
 
 TEST(FrameRules, WindowStateFromSizeAndPlacement)

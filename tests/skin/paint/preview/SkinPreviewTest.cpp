@@ -67,7 +67,7 @@ TEST(SkinPreview, CaptionStripIsTheFrameCompositionInsideTheOutline)
         TBitmap want(width, height);
         want.Fill(look.Background);
         const TCaptionLayout caption = PaintFrame(want, look, L"  Orlent2.1", device);
-        const TSysButtonSpec spec = SysButtonSpec(*close);
+        const TSysButtonFields spec = SysButtonFields(*close);
         TButtonPlace place;
         place.WindowWidth = width;
         place.CaptionText = caption.TextRect;
