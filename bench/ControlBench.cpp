@@ -3,9 +3,9 @@
 // left out, text placement) and one edit-box border (121 x 21). Goal: each
 // well under 1 ms.
 #include "bench/BenchFiles.h"
-#include "skin/SkinButton.h"
-#include "skin/SkinEdit.h"
-#include "skin/WinSkinData.h"
+#include "skin/paint/controls/SkinButton.h"
+#include "skin/paint/controls/SkinEdit.h"
+#include "skin/model/WinSkinData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 //
 //     frame_paint_bench.exe   (in a folder with default.skn, as the program)
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/SkinManage_win.h"
-#include "skin/WinSkinForm_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
 #include "app/Main.h"
 
 #include "framework/Forms_win.h"

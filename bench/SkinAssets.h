@@ -2,7 +2,7 @@
 // The shipped skin's source images, read from the source tree for benchmarks.
 
 #include "bench/BenchFiles.h"
-#include "skin/Bitmap.h"
+#include "skin/file/Bitmap.h"
 
 #include <cstdint>
 #include <fstream>

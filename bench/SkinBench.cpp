@@ -7,9 +7,9 @@
 // description carries many extra sections (caption buttons or colours), to
 // be read next to the shipped skin's own load time.
 #include "bench/BenchFiles.h"
-#include "skin/SkinRead.h"
-#include "skin/WinSkinData.h"
-#include "skin/SkinWrite.h"
+#include "skin/file/SkinRead.h"
+#include "skin/model/WinSkinData.h"
+#include "skin/file/SkinWrite.h"
 #include "tests/skin/SkinFixture.h"
 #include "tests/skin/SkinTestUtil.h"
 

@@ -1,5 +1,5 @@
-#include "skin/WinSkinData_win.h"
-#include "skin/SkinGeometry.h"
+#include "skin/manage/WinSkinData_win.h"
+#include "skin/geometry/SkinGeometry.h"
 
 #include "framework/Dialogs_win.h"
 #include "framework/Forms_win.h"

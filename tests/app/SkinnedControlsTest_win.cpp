@@ -2,18 +2,18 @@
 // its buttons and edit boxes get their painters when it is activated, and
 // both message boxes (the empty-price box and the error box) come up skinned
 // and close with OK, Enter and Esc as before.
-#include "skin/SkinButton.h"
-#include "skin/SkinMessages.h"
+#include "skin/paint/controls/SkinButton.h"
+#include "skin/manage/SkinMessages.h"
 #include "tests/skin/MenuTestSupport_win.h"
-#include "skin/WinSkinData_win.h"
+#include "skin/manage/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "framework/Dialogs_win.h"
-#include "skin/SkinManage_win.h"
-#include "skin/SkinButton_win.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSysButton.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/paint/controls/SkinButton_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSysButton.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 #include "tests/skin/PaintTestUtil_win.h"

@@ -1,12 +1,12 @@
 #include "skin/paint/caption/WinSkinMenu_win.h"
 
-#include "skin/MenuItemPainter_win.h"
-#include "skin/OwnerDrawnMenus_win.h"
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/paint/caption/MenuItemPainter_win.h"
+#include "skin/paint/caption/OwnerDrawnMenus_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,11 +5,11 @@
 // button, the hint timing and what a click does. The window edge
 // (WinSysButton_win) feeds these from messages and paints what they say.
 
-#include "skin/ImgUtil.h"
-#include "skin/SkinGeometry.h"
-#include "skin/SkinPlatform.h"
-#include "skin/SystemMenu.h"
-#include "skin/WinSkinForm.h"
+#include "skin/file/ImgUtil.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/caption/SystemMenu.h"
+#include "skin/paint/frame/WinSkinForm.h"
 
 #include <cstdint>
 #include <functional>

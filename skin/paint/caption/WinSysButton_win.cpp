@@ -1,13 +1,13 @@
 #include "skin/paint/caption/WinSysButton_win.h"
 
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/MenuItemPainter_win.h"
-#include "skin/WinSkinMenu_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/SystemMenu_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/MenuItemPainter_win.h"
+#include "skin/paint/caption/WinSkinMenu_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/SystemMenu_win.h"
 
 #include "framework/Forms_win.h"
 

@@ -7,10 +7,10 @@
 // window, and on its timer.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/CaptionLayout.h"
-#include "skin/SkinGeometry.h"
-#include "skin/WinSysButton.h"
-#include "skin/SystemMenu_win.h"
+#include "skin/geometry/CaptionLayout.h"
+#include "skin/geometry/SkinGeometry.h"
+#include "skin/paint/caption/WinSysButton.h"
+#include "skin/paint/caption/SystemMenu_win.h"
 
 #include <windows.h>
 

@@ -8,13 +8,13 @@
 #include "tests/skin/MenuTestSupport_win.h"
 #include "tests/skin/SkinFixture.h"
 
-#include "skin/SkinGdi_win.h"
-#include "skin/SkinMessages.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/MenuItemPainter_win.h"
-#include "skin/WinSkinMenu_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/manage/SkinMessages.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/MenuItemPainter_win.h"
+#include "skin/paint/caption/WinSkinMenu_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 #include "framework/Forms_win.h"
 

@@ -1,4 +1,4 @@
-#include "skin/MenuItemPainter_win.h"
+#include "skin/paint/caption/MenuItemPainter_win.h"
 
 #include <algorithm>
 

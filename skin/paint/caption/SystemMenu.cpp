@@ -1,4 +1,4 @@
-#include "skin/SystemMenu.h"
+#include "skin/paint/caption/SystemMenu.h"
 
 namespace orlent {
 

@@ -2,7 +2,7 @@
 // Someone else's menu drawn by the engine's item painter while it is open.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/MenuItemPainter_win.h"
+#include "skin/paint/caption/MenuItemPainter_win.h"
 
 #include <windows.h>
 

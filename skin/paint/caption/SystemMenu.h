@@ -5,8 +5,8 @@
 // the frame passes on as system commands. The window edge (SystemMenu_win)
 // reads the real menu, opens the popup and posts the choice.
 
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinForm.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/frame/WinSkinForm.h"
 
 #include <span>
 #include <string>

@@ -3,10 +3,10 @@
 // and the menu font and text drawing it shares with the skinned menu bar.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/WinSkinMenu.h"
-#include "skin/WinSysButton.h"
-#include "skin/WinSkinData_win.h"
-#include "skin/SkinGdi_win.h"
+#include "skin/paint/caption/WinSkinMenu.h"
+#include "skin/paint/caption/WinSysButton.h"
+#include "skin/manage/WinSkinData_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 
 #include "framework/WinHandles_win.h"
 

@@ -1,4 +1,4 @@
-#include "skin/OwnerDrawnMenus_win.h"
+#include "skin/paint/caption/OwnerDrawnMenus_win.h"
 
 #include <algorithm>
 

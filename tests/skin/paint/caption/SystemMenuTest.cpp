@@ -1,7 +1,7 @@
 // The engine's system menu on plain values: the old platform's fixed list,
 // the mirror of the real menu greyed as the system greys it, and the menu
 // commands passed on as system commands.
-#include "skin/SystemMenu.h"
+#include "skin/paint/caption/SystemMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "skin/SystemMenu_win.h"
+#include "skin/paint/caption/SystemMenu_win.h"
 
-#include "skin/MenuItemPainter_win.h"
-#include "skin/SkinPlatform.h"
-#include "skin/WinSkinForm_win.h"
-#include "skin/WinSkinPopMenu_win.h"
-#include "skin/WinSysButton_win.h"
+#include "skin/paint/caption/MenuItemPainter_win.h"
+#include "skin/model/SkinPlatform.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/paint/caption/WinSysButton_win.h"
 
 namespace orlent {
 

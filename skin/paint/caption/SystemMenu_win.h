@@ -4,7 +4,7 @@
 // list), drawn by the item painter, whose choice becomes a system command.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/WinSysButton.h"
+#include "skin/paint/caption/WinSysButton.h"
 
 #include <windows.h>
 
