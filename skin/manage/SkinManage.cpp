@@ -1,6 +1,6 @@
 #include "skin/manage/SkinManage.h"
 
-#include "skin/paint/frame/WinSkinForm.h"
+#include "skin/model/SkinPlatform.h"
 
 #include <algorithm>
 #include <cctype>

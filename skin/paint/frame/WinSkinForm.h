@@ -42,31 +42,12 @@ enum TSkinState {
     ssDestroyed = kSkinStateDestroyed,
 };
 
-// The window-style bits the rules read, with the platform's values.
-inline constexpr std::uint32_t kWsPopup = 0x80000000;
-inline constexpr std::uint32_t kWsChild = 0x40000000;
-inline constexpr std::uint32_t kWsCaption = 0x00C00000;
-inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
-inline constexpr std::uint32_t kWsThickFrame = 0x00040000;
-inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;
-inline constexpr std::uint32_t kWsMaximizeBox = 0x00010000;
-inline constexpr std::uint32_t kDsModalFrame = 0x00000080;
-inline constexpr std::uint32_t kDsSetForeground = 0x00000200;
-inline constexpr std::uint32_t kWsExDlgModalFrame = 0x00000001;
-inline constexpr std::uint32_t kWsExMdiChild = 0x00000040;
-inline constexpr std::uint32_t kWsExContextHelp = 0x00000400;
-inline constexpr std::uint32_t kWsExLeftScrollbar = 0x00004000;
-inline constexpr std::uint32_t kWsExAppWindow = 0x00040000;
-
 // Hit-test answers the frame gives or keeps.
 inline constexpr int kHtNowhere = 0;
 inline constexpr int kHtCaption = 2;
 inline constexpr int kHtMenu = 5;
 // The top rows of the window stay the system's (its sizing edge).
 inline constexpr int kCaptionHitTop = 3;
-
-// The class of an MDI frame's client window (compared without case).
-inline constexpr std::string_view kMdiClientClassName = "MDIClient";
 
 // Message boxes and the framework's message dialog.
 bool IsDialogClass(std::string_view className);
