@@ -494,7 +494,7 @@ protected:
         SetForegroundWindow(window->Handle);
         RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         MouseMove({0, 0});
-        PumpUntil([] { return false; }, 200);
+        ASSERT_TRUE(InputRead());
     }
     void TearDown() override
     {
@@ -781,7 +781,7 @@ TEST_F(MenuBar, DisabledItemOpensNothing)
     MenuRobot robot(CountAndCloseMenus(opened));
     LeftClick(Centre(Item(1).Rect));
     AltKey('E');
-    PumpUntil([] { return false; }, 500);
+    ASSERT_TRUE(InputRead());
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(window->Commands.empty());
 }
@@ -1071,7 +1071,7 @@ TEST_F(NoMaximizeBox, DisabledMaximizeShowsItsFourthFrameAndDoesNothing)
                                skin->CaptionButtons().ComposeButtonPiece(*maximize, kFrameDisabled)) == 0;
     }));
     LeftClick(Centre(maximize->Rect));
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(InputRead());
     EXPECT_TRUE(window->SysCommands.empty());
 }
 
@@ -1141,7 +1141,7 @@ TEST_F(OwnCaptionButton, HiddenWhenTheWindowSaysNo)
     ASSERT_NE(own, nullptr);
     EXPECT_FALSE(own->Visible);
     LeftClick(Centre(own->Rect));
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(InputRead());
     EXPECT_TRUE(window->OwnActions.empty());
 }
 
