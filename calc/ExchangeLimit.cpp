@@ -1,5 +1,7 @@
 #include "calc/ExchangeLimit.h"
 
+#include "calc/NumText.h"
+
 #include <cstdio>
 
 namespace orlent {
@@ -177,25 +179,7 @@ TCents LimitUpCents(TCents price, int32_t bp) { return (price * (kBasisPoints + 
 
 TCents LimitDownCents(TCents price, int32_t bp) { return (price * (kBasisPoints - bp) + kBasisPoints / 2) / kBasisPoints; }
 
-void AppendCents(std::string& out, TCents cents)
-{
-    if (cents < 0)
-        out += '-';
-    uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* p = end;
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    out.append(p, end);
-}
+void AppendCents(std::string& out, TCents cents) { AppendCentsText(out, cents, '.'); }
 
 std::string FormatCents(TCents cents)
 {

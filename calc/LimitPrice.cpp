@@ -81,22 +81,7 @@ void AppendPriceText(std::string& out, int32_t cents)
         out += text;
         return;
     }
-    uint32_t magnitude = static_cast<uint32_t>(cents < 0 ? -cents : cents);
-    if (cents < 0)
-        out += '-';
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    *--p = DecimalSeparator();
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    out.append(p, end);
+    AppendCentsText(out, cents, DecimalSeparator());
 }
 
 TZDT CalcZDT(float rate, float price)

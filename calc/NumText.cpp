@@ -362,4 +362,24 @@ std::string FormatPicture(std::string_view picture, long double value)
     return out;
 }
 
+void AppendCentsText(std::string& out, int64_t cents, char separator)
+{
+    if (cents < 0)
+        out += '-';
+    uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    *--p = separator;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    out.append(p, end);
+}
+
 } // namespace orlent

@@ -34,4 +34,8 @@ float RoundToSingle(long double value);
 // text before and after the digits (quoted or plain). The calculator uses "0.00 ".
 std::string FormatPicture(std::string_view picture, long double value);
 
+// Appends a whole number of cents as "[-]units<separator>cc": what the picture
+// "0.00" prints for it, without going through a binary fraction.
+void AppendCentsText(std::string& out, int64_t cents, char separator);
+
 } // namespace orlent

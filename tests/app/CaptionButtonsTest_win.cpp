@@ -43,9 +43,9 @@ protected:
             painter = manager ? manager->FindPainter(wnd) : nullptr;
             return painter && painter->SkinState() == ssActive && painter->Active();
         })) << "the main window was not skinned";
-        // Let the first frame paint settle.
+        // The first frame paints before the tests look at it.
         MouseMove({0, 0});
-        PumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(InputRead());
     }
     void TearDown() override
     {
@@ -122,7 +122,7 @@ TEST_F(SkinnedCaption, HoverPressAndLeaveRepaintTheirFramesAndALeavingPressDoesN
     MouseMove(CaptionMiddle());
     EXPECT_TRUE(ShowsFrame(*close, kStateNormal));
     MouseInput(MOUSEEVENTF_LEFTUP, CaptionMiddle());
-    PumpUntil([] { return false; }, 400);
+    ASSERT_TRUE(InputRead());
     EXPECT_TRUE(IsWindowVisible(wnd)) << "a press that left the button closed the window";
 }
 

@@ -1,11 +1,13 @@
 // The real main window under the window system: typed characters pass the
 // filters, buttons compute, boxes show the program's messages.
+// The test support first: it brings the portable picture headers before <windows.h>.
+#include "WinTestSupport_win.h"
+
 #include "app/Main.h"
 #include "framework/Dialogs_win.h"
 #include "calc/NumText.h"
 #include "framework/WinText_win.h"
 
-#include "WinTestSupport_win.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +37,12 @@ protected:
         CurStockKind = skNone;
         form = CreateMainForm();
         form->Show();
-        test::PumpMessages();
+        test::Pump();
     }
     void TearDown() override
     {
         form.reset();
-        test::PumpMessages();
+        test::Pump();
     }
 
     std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }

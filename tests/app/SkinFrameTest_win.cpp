@@ -29,36 +29,10 @@
 namespace orlent {
 namespace {
 
-constexpr DWORD kWaitMs = 3000;
-
-bool PumpUntil(const std::function<bool()>& done, DWORD limit = kWaitMs)
-{
-    const ULONGLONG end = GetTickCount64() + limit;
-    for (;;) {
-        test::PumpMessages();
-        if (done())
-            return true;
-        if (GetTickCount64() > end)
-            return false;
-        Sleep(10);
-    }
-}
+using test::CaptureScreen;
+using test::PumpUntil;
 
 TSize SizeOf(const RECT& r) { return TSize{r.right - r.left, r.bottom - r.top}; }
-
-// What the screen shows in rect.
-TBitmap CaptureScreen(const RECT& rect)
-{
-    const TSize size = SizeOf(rect);
-    TDibSection dib(size.Width, size.Height);
-    UniqueDC memory(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard select(memory.get(), dib.Handle());
-        WindowDC screen(nullptr);
-        BitBlt(memory.get(), 0, 0, size.Width, size.Height, screen.get(), rect.left, rect.top, SRCCOPY);
-    }
-    return dib.ToBitmap();
-}
 
 // Runs the main form from a folder of its own, with the shipped skin in it
 // unless a test says otherwise.
@@ -71,7 +45,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        test::PumpMessages();
+        test::Pump();
         ClearSkinPlatformVersion();
         work_.reset();
     }
@@ -212,7 +186,7 @@ TEST_F(SkinFrameTest, MainWindowIsSkinnedAtFirstActivationKeepingItsClientSize)
     EXPECT_EQ(form->Labels().front()->Color, form->Color);
 
     // Already skinned: the query answers 1 and the window hears it was asked.
-    test::PumpMessages();
+    test::Pump();
     EXPECT_EQ(SendMessageW(Wnd(), WM_SKIN_QUERY, 0, 0), 1);
     MSG notice;
     ASSERT_TRUE(PeekMessageW(&notice, Wnd(), WM_SKIN_SKINNED, WM_SKIN_SKINNED, PM_REMOVE));
@@ -241,7 +215,7 @@ TEST_F(SkinFrameTest, RegionFollowsTheSkinsTransparentCorners)
 
     // Moving keeps the region; only a new size builds another.
     SetWindowPos(Wnd(), nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    test::PumpMessages();
+    test::Pump();
     UniqueRegion moved(CreateRectRgn(0, 0, 0, 0));
     GetWindowRgn(Wnd(), moved.get());
     EXPECT_TRUE(EqualRgn(moved.get(), outline.get()));
@@ -278,7 +252,7 @@ TEST_F(SkinFrameTest, FrameOnScreenEqualsTheCompositionActiveAndInactive)
 {
     StartSkinned();
     RedrawWindow(Wnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    test::PumpMessages();
+    test::Pump();
     ASSERT_TRUE(painter->Active());
     std::string first;
     EXPECT_EQ(FrameDifferences(true, first), 0) << first;
@@ -310,7 +284,7 @@ TEST_F(SkinFrameTest, RepaintingActivatingAndResizingThousandTimesHoldsNoMoreHan
         SetWindowPos(Wnd(), nullptr, 0, 0, start.right - start.left + (i % 3), start.bottom - start.top + (i % 2),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    test::PumpMessages();
+    test::Pump();
     EXPECT_EQ(LiveGdiHandles(), handles);
     if (gdiObjects > 0) {  // where the system counts them too
         EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects + 2);
@@ -464,7 +438,7 @@ TEST_F(SkinFrameTest, WithoutMainMenuMemberTheSystemFrameStays)
     CreateForm();
     data->SkinControls &= ~SkinSetBit(xcMainMenu);
     form->Show();
-    test::PumpMessages();
+    test::Pump();
     const RECT frame = WindowRect();
     const RECT client = ClientRect();
     painter = Manager()->FindPainter(Wnd());
@@ -484,7 +458,7 @@ TEST_F(SkinFrameTest, Tag99FormAndApplicationWindowAreNeverSkinned)
     CreateForm();
     form->Tag = 99;
     form->Show();
-    test::PumpMessages();
+    test::Pump();
     EXPECT_EQ(Manager()->FindPainter(Wnd()), nullptr);
     EXPECT_EQ(SendMessageW(Wnd(), WM_SKIN_QUERY, 0, 0), 0);
     EXPECT_FALSE(Manager()->SkinWindow(sApplication->Handle()));
@@ -503,16 +477,8 @@ TEST_F(SkinFrameTest, Tag99FormAndApplicationWindowAreNeverSkinned)
 // A system dialog, made in memory: no controls, a caption and a modal frame.
 HWND CreateSystemDialog(const wchar_t* title)
 {
-    struct alignas(4) Template {
-        DLGTEMPLATE head;
-        WORD menu = 0, windowClass = 0;
-        wchar_t caption[16] = {};
-    } t{};
-    t.head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.head.cx = 160;
-    t.head.cy = 60;
-    wcsncpy(t.caption, title, 15);
-    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &t.head, nullptr,
+    test::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 160, 60, title);
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), t.Get(), nullptr,
                                              [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     if (dialog) {
         SetWindowPos(dialog, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -558,7 +524,7 @@ TEST_F(SkinFrameTest, SystemDialogTakesTheDialogComponentWhenOneIsRegistered)
         SetWindowTextW(dialog, L"A much longer dialog caption");
         EXPECT_GT(dialogPainter->CaptionTextRect().Width(), before.Width());
         DestroyWindow(dialog);
-        test::PumpMessages();
+        test::Pump();
         EXPECT_EQ(Manager()->FindPainter(dialog), nullptr);
     }
     ClearSkinPlatformVersion();
@@ -585,7 +551,7 @@ TEST_F(SkinFrameTest, SeveralDialogComponentsLeaveThePurgeWorking)
         ASSERT_TRUE(PumpUntil([&] { return Manager()->FindPainter(dialog) != nullptr; }));
         EXPECT_EQ(Manager()->PainterCount(), 2u);
         DestroyWindow(dialog);
-        test::PumpMessages();
+        test::Pump();
         Manager()->SkinWindow(Wnd()); // purges first, then finds the main window skinned
         EXPECT_EQ(Manager()->PainterCount(), 1u) << "the gone dialog's painter is still held";
     }
@@ -610,11 +576,11 @@ TEST_F(SkinFrameTest, MissingOrDamagedSkinLeavesTheOrdinaryLook)
         }
         EXPECT_FALSE(data->Active()) << c.name;
         form->Show();
-        test::PumpMessages();
+        test::Pump();
         EXPECT_EQ(Manager() ? Manager()->FindPainter(Wnd()) : nullptr, nullptr) << c.name;
         EXPECT_FALSE(TWindowSubclass::IsOurs(Wnd())) << c.name;
         form.reset();
-        test::PumpMessages();
+        test::Pump();
     }
 }
 

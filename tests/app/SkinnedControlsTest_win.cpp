@@ -34,7 +34,7 @@ using test::CaptureScreen;
 using test::ClassNameOf;
 using test::PostClick;
 using test::RunLoop;
-using test::RunUntil;
+using test::PumpUntil;
 using test::WindowText;
 
 COLORREF ScreenPixel(HWND wnd, int x, int y)
@@ -185,7 +185,7 @@ protected:
         SetForegroundWindow(form->Handle());
         data = dynamic_cast<TSkinData*>(form->SkinData1);
         // Skinned, and the buttons and boxes painted from the skin.
-        RunUntil([&] {
+        PumpUntil([&] {
             TWinSkinForm* frame = TSkinManage::Instance() ? TSkinManage::Instance()->FindPainter(form->Handle()) : nullptr;
             auto* button = frame ? dynamic_cast<TSkinButton*>(FindControlPainter(*frame, form->Button4->Handle())) : nullptr;
             return frame && frame->SkinState() == ssActive && button && button->LastFrame() != 0;
@@ -194,7 +194,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        test::PumpMessages();
+        test::Pump();
         work_.reset();
     }
 
@@ -206,7 +206,7 @@ protected:
     {
         BoxCloser closer(how);
         PostClick(button->Handle());
-        RunUntil([&] { return !closer.boxes.empty() && IsWindowEnabled(form->Handle()); });
+        PumpUntil([&] { return !closer.boxes.empty() && IsWindowEnabled(form->Handle()); });
         return closer.boxes;
     }
 
@@ -239,7 +239,7 @@ TEST_F(SkinnedControls, FourButtonsAndSevenEditBoxesArePaintedFromTheSkin)
     // A posted click on a skinned button runs its handler once.
     SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
     PostClick(form->Button1->Handle());
-    RunUntil([&] { return !WindowText(form->edit_ztPrice->Handle()).empty(); });
+    PumpUntil([&] { return !WindowText(form->edit_ztPrice->Handle()).empty(); });
     EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"11.00 ");
     EXPECT_EQ(CurStockKind, skRegular);
 }
@@ -295,7 +295,7 @@ TEST_F(SkinnedControls, BoxesWithACaptionWiderThanTheirTextAreWidenedAndStayCent
         ShowMessage(L"x");
         SetWindowTextW(form->edit_lastPrice->Handle(), L"abc");
         PostClick(form->Button1->Handle());
-        RunUntil([&] { return closer.boxes.size() == 2 && IsWindowEnabled(form->Handle()); });
+        PumpUntil([&] { return closer.boxes.size() == 2 && IsWindowEnabled(form->Handle()); });
         boxes = closer.boxes;
     }
     Application->SetTitle(title);
@@ -348,14 +348,14 @@ TEST_F(SkinnedControls, APressEndsWithTheFocusAndOnlyAPressBegunOnTheButtonClick
     SetFocus(GetNextDlgTabItem(form->Handle(), button, TRUE));
     test::KeyInput(VK_TAB, false);
     test::KeyInput(VK_TAB, true);
-    ASSERT_TRUE(RunUntil([&] { return GetFocus() == button; }));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == button; }));
     test::KeyInput(VK_SPACE, false);
-    ASSERT_TRUE(RunUntil([&] { return painter->State().Pressed && painter->LastFrame() == kButtonFramePressed; }));
+    ASSERT_TRUE(PumpUntil([&] { return painter->State().Pressed && painter->LastFrame() == kButtonFramePressed; }));
     test::KeyInput(VK_TAB, false);
     test::KeyInput(VK_TAB, true);
-    ASSERT_TRUE(RunUntil([&] { return GetFocus() != button; }));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() != button; }));
     test::KeyInput(VK_SPACE, true);
-    EXPECT_TRUE(RunUntil([&] { return !painter->State().Pressed && painter->LastFrame() != kButtonFramePressed; }))
+    EXPECT_TRUE(PumpUntil([&] { return !painter->State().Pressed && painter->LastFrame() != kButtonFramePressed; }))
         << "the button kept its pressed frame after the focus went";
 
     // A press begun beside the button and released over it is no click.
@@ -366,12 +366,12 @@ TEST_F(SkinnedControls, APressEndsWithTheFocusAndOnlyAPressBegunOnTheButtonClick
     test::MouseInput(MOUSEEVENTF_LEFTDOWN, beside);
     test::MouseMove(CentreOf(button));
     test::MouseInput(MOUSEEVENTF_LEFTUP, CentreOf(button));
-    EXPECT_TRUE(RunUntil([&] { return painter->State().MouseOver; }));
+    EXPECT_TRUE(PumpUntil([&] { return painter->State().MouseOver; }));
     // The positive control in the same run: a click begun on the button clicks.
     EXPECT_FALSE(clicked()) << "the button ran its command";
     EXPECT_EQ(CurStockKind, skNone);
     test::LeftClick(CentreOf(button));
-    EXPECT_TRUE(RunUntil(clicked));
+    EXPECT_TRUE(PumpUntil(clicked));
     EXPECT_EQ(CurStockKind, skRegular);
     test::MouseMove({1, 1});
 }
@@ -453,7 +453,7 @@ protected:
             SetWindowTextW(form->edit_upPrice->Handle(), L"");
             SetWindowTextW(form->edit_ztPrice->Handle(), L"");
             test::LeftClick(CentreOf(button->Handle()));
-            EXPECT_TRUE(RunUntil([&] {
+            EXPECT_TRUE(PumpUntil([&] {
                 return !WindowText(form->edit_ztPrice->Handle()).empty() ||
                        !WindowText(form->edit_upPrice->Handle()).empty();
             })) << button->Name;
@@ -471,12 +471,12 @@ protected:
         {
             test::MenuRobot robot(test::CountAndCloseMenus(menus));
             test::AltKey(VK_SPACE);
-            RunUntil([&] { return menus == 1 && !test::OpenMenuWindow(); });
+            PumpUntil([&] { return menus == 1 && !test::OpenMenuWindow(); });
         }
         {
             test::MenuRobot robot(test::CountAndCloseMenus(menus));
             test::RightClick(CentreOf(form->edit_name->Handle()));
-            RunUntil([&] { return menus == 2 && !test::OpenMenuWindow(); });
+            PumpUntil([&] { return menus == 2 && !test::OpenMenuWindow(); });
         }
         EXPECT_EQ(menus, 2) << "the system menu and the edit box's menu";
         TWinSkinForm* frame = TSkinManage::Instance()->FindPainter(form->Handle());
@@ -487,10 +487,10 @@ protected:
                 GetWindowRect(form->Handle(), &w);
                 test::MouseMove({w.left + (button->Rect.Left + button->Rect.Right) / 2,
                                  w.top + (button->Rect.Top + button->Rect.Bottom) / 2});
-                EXPECT_TRUE(RunUntil([&] { return data->HintShown(); }, 3000)) << "the hint";
+                EXPECT_TRUE(PumpUntil([&] { return data->HintShown(); }, 3000)) << "the hint";
             }
         test::MouseMove({1, 1});
-        RunUntil([&] { return !data->HintShown(); }, 3000);
+        PumpUntil([&] { return !data->HintShown(); }, 3000);
     }
 };
 

@@ -41,13 +41,6 @@ std::wstring WindowText(HWND wnd)
     return text;
 }
 
-std::wstring ClassNameOf(HWND wnd)
-{
-    wchar_t name[256] = {};
-    GetClassNameW(wnd, name, 256);
-    return name;
-}
-
 std::wstring ClipboardText()
 {
     std::wstring text;
@@ -113,17 +106,6 @@ long LiveGdiObjects()
             ++live;
     }
     return live;
-}
-
-void RunApplicationLoop(TApplication& application) { application.ProcessMessages(); }
-
-void PumpMessages()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
 }
 
 BoxWatcher::BoxWatcher(CloseWith how, bool copy)

@@ -3,6 +3,9 @@
 // windows belong to, typing, clicking, reading texts, and answering modal
 // boxes from a CBT hook.
 
+// Portable headers first: <windows.h> would rewrite RGB and friends.
+#include "tests/skin/GuiTestSupport_win.h"
+
 #include "framework/Forms_win.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +80,10 @@ private:
 };
 
 std::wstring WindowText(HWND wnd);
-std::wstring ClassNameOf(HWND wnd);
 std::wstring ClipboardText();
 // Types each character as the keyboard would deliver it (WM_CHAR).
 void TypeText(HWND edit, const std::wstring& text);
 void Click(HWND button);
-void PumpMessages();
 
 // Input as the keyboard delivers it: posted to the window and handled by the
 // application's own loop (dialog navigation included), not sent straight
@@ -94,6 +95,5 @@ void PostKey(HWND target, WPARAM virtualKey);
 // answers 0 under Wine, so a leak would go unseen. -1 without a table.
 long LiveGdiObjects();
 void PostText(HWND target, const std::wstring& text);
-void RunApplicationLoop(TApplication& application);
 
 } // namespace orlent::test

@@ -3,12 +3,14 @@
 // activation returns to the control the user typed in, Enter presses a
 // focused button, the decimal symbol of the user's locale works end to end,
 // and the program's icon is where the system looks for it.
+// The test support first: it brings the portable picture headers before <windows.h>.
+#include "WinTestSupport_win.h"
+
 #include "app/Main.h"
 #include "calc/NumText.h"
 #include "framework/ProgramIcon.h"
 #include "framework/WindowSubclass_win.h"
 
-#include "WinTestSupport_win.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +71,10 @@ protected:
     {
         form.reset();
         ShowWindow(sApplication->Handle(), SW_HIDE);
-        test::PumpMessages();
+        test::Pump();
     }
 
-    void Loop() { test::RunApplicationLoop(*sApplication); }
+    void Loop() { test::Pump(); }
     std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
     void Set(TEdit* edit, const std::wstring& text) { SetWindowTextW(edit->Handle(), text.c_str()); }
     // Enter on a control, through the loop; returns the boxes it brought up.
@@ -233,7 +235,7 @@ public:
     {
         SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, mSaved);
         Notify();
-        test::PumpMessages();
+        test::Pump();
     }
     bool Set() const { return mSet; }
 

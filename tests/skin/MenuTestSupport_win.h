@@ -1,10 +1,10 @@
 #pragma once
-// Driving menus and reading the screen in Wine tests: the pixels under a
-// rectangle, the open menu window, and a timer that acts inside the menu
+// Driving menus in Wine tests: the open menu window, and a timer that acts inside the menu
 // loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
 
-#include "skin/manage/SkinManage.h"
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/SkinManage.h"
+#include "skin/SkinGdi_win.h"
+#include "tests/skin/GuiTestSupport_win.h"
 
 #include <windows.h>
 
@@ -19,41 +19,9 @@
 
 namespace orlent::test {
 
-inline void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// The screen's pixels under a rectangle.
-inline TBitmap CaptureScreen(const RECT& r)
-{
-    TDibSection dib(r.right - r.left, r.bottom - r.top);
-    UniqueDC dc(CreateCompatibleDC(nullptr));
-    {
-        SelectGuard select(dc.get(), dib.Handle());
-        HDC screen = GetDC(nullptr);
-        BitBlt(dc.get(), 0, 0, dib.Width(), dib.Height(), screen, r.left, r.top, SRCCOPY);
-        ReleaseDC(nullptr, screen);
-    }
-    TBitmap b = dib.ToBitmap();
-    b.SetPixelFormat(TPixelFormat::pf24bit);
-    return b;
-}
-
-inline std::wstring ClassOf(HWND wnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(wnd, name, 64);
-    return name;
-}
-
 inline bool IsMenuWindow(HWND wnd)
 {
-    const std::wstring name = ClassOf(wnd);
+    const std::wstring name = ClassNameOf(wnd);
     return std::equal(name.begin(), name.end(), kPopupMenuClassName.begin(), kPopupMenuClassName.end());
 }
 
@@ -169,19 +137,6 @@ inline std::function<bool()> CountAndCloseMenus(int& opened, bool untilFirst = t
         CloseMenu(popup);
         return untilFirst;
     };
-}
-
-// Pumps messages until cond holds or ms passed; the final answer of cond.
-template <typename F> bool PumpUntil(F cond, int ms = 3000)
-{
-    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-    while (!cond()) {
-        if (static_cast<int>(end - GetTickCount()) <= 0)
-            return cond();
-        Pump();
-        Sleep(10);
-    }
-    return true;
 }
 
 // Real input through the system's queue, as a user's mouse gives it.

@@ -494,7 +494,7 @@ protected:
         SetForegroundWindow(window->Handle);
         RedrawWindow(window->Handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         MouseMove({0, 0});
-        PumpUntil([] { return false; }, 200);
+        ASSERT_TRUE(InputRead());
     }
     void TearDown() override
     {

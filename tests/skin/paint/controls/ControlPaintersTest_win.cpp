@@ -29,14 +29,7 @@ namespace {
 using test::CaptureScreen;
 using test::RunLoop;
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+using test::Pump;
 
 // The pixels within `band` of the edges (where no text or focus rectangle
 // goes) that differ between the two pictures.
@@ -244,7 +237,7 @@ TEST_F(ControlPainters, ClicksMousePressOutsideSpaceAndEnter)
     RunLoop();
     SetCursorPos(1, 1);
     PostMessageW(b->Handle(), WM_MOUSEMOVE, MK_LBUTTON, Point(-50, -50));
-    EXPECT_TRUE(test::RunUntil([&] { return !ButtonPainter(b)->State().Pressed; })) << "the mouse left";
+    EXPECT_TRUE(test::PumpUntil([&] { return !ButtonPainter(b)->State().Pressed; })) << "the mouse left";
     PostMessageW(form->Handle(), WM_LBUTTONUP, 0, Point(300, 180));
     RunLoop();
     EXPECT_EQ(form->Clicks[b], 1) << "a press released outside does not click";
@@ -586,37 +579,12 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
 {
     std::vector<std::pair<WPARAM, LPARAM>> seen;
     // A dialog from a template in memory: a default push button, an edit box and a static text.
-    std::vector<WORD> t(512, 0);
-    auto* d = reinterpret_cast<DLGTEMPLATE*>(t.data());
-    d->style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT;
-    d->cdit = 4;
-    d->cx = 160;
-    d->cy = 60;
-    std::size_t at = sizeof(DLGTEMPLATE) / 2 + 3; // no menu, default class, no title
-    const wchar_t font[] = L"MS Shell Dlg";
-    t[at++] = 8;
-    for (wchar_t c : font)
-        t[at++] = c;
-    auto item = [&](DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls) {
-        at = (at + 1) & ~std::size_t{1};
-        auto* i = reinterpret_cast<DLGITEMTEMPLATE*>(&t[at]);
-        i->style = style | WS_CHILD | WS_VISIBLE;
-        i->x = x;
-        i->y = y;
-        i->cx = cx;
-        i->cy = cy;
-        i->id = id;
-        at += sizeof(DLGITEMTEMPLATE) / 2;
-        t[at++] = 0xFFFF;
-        t[at++] = cls;
-        t[at++] = 0; // no text
-        t[at++] = 0; // no creation data
-    };
-    item(BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 35, 50, 14, IDOK, 0x0080);
-    item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12, 100, 0x0081);
-    item(SS_LEFT, 100, 10, 50, 10, 101, 0x0082);
-    item(BS_AUTOCHECKBOX | WS_TABSTOP, 100, 35, 50, 10, 102, 0x0080);
-    HWND box = CreateDialogIndirectParamW(nullptr, d, form->Handle(), RecordingDialog, reinterpret_cast<LPARAM>(&seen));
+    test::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT, 160, 60);
+    t.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 35, 50, 14, IDOK, test::DialogTemplate::Button);
+    t.Add(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12, 100, test::DialogTemplate::Edit);
+    t.Add(SS_LEFT, 100, 10, 50, 10, 101, test::DialogTemplate::Static);
+    t.Add(BS_AUTOCHECKBOX | WS_TABSTOP, 100, 35, 50, 10, 102, test::DialogTemplate::Button);
+    HWND box = CreateDialogIndirectParamW(nullptr, t.Get(), form->Handle(), RecordingDialog, reinterpret_cast<LPARAM>(&seen));
     ASSERT_TRUE(box);
     SetWindowTextW(GetDlgItem(box, IDOK), L"OK");
     RunLoop();
@@ -692,7 +660,7 @@ private:
     {
         HWND wnd = reinterpret_cast<HWND>(wParam);
         if (sActive && code == HCBT_ACTIVATE && !sActive->mBox) {
-            const std::wstring cls = test::ClassNameOfWindow(wnd);
+            const std::wstring cls = test::ClassNameOf(wnd);
             if (cls == L"#32770" || cls == L"TMessageForm") {
                 sActive->className = cls;
                 sActive->mBox = wnd;
