@@ -5,7 +5,7 @@
 // class name, and dialog templates built in memory.
 
 // Portable headers first: <windows.h> would rewrite RGB and friends.
-#include "skin/SkinGdi_win.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 
 #include "framework/Forms_win.h"
 #include "framework/WinHandles_win.h"

@@ -2,8 +2,8 @@
 // Driving menus in Wine tests: the open menu window, and a timer that acts inside the menu
 // loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
 
-#include "skin/SkinManage.h"
-#include "skin/SkinGdi_win.h"
+#include "skin/manage/SkinManage.h"
+#include "skin/paint/frame/SkinGdi_win.h"
 #include "tests/skin/GuiTestSupport_win.h"
 
 #include <windows.h>
