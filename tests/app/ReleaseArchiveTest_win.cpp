@@ -159,7 +159,12 @@ TEST(ReleaseArchive, UnpackedProgramRunsSkinned)
     ASSERT_TRUE(program.Ok());
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(Caption(main), L"  Orlent2.1");
+    // The window can show before its thread answers (the start-up report
+    // and the skin's take-over run on it), so its text is read once it
+    // answers rather than at the first look.
+    std::wstring caption;
+    WaitFor([&] { return !(caption = Caption(main)).empty(); }, 10s);
+    EXPECT_EQ(caption, L"  Orlent2.1");
     const auto shown = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitFor([&] { return Skinned(main); }, 10s)) << "the skin beside the program takes the window over";
     const auto tookOver = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown);
