@@ -59,15 +59,31 @@ std::vector<TColor> Pixels(const TBitmap& b)
     return out;
 }
 
+// A 3 x 2 file and what the system shows of it (rows from the top).
+struct TReadCase {
+    const char* what;
+    TBytes file;
+    TPixelFormat format;
+    std::vector<TColor> pixels;
+};
+
+void ExpectRead(const TReadCase& c)
+{
+    SCOPED_TRACE(c.what);
+    TBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromBmp(c.file));
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Height(), 2);
+    EXPECT_EQ(bitmap.PixelFormat(), c.format);
+    EXPECT_EQ(Pixels(bitmap), c.pixels);
+    int width = 0, height = 0;
+    EXPECT_EQ(TBitmap::CheckBmp(c.file, width, height), TBmpFault::bfNone);
+}
+
 TEST(BitmapRead, PalettedAndDirectForms)
 {
     const std::vector<std::uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF};
-    struct Case {
-        const char* what;
-        TBytes file;
-        TPixelFormat format;
-        std::vector<TColor> pixels; // 3 x 2, rows from the top
-    } cases[] = {
+    const TReadCase cases[] = {
         {"1 bpp bottom-up", Bmp(3, 2, 1, palette, {0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0}),
          TPixelFormat::pf24bit, {kGreen, kRed, kGreen, kRed, kGreen, kRed}},
         {"4 bpp top-down", Bmp(3, -2, 4, palette, {0x01, 0x20, 0, 0, 0x22, 0x10, 0, 0}),
@@ -81,15 +97,8 @@ TEST(BitmapRead, PalettedAndDirectForms)
                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3),
          TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, kBlack, kBlack}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TBitmap bitmap;
-        ASSERT_TRUE(bitmap.LoadFromBmp(c.file));
-        EXPECT_EQ(bitmap.Width(), 3);
-        EXPECT_EQ(bitmap.Height(), 2);
-        EXPECT_EQ(bitmap.PixelFormat(), c.format);
-        EXPECT_EQ(Pixels(bitmap), c.pixels);
-    }
+    for (const TReadCase& c : cases)
+        ExpectRead(c);
 }
 
 // Run-length coded, 16-bit and bit-field files, each 3 x 2 (rows from the
@@ -102,12 +111,7 @@ TEST(BitmapRead, RunLengthSixteenBitAndBitFieldForms)
     constexpr std::uint32_t kBgr[3] = {0xFF, 0xFF00, 0xFF0000};
     constexpr std::uint32_t k101010[3] = {0x3FF00000, 0x000FFC00, 0x000003FF};
     const TColor grey = RGB(0x84, 0x84, 0x84); // 5-bit 16 widened by repeating its top bits
-    struct Case {
-        const char* what;
-        TBytes file;
-        TPixelFormat format;
-        std::vector<TColor> pixels;
-    } cases[] = {
+    const TReadCase cases[] = {
         // Bottom row: a run of two greens, then one blue given literally
         // (absolute mode needs 3 or more, so a run of one); end of row; top
         // row: absolute red, green, blue (padded to an even count); end.
@@ -142,17 +146,8 @@ TEST(BitmapRead, RunLengthSixteenBitAndBitFieldForms)
                              0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x3F}, 3, 0, k101010),
          TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, kBlack, RGB(255, 255, 255)}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TBitmap bitmap;
-        ASSERT_TRUE(bitmap.LoadFromBmp(c.file));
-        EXPECT_EQ(bitmap.Width(), 3);
-        EXPECT_EQ(bitmap.Height(), 2);
-        EXPECT_EQ(bitmap.PixelFormat(), c.format);
-        EXPECT_EQ(Pixels(bitmap), c.pixels);
-        int width = 0, height = 0;
-        EXPECT_EQ(TBitmap::CheckBmp(c.file, width, height), TBmpFault::bfNone);
-    }
+    for (const TReadCase& c : cases)
+        ExpectRead(c);
 }
 
 // A stream that leaves its rows or ends before them is no picture; nothing
