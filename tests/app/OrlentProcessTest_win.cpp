@@ -3,8 +3,7 @@
 // Before <windows.h>, whose colour macros would rewrite the skin headers.
 #include "tests/skin/MenuTestSupport_win.h"
 
-#include "skin/manage/SkinMessages.h"
-
+#include "ProgramRun_win.h"
 #include "WinTestSupport_win.h"
 
 #include "skin/manage/SkinMessages.h"
@@ -21,57 +20,7 @@ namespace orlent {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::wstring WindowsPathOf(const char* unixPath)
-{
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
-
-struct Found {
-    DWORD pid;
-    const wchar_t* className;
-    HWND wnd;
-};
-
-HWND FindProcessWindow(DWORD pid, const wchar_t* className)
-{
-    Found found{pid, className, nullptr};
-    EnumWindows(
-        [](HWND wnd, LPARAM param) {
-            auto* f = reinterpret_cast<Found*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(wnd, &owner);
-            if (owner == f->pid && test::ClassNameOf(wnd) == f->className && IsWindowVisible(wnd)) {
-                f->wnd = wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.wnd;
-}
-
-template <typename F> auto WaitFor(F f, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    auto value = f();
-    while (!value && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(20ms);
-        value = f();
-    }
-    return value;
-}
-
-std::wstring RemoteText(HWND wnd)
-{
-    wchar_t text[256] = {};
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(wnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &result);
-    return text;
-}
+using namespace orlent::test;
 
 std::vector<HWND> Children(HWND parent)
 {
@@ -94,86 +43,6 @@ std::wstring AppFolder()
     return build ? WindowsPathOf(build) + L"\\app" : std::wstring();
 }
 
-constexpr DWORD kExitWaitMs = 10000;
-
-// How a started program ended.
-struct Ending {
-    bool exited = false;
-    DWORD exitCode = 99;
-};
-
-// One copy of a program started in a working folder: its windows are found
-// by class, its main window closed and its exit code read. A copy that has
-// not exited by then is terminated, so no test leaves a program behind.
-class ProgramRun {
-public:
-    // showCommand: how the program is asked to show its window, as a
-    // shortcut's "Run:" setting passes it; -1 for the default.
-    ProgramRun(const std::wstring& exe, const std::wstring& folder, int showCommand = -1)
-        : start_(std::chrono::steady_clock::now())
-    {
-        std::wstring command = L"\"" + exe + L"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        if (showCommand >= 0) {
-            si.dwFlags = STARTF_USESHOWWINDOW;
-            si.wShowWindow = static_cast<WORD>(showCommand);
-        }
-        started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
-                                  &pi_);
-    }
-    ~ProgramRun()
-    {
-        if (!started_)
-            return;
-        if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(pi_.hProcess, 1);
-        CloseHandle(pi_.hThread);
-        CloseHandle(pi_.hProcess);
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-    bool Started() const { return started_; }
-    HWND Window(const wchar_t* className) const { return FindProcessWindow(pi_.dwProcessId, className); }
-    HWND WaitForWindow(const wchar_t* className, std::chrono::milliseconds limit = 10s) const
-    {
-        return WaitFor([&] { return Window(className); }, limit);
-    }
-    long long MsSinceStart() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
-            .count();
-    }
-    // Asks the main window (when there is one) to close and waits for the exit.
-    Ending Close(HWND main)
-    {
-        if (main)
-            PostMessageW(main, WM_CLOSE, 0, 0);
-        Ending ending;
-        ending.exited = WaitForSingleObject(pi_.hProcess, kExitWaitMs) == WAIT_OBJECT_0;
-        GetExitCodeProcess(pi_.hProcess, &ending.exitCode);
-        return ending;
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_;
-    PROCESS_INFORMATION pi_{};
-    bool started_ = false;
-};
-
-// The shipped skin takes the window over at its first activation; the
-// engine's query then answers 1. Asked with a time limit, so a program that
-// hangs fails the test instead of holding it.
-bool WaitUntilSkinned(HWND main)
-{
-    return WaitFor([&] {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(main, WM_SKIN_QUERY, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
-        return answer == 1;
-    });
-}
-
 TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
 {
     const std::wstring folder = AppFolder();
@@ -183,7 +52,10 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
 
     HWND main = run.WaitForWindow(L"TMainForm");
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(RemoteText(main), L"  Orlent2.1");
+    // Read once the program's thread answers: the window can show first.
+    std::wstring caption;
+    WaitFor([&] { return !(caption = RemoteText(main)).empty(); });
+    EXPECT_EQ(caption, L"  Orlent2.1");
     EXPECT_TRUE(WaitUntilSkinned(main));
     // Windowed children come in tab order.
     const auto c = Children(main);

@@ -42,10 +42,10 @@ std::vector<TPreviewButton> CaptionButtonsOf(const TSkinModel& model)
 {
     std::vector<TPreviewButton> buttons;
     for (const auto& skin : model.SysButtons) {
-        TSysButtonFields spec = SysButtonFields(*skin);
+        TSysButtonFields fields = SysButtonFields(*skin);
         if (skin->Action == kActSysMenu || skin->Action == kActSysMenuIcon)
-            spec.FrameCount = 1;
-        buttons.push_back({skin.get(), spec});
+            fields.FrameCount = 1;
+        buttons.push_back({skin.get(), fields});
     }
     return buttons;
 }
@@ -112,18 +112,18 @@ std::wstring StateName(int frame)
 
 // What the button does, as its row is labelled; maximize buttons shown only
 // on a maximized window restore it.
-std::wstring ButtonName(const TSysButtonFields& spec)
+std::wstring ButtonName(const TSysButtonFields& fields)
 {
-    switch (CaptionButtonCommand(spec.Action)) {
+    switch (CaptionButtonCommand(fields.Action)) {
     case TButtonCommand::bcClose: return L"close";
-    case TButtonCommand::bcMaximize: return spec.Visibility == kVisMaximized ? L"restore" : L"maximize";
+    case TButtonCommand::bcMaximize: return fields.Visibility == kVisMaximized ? L"restore" : L"maximize";
     case TButtonCommand::bcMinimize: return L"minimize";
     case TButtonCommand::bcSystemMenu: return L"icon";
     case TButtonCommand::bcHelp: return L"help";
     case TButtonCommand::bcMdiMinimize: return L"MDI minimize";
     case TButtonCommand::bcMdiRestore: return L"MDI restore";
     case TButtonCommand::bcMdiClose: return L"MDI close";
-    default: return L"action " + std::to_wstring(spec.Action);
+    default: return L"action " + std::to_wstring(fields.Action);
     }
 }
 

@@ -67,13 +67,13 @@ TEST(SkinPreview, CaptionStripIsTheFrameCompositionInsideTheOutline)
         TBitmap want(width, height);
         want.Fill(look.Background);
         const TCaptionLayout caption = PaintFrame(want, look, L"  Orlent2.1", device);
-        const TSysButtonFields spec = SysButtonFields(*close);
+        const TSysButtonFields fields = SysButtonFields(*close);
         TButtonPlace place;
         place.WindowWidth = width;
         place.CaptionText = caption.TextRect;
         place.Metrics = metrics;
-        const TRect button = PlaceCaptionButton(spec, place);
-        DrawCaptionButton(want, button, close->Image, ButtonFrameCount(spec), StripButtonFrame(spec, true, active));
+        const TRect button = PlaceCaptionButton(fields, place);
+        DrawCaptionButton(want, button, close->Image, ButtonFrameCount(fields), StripButtonFrame(fields, true, active));
         const TRegionRects outline = BuildFrameRegion(pieces, metrics, width, height, 1, active);
         int cut = 0;
         int titlePixels = 0;
