@@ -81,9 +81,7 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
     EXPECT_EQ(RemoteText(up), L"11.00 ") << "results stay as they were";
 
-    const Ending ending = run.Close(main);
-    EXPECT_TRUE(ending.exited);
-    EXPECT_EQ(ending.exitCode, 0u);
+    ExpectExitsCleanly(run, main);
 }
 
 // Every show command a starter may pass is honoured. Minimized means the
@@ -121,9 +119,7 @@ TEST(OrlentProcessTest, HonoursTheStartingShowCommand)
         ASSERT_NE(main, nullptr) << "show " << c.show;
         EXPECT_FALSE(IsIconic(main)) << "show " << c.show;
         EXPECT_EQ(IsZoomed(main) != FALSE, c.maximized) << "show " << c.show;
-        const Ending ending = run.Close(main);
-        EXPECT_TRUE(ending.exited);
-        EXPECT_EQ(ending.exitCode, 0u);
+        ExpectExitsCleanly(run, main);
     }
 }
 
@@ -144,9 +140,7 @@ TEST(OrlentProcessTest, StartsWithoutSkinFile)
         HWND main = run.WaitForWindow(L"TMainForm");
         EXPECT_NE(main, nullptr);
         EXPECT_EQ(run.Window(L"TMessageForm"), nullptr) << "no message box";
-        const Ending ending = run.Close(main);
-        EXPECT_TRUE(ending.exited);
-        EXPECT_EQ(ending.exitCode, 0u);
+        ExpectExitsCleanly(run, main);
     }
     RemoveDirectoryW(folder.c_str());
 }
@@ -168,9 +162,7 @@ TEST(OrlentProcessTest, SkinnedCloseButtonEndsTheProgram)
     GetWindowRect(main, &r);
     // The shipped close button: 36 px in from the right edge, 4 px down, 28 x 22.
     test::LeftClick({r.right - 36 + 14, r.top + 4 + 11});
-    const Ending ending = run.Close(nullptr);
-    EXPECT_TRUE(ending.exited);
-    EXPECT_EQ(ending.exitCode, 0u);
+    ExpectExitsCleanly(run, nullptr);
 }
 
 // The loopback test copy of the program, whose usage report goes to the

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -148,6 +150,15 @@ inline bool IsSkinned(HWND main)
 inline bool WaitUntilSkinned(HWND main, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     return WaitFor([&] { return IsSkinned(main); }, limit);
+}
+
+// Closes the main window (when given) and expects the program to end, with
+// exit code 0, within the time limit.
+inline void ExpectExitsCleanly(ProgramRun& run, HWND main)
+{
+    const Ending ending = run.Close(main);
+    EXPECT_TRUE(ending.exited);
+    EXPECT_EQ(ending.exitCode, 0u);
 }
 
 } // namespace orlent::test

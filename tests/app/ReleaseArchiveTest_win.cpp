@@ -75,8 +75,7 @@ TEST(ReleaseArchive, UnpackedProgramRunsSkinned)
     const auto shown = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitUntilSkinned(main)) << "the skin beside the program takes the window over";
     const auto tookOver = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown);
-    const Ending ending = program.Close(main);
-    EXPECT_TRUE(ending.exited && ending.exitCode == 0);
+    ExpectExitsCleanly(program, main);
 
     // The same program started from a folder without the skin stays
     // unskinned: the query above tells the two apart.
@@ -92,8 +91,7 @@ TEST(ReleaseArchive, UnpackedProgramRunsSkinned)
         ASSERT_NE(window, nullptr);
         // Given twice the time the skinned copy needed, and at least a second.
         EXPECT_FALSE(WaitUntilSkinned(window, std::max(2 * tookOver, std::chrono::milliseconds(1000))));
-        const Ending plainEnding = plain.Close(window);
-        EXPECT_TRUE(plainEnding.exited && plainEnding.exitCode == 0);
+        ExpectExitsCleanly(plain, window);
     }
     RemoveDirectoryW(bare.c_str());
 }
