@@ -3,6 +3,7 @@
 #include "skin/manage/WinSkinData_win.h"
 #include "app/Main.h"
 
+#include "app/EntryFilters.h"
 #include "app/KeyFilters.h"
 #include "app/MakerSite.h"
 #include "app/OrlentIcon.h"
@@ -13,7 +14,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
+#include <cwchar>
+#include <optional>
 
 namespace orlent {
 
@@ -22,6 +26,77 @@ StockKind CurStockKind = skNone;
 namespace {
 
 float ParsePrice(const std::string& text) { return RoundToSingle(ParseFloatText(text)); }
+
+// A paste longer than this is no price and no count; it is refused unread.
+constexpr size_t kMaxPasteChars = 256;
+// The hint as the program's rules show it.
+constexpr const wchar_t* SNameOptional = L"（可不填写）";
+
+class TClipboardScope {
+public:
+    explicit TClipboardScope(HWND owner) : mOpen(OpenClipboard(owner) != FALSE) {}
+    ~TClipboardScope()
+    {
+        if (mOpen)
+            CloseClipboard();
+    }
+    TClipboardScope(const TClipboardScope&) = delete;
+    TClipboardScope& operator=(const TClipboardScope&) = delete;
+    bool Open() const { return mOpen; }
+
+private:
+    bool mOpen;
+};
+
+// The clipboard's text, at most `limit` characters; nothing when it holds no
+// text or more than that.
+std::optional<std::wstring> ClipboardTextUpTo(HWND owner, size_t limit)
+{
+    TClipboardScope clipboard(owner);
+    HANDLE data = clipboard.Open() ? GetClipboardData(CF_UNICODETEXT) : nullptr;
+    if (!data)
+        return std::nullopt;
+    const size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+    const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+    if (!text)
+        return std::nullopt;
+    const size_t length = wcsnlen(text, std::min(capacity, limit + 1));
+    std::optional<std::wstring> result;
+    if (length <= limit)
+        result.emplace(text, length);
+    GlobalUnlock(data);
+    return result;
+}
+
+std::wstring BoxText(HWND edit)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The box's text before and after its selection, in the system code page.
+struct TAroundSelection {
+    std::string head;
+    std::string tail;
+};
+TAroundSelection AroundSelection(HWND edit)
+{
+    const std::wstring text = BoxText(edit);
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    end = std::min<DWORD>(end, static_cast<DWORD>(text.size()));
+    start = std::min(start, end);
+    const std::wstring_view view(text);
+    return {WideToAnsi(view.substr(0, start)), WideToAnsi(view.substr(end))};
+}
+
+void ShowResults(TEdit& up, TEdit& down, const TExchangeLimit& limit)
+{
+    const TResultTexts texts = ExchangeResultTexts(limit);
+    down.SetText(Utf8ToAnsi(texts.down));
+    up.SetText(Utf8ToAnsi(texts.up));
+}
 
 HICON CreateOrlentIcon()
 {
@@ -92,6 +167,17 @@ TMainForm::TMainForm() : TForm(nullptr)
     SkinData1 = FindComponent("SkinData1");
     Label12 = label("Label12");
     Label13 = label("Label13");
+    RefusedInput = [] { MessageBeep(MB_OK); };
+    mHintWidth = Label9->Width;
+    mRules = ReadRulesSetting();
+    // The boxes see their own paste and cut; in the exchanges' mode a paste
+    // is judged whole before it lands.
+    mPriceHook.Install(*edit_lastPrice, [this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return EntryMessage(*edit_lastPrice, ekPrice, mPriceHook, msg, wParam, lParam);
+    });
+    mCountHook.Install(*edit_num, [this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return EntryMessage(*edit_num, ekCount, mCountHook, msg, wParam, lParam);
+    });
     Label11->Caption = Utf8ToWide(MakerHost(MakerUrl()));
     Label11->AdjustBounds();
     // The program's own icon from its resources; a build without them still
@@ -126,6 +212,132 @@ std::function<void(char&)> TMainForm::FindKeyPressMethod(std::string_view name)
     return TForm::FindKeyPressMethod(name);
 }
 
+void TMainForm::CreateHandle(HWND owner)
+{
+    const bool created = Handle() != nullptr;
+    TForm::CreateHandle(owner);
+    if (created)
+        return;
+    AddRulesMenuItem();
+    ShowHint();
+    mAcceptedPrice = BoxText(edit_lastPrice->Handle());
+    mAcceptedCount = BoxText(edit_num->Handle());
+}
+
+// Below the system's own items, apart from them: the skinned system menu
+// mirrors this menu, so it shows the item and its check mark as well.
+void TMainForm::AddRulesMenuItem()
+{
+    HMENU menu = GetSystemMenu(Handle(), FALSE);
+    if (!menu)
+        return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (ExchangeRules() ? MF_CHECKED : MF_UNCHECKED), kCmdExchangeRules,
+                SExchangeRulesItem);
+}
+
+LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SYSCOMMAND && (wParam & kSysCommandMask) == kCmdExchangeRules) {
+        SetExchangeRules(!ExchangeRules());
+        return 0;
+    }
+    if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && lParam) {
+        const auto from = reinterpret_cast<HWND>(lParam);
+        if (from == edit_name->Handle())
+            ShowHint();
+        else if (from == edit_lastPrice->Handle())
+            EntryChanged(*edit_lastPrice, ekPrice, mAcceptedPrice);
+        else if (from == edit_num->Handle())
+            EntryChanged(*edit_num, ekCount, mAcceptedCount);
+    }
+    return TForm::WndProc(msg, wParam, lParam);
+}
+
+void TMainForm::SetExchangeRules(bool on)
+{
+    const TRulesSetting rules = on ? rsExchange : rsProgram;
+    if (rules == mRules)
+        return;
+    mRules = rules;
+    // The choice holds for this run even where it cannot be kept.
+    WriteRulesSetting(rules);
+    if (HMENU menu = GetSystemMenu(Handle(), FALSE))
+        CheckMenuItem(menu, kCmdExchangeRules, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    // Results of the other rules would read as answers of these.
+    for (TEdit* result : {edit_ztPrice, edit_dtPrice, edit_upPrice, edit_downPrice})
+        result->SetText("");
+    mAcceptedPrice = BoxText(edit_lastPrice->Handle());
+    mAcceptedCount = BoxText(edit_num->Handle());
+    ShowHint();
+}
+
+// Under the exchanges' rules the hint says what applies to the stock as
+// typed; it needs the room up to the window's edge for that.
+void TMainForm::ShowHint()
+{
+    if (!Handle())
+        return;
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    RECT before = Label9->BoundsRect();
+    if (ExchangeRules()) {
+        Label9->Caption = Utf8ToWide(ExchangeHint(edit_name->Text(), TodayInChina()));
+        Label9->Width = std::max(mHintWidth, static_cast<int>(client.right) - Label9->Left);
+    } else {
+        Label9->Caption = SNameOptional;
+        Label9->Width = mHintWidth;
+    }
+    RECT after = Label9->BoundsRect();
+    UnionRect(&before, &before, &after);
+    InvalidateRect(Handle(), &before, FALSE);
+}
+
+void TMainForm::EntryKeyPress(TEdit& edit, TEntryKind kind, char& key)
+{
+    const char typed = key;
+    const TAroundSelection around = AroundSelection(edit.Handle());
+    FilterEntryKey(key, kind, around.head, around.tail, DecimalSeparator());
+    if (typed != 0 && key == 0)
+        RefusedInput();
+}
+
+LRESULT TMainForm::EntryMessage(TEdit& edit, TEntryKind kind, const TWndMethodHook& hook, UINT msg, WPARAM wParam,
+                                LPARAM lParam)
+{
+    if (msg != WM_PASTE || !ExchangeRules())
+        return hook.CallSaved(msg, wParam, lParam);
+    const TAroundSelection around = AroundSelection(edit.Handle());
+    const std::optional<std::wstring> pasted = ClipboardTextUpTo(Handle(), kMaxPasteChars);
+    const std::optional<std::string> accepted =
+        pasted ? AcceptedPaste(kind, around.head, WideToAnsi(*pasted), around.tail, DecimalSeparator())
+               : std::nullopt;
+    if (!accepted) {
+        RefusedInput();
+        return 0;
+    }
+    SendMessageW(edit.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AnsiToWide(*accepted).c_str()));
+    return 0;
+}
+
+// What reached the box past the filters (its context menu's Paste, for
+// one) is checked here, after the fact; a text that is no entry is put back.
+void TMainForm::EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepted)
+{
+    if (mPuttingBack || !ExchangeRules())
+        return;
+    const std::wstring text = BoxText(edit.Handle());
+    if (IsEntry(kind, WideToAnsi(text), DecimalSeparator())) {
+        accepted = text;
+        return;
+    }
+    mPuttingBack = true;
+    SetWindowTextW(edit.Handle(), accepted.c_str());
+    mPuttingBack = false;
+    SendMessageW(edit.Handle(), EM_SETSEL, accepted.size(), accepted.size());
+    RefusedInput();
+}
+
 void TMainForm::ShowDayLimits(StockKind kind, float price)
 {
     const TZDT pair = GetZDT(kind, price);
@@ -135,6 +347,10 @@ void TMainForm::ShowDayLimits(StockKind kind, float price)
 
 void TMainForm::Button1Click()
 {
+    if (ExchangeRules()) {
+        ExchangeKindClick(ebAsNamed);
+        return;
+    }
     const std::string priceText = edit_lastPrice->Text();
     if (priceText.empty()) {
         ShowMessage(SPriceEmpty);
@@ -158,12 +374,79 @@ void TMainForm::KindButtonClick(StockKind kind)
     ShowDayLimits(kind, ParsePrice(priceText));
 }
 
-void TMainForm::Button2Click() { KindButtonClick(skSpecial); }
+void TMainForm::Button2Click()
+{
+    if (ExchangeRules())
+        ExchangeKindClick(ebRiskWarning);
+    else
+        KindButtonClick(skSpecial);
+}
 
-void TMainForm::Button3Click() { KindButtonClick(skNew); }
+void TMainForm::Button3Click()
+{
+    if (ExchangeRules())
+        ExchangeKindClick(ebFirstDay);
+    else
+        KindButtonClick(skNew);
+}
+
+// As the program's special-treatment and new-stock buttons do, the button's
+// kind is chosen before the price is converted.
+void TMainForm::ExchangeKindClick(TExchangeButton button)
+{
+    const std::string priceText = edit_lastPrice->Text();
+    if (priceText.empty()) {
+        ShowMessage(SPriceEmpty);
+        return;
+    }
+    const std::string name = edit_name->Text();
+    if (!HoldsStockCode(name)) {
+        ShowMessage(SCodeMissing);
+        return;
+    }
+    mExchangeButton = button;
+    const TCents price = PriceFromBox(priceText, DecimalSeparator());
+    ShowResults(*edit_ztPrice, *edit_dtPrice, WindowExchangeLimit(name, button, price, TodayInChina()));
+}
+
+void TMainForm::ExchangeCompute()
+{
+    const std::string priceText = edit_lastPrice->Text();
+    if (priceText.empty()) {
+        ShowMessage(SPriceEmpty);
+        return;
+    }
+    const std::string countText = edit_num->Text();
+    if (countText.empty()) {
+        ShowMessage(SCountEmpty);
+        return;
+    }
+    const std::string name = edit_name->Text();
+    if (!HoldsStockCode(name)) {
+        ShowMessage(SCodeMissing);
+        return;
+    }
+    const TCents price = PriceFromBox(priceText, DecimalSeparator());
+    const int32_t count = ParseIntText(countText);
+    if (count <= 0) {
+        ShowMessage(SCountNotPositive);
+        return;
+    }
+    const TExchangeButton button = mExchangeButton == ebNone ? ebAsNamed : mExchangeButton;
+    const TDay today = TodayInChina();
+    if (!WindowExchangeLimit(name, button, price, today).limited) {
+        ShowMessage(SChainWithoutLimit);
+        return;
+    }
+    ShowResults(*edit_upPrice, *edit_downPrice, WindowExchangeLimit(name, button, price, today, count));
+}
 
 void TMainForm::Button4Click()
 {
+    if (ExchangeRules()) {
+        ExchangeCompute();
+        return;
+    }
     const std::string priceText = edit_lastPrice->Text();
     if (priceText.empty()) {
         ShowMessage(SPriceEmpty);
@@ -187,10 +470,21 @@ void TMainForm::Button4Click()
 
 void TMainForm::FloatKeyPress(char& key)
 {
+    if (ExchangeRules()) {
+        EntryKeyPress(*edit_lastPrice, ekPrice, key);
+        return;
+    }
     FilterFloatKey(key, edit_lastPrice->Text(), edit_lastPrice->SelText(), DecimalSeparator());
 }
 
-void TMainForm::IntKeyPress(char& key) { FilterIntKey(key, edit_num->Text(), edit_num->SelText()); }
+void TMainForm::IntKeyPress(char& key)
+{
+    if (ExchangeRules()) {
+        EntryKeyPress(*edit_num, ekCount, key);
+        return;
+    }
+    FilterIntKey(key, edit_num->Text(), edit_num->SelText());
+}
 
 void TMainForm::Label11Click()
 {

@@ -68,6 +68,9 @@ struct IconDeleter {
 struct ModuleDeleter {
     void operator()(HMODULE h) const { FreeLibrary(h); }
 };
+struct RegKeyDeleter {
+    void operator()(HKEY h) const { RegCloseKey(h); }
+};
 
 using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
@@ -76,6 +79,7 @@ using UniqueRegion = UniqueHandle<HRGN, GdiObjectDeleter>;
 using UniqueDC = UniqueHandle<HDC, DcDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleDeleter>;
+using UniqueRegKey = UniqueHandle<HKEY, RegKeyDeleter>;
 
 // A DC borrowed with GetDC (the client area) or GetWindowDC (the whole
 // window, frame included), given back on scope exit.

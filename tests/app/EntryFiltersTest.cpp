@@ -1,0 +1,130 @@
+// The price and count boxes under the exchanges' rules, as tables of the
+// text before the selection, the key or paste, and the text after it.
+#include "app/EntryFilters.h"
+
+#include "app/KeyFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orlent {
+namespace {
+
+struct KeyCase {
+    const char* head;
+    char key;
+    const char* tail;
+    bool accepted;
+};
+
+void CheckKeys(TEntryKind kind, char separator, std::initializer_list<KeyCase> cases)
+{
+    for (const KeyCase& c : cases) {
+        char key = c.key;
+        FilterEntryKey(key, kind, c.head, c.tail, separator);
+        EXPECT_EQ(key != 0, c.accepted) << "\"" << c.head << "\" + " << static_cast<int>(c.key) << " + \"" << c.tail
+                                        << "\"";
+        if (key != 0) {
+            EXPECT_EQ(key, c.key);
+        }
+    }
+}
+
+TEST(EntryFiltersTest, PriceKeysAreJudgedByTheTextTheyMake)
+{
+    CheckKeys(ekPrice, '.', {
+        // A digit goes in wherever the caret stands, as long as the text
+        // keeps at most two decimals.
+        {"", '9', "12.34", true},    {"12", '9', ".34", true},    {"12.3", '9', "4", false},
+        {"12.34", '5', "", false},   {"12.", '3', "", true},      {"", '.', "", true},
+        {"12", '.', "", true},       {"12.", '.', "", false},     {"1", '.', "234", false},
+        {"12", '.', "3", true},      {"", '.', "12", true},       {"", '.', "123", false},      {"1", '.', "2.3", false},
+        // A selection replaced: head and tail are what lies around it.
+        {"", '9', "", true},         {"1", '5', "", true},
+        // Backspace and the clipboard keys pass; their text is judged elsewhere.
+        {"12.34", kBackspace, "", true}, {"", kCtrlC, "12.34", true}, {"", kCtrlV, "", true},
+        {"12.34", kCtrlX, "", true},
+        {"", '-', "1", false},       {"", '+', "", false},        {"1", ',', "", false},
+        {"1", ' ', "", false},       {"", 'a', "", false},        {"", '\x01', "", false},
+        {"", '\xC4', "", false},     {"", 0x7F, "", false},
+    });
+}
+
+TEST(EntryFiltersTest, PriceKeysFollowTheDecimalSymbol)
+{
+    CheckKeys(ekPrice, ',', {
+        {"10", ',', "", true}, {"10", '.', "", false}, {"10,1", '2', "", true}, {"", '5', "10,12", true},
+        {"1", '2', "0,12", true}, {"10,12", '3', "", false},
+    });
+}
+
+TEST(EntryFiltersTest, CountKeysAllowThreeDigitsAnywhere)
+{
+    CheckKeys(ekCount, '.', {
+        {"", '5', "", true},   {"9", '9', "9", true},   {"99", '9', "9", false}, {"", '1', "99", true},
+        {"", 'a', "", false},  {"1", '.', "", false},   {"999", kBackspace, "", true},
+        {"", kCtrlV, "999", true}, {"99", '-', "", false},
+    });
+}
+
+TEST(EntryFiltersTest, APasteIsJudgedWholeInItsPlace)
+{
+    struct PasteCase {
+        TEntryKind kind;
+        const char* head;
+        const char* pasted;
+        const char* tail;
+        const char* inserted; // nullptr: refused
+    };
+    const PasteCase cases[] = {
+        {ekPrice, "", "12.34", "", "12.34"},
+        {ekPrice, "", "12.345", "", nullptr},
+        {ekPrice, "", "-1", "", nullptr},
+        {ekPrice, "", "abc", "", nullptr},
+        {ekPrice, "", "1.2.3", "", nullptr},
+        {ekPrice, "", "", "", nullptr},
+        {ekPrice, "", " \r\n", "", nullptr},
+        // Copied cells and the program's own results carry blanks around the
+        // price; inside it nothing is forgiven.
+        {ekPrice, "", "11.00 ", "", "11.00"},
+        {ekPrice, "", "\t204.11\r\n", "", "204.11"},
+        {ekPrice, "", "1 2", "", nullptr},
+        // The text around the selection counts.
+        {ekPrice, "1", "2.3", "", "2.3"},
+        {ekPrice, "1.", "23", "", "23"},
+        {ekPrice, "1.2", "3", "", "3"},
+        {ekPrice, "1.23", "4", "", nullptr},
+        {ekPrice, "12", ".5", ".5", nullptr},
+        {ekPrice, "", "9", "12.34", "9"},
+        {ekCount, "", "12", "", "12"},
+        {ekCount, "", "1234", "", nullptr},
+        {ekCount, "9", "12", "", "12"},
+        {ekCount, "99", "12", "", nullptr},
+        {ekCount, "", "1.5", "", nullptr},
+        {ekCount, "", "-1", "", nullptr},
+    };
+    for (const PasteCase& c : cases) {
+        const std::optional<std::string> got = AcceptedPaste(c.kind, c.head, c.pasted, c.tail, '.');
+        if (c.inserted) {
+            EXPECT_EQ(got, std::optional<std::string>(c.inserted)) << c.head << "|" << c.pasted << "|" << c.tail;
+        } else {
+            EXPECT_EQ(got, std::nullopt) << c.head << "|" << c.pasted << "|" << c.tail;
+        }
+    }
+}
+
+TEST(EntryFiltersTest, EntriesAreDigitsWithAtMostTwoDecimals)
+{
+    for (const char* text : {"", ".", "0", "12.", "12.3", "12.34", ".05", "123456789"})
+        EXPECT_TRUE(IsPriceEntry(text, '.')) << text;
+    for (const char* text : {"12.345", "1.2.3", "-1", "+1", "1e5", " 1", "1,5", "abc", ".."})
+        EXPECT_FALSE(IsPriceEntry(text, '.')) << text;
+    for (const char* text : {"", "0", "000", "999"})
+        EXPECT_TRUE(IsCountEntry(text)) << text;
+    for (const char* text : {"1000", "1.", "-1", "a"})
+        EXPECT_FALSE(IsCountEntry(text)) << text;
+}
+
+} // namespace
+} // namespace orlent

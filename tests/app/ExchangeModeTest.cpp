@@ -1,0 +1,97 @@
+// The window's answers under the exchanges' rules, on the texts of its
+// boxes: the hint beside the name box, what each button reads, and the
+// result texts.
+#include "app/ExchangeMode.h"
+
+#include <gtest/gtest.h>
+
+namespace orlent {
+namespace {
+
+const TDay kDecember2026 = DayFromCivil(2026, 12, 14);
+const TDay kJune2025 = DayFromCivil(2025, 6, 2);
+const TDay kJanuary2020 = DayFromCivil(2020, 1, 2);
+
+TEST(ExchangeModeTest, HintSaysWhatAppliesToTheStockAsTyped)
+{
+    struct HintCase {
+        const char* box;
+        TDay date;
+        const char* hint;
+    };
+    const HintCase cases[] = {
+        {"300750", kDecember2026, "（创业板 ±20%）"},
+        {"300750 宁德时代", kDecember2026, "（创业板 ±20%）"},
+        {"600001 *ST东方", kDecember2026, "（主板 ST ±10%）"},
+        {"600001 *ST东方", kJune2025, "（主板 ST ±5%）"},
+        {"600000", kDecember2026, "（主板 ±10%）"},
+        {"688981", kDecember2026, "（科创板 ±20%）"},
+        {"830799", kDecember2026, "（北交所 ±30%）"},
+        {"920001", kDecember2026, "（北交所 ±30%）"},
+        {"688981 N中芯", kDecember2026, "（科创板 新股 不设涨跌幅）"},
+        {"", kDecember2026, "（请填写股票代码）"},
+        {"   ", kDecember2026, "（请填写股票代码）"},
+        {"900901", kDecember2026, "（不支持的代码）"},
+        {"200002", kDecember2026, "（不支持的代码）"},
+        {"60000", kDecember2026, "（不支持的代码）"},
+    };
+    for (const HintCase& c : cases)
+        EXPECT_EQ(ExchangeHint(c.box, c.date), c.hint) << c.box;
+}
+
+TEST(ExchangeModeTest, EachButtonReadsTheStockItsOwnWay)
+{
+    struct ButtonCase {
+        const char* box;
+        TExchangeButton button;
+        TDay date;
+        const char* price;
+        const char* up;
+        const char* down;
+    };
+    const ButtonCase cases[] = {
+        // The example: ChiNext at 20 %, half up to the cent.
+        {"300750", ebAsNamed, kDecember2026, "185.55", "222.66", "148.44"},
+        {"600000", ebAsNamed, kDecember2026, "10.05", "11.06", "9.05"},
+        // The risk-warning button takes the board's risk-warning rule
+        // whatever the name says; the regular one reads it from the name.
+        {"600000", ebRiskWarning, kJune2025, "10.00", "10.50", "9.50"},
+        {"600001 *ST东方", ebAsNamed, kJune2025, "10.00", "10.50", "9.50"},
+        {"600001 *ST东方", ebNone, kJune2025, "10.00", "10.50", "9.50"},
+        // The new-stock button: the board's first listing day, which had a
+        // band on the main board before registration and has none now.
+        {"600000", ebFirstDay, kJanuary2020, "10.00", "14.40", "6.40"},
+        {"600000", ebFirstDay, kDecember2026, "10.00", "不设涨跌幅", "不设涨跌幅"},
+        {"688981", ebFirstDay, kDecember2026, "10.00", "不设涨跌幅", "不设涨跌幅"},
+    };
+    for (const ButtonCase& c : cases) {
+        const TResultTexts texts = ExchangeResultTexts(
+            WindowExchangeLimit(c.box, c.button, PriceFromBox(c.price, '.'), c.date));
+        EXPECT_EQ(texts.up, c.up) << c.box << " " << c.button;
+        EXPECT_EQ(texts.down, c.down) << c.box << " " << c.button;
+    }
+}
+
+TEST(ExchangeModeTest, ChainsFollowTheBoardsRuleDayByDay)
+{
+    const TExchangeLimit chain = WindowExchangeLimit("300750", ebAsNamed, PriceFromBox("10.00", '.'), kDecember2026, 2);
+    EXPECT_EQ(ExchangeResultTexts(chain).up, "14.40");
+    EXPECT_EQ(ExchangeResultTexts(chain).down, "6.40");
+    // A listing's day without limit cannot start a chain.
+    EXPECT_THROW(WindowExchangeLimit("688981", ebFirstDay, 1000, kDecember2026, 2), EExchangeRule);
+}
+
+TEST(ExchangeModeTest, TheBoxesTextsAreReadAsTyped)
+{
+    EXPECT_TRUE(HoldsStockCode("300750"));
+    EXPECT_TRUE(HoldsStockCode("900901"));
+    EXPECT_FALSE(HoldsStockCode(""));
+    EXPECT_FALSE(HoldsStockCode("  "));
+    EXPECT_EQ(PriceFromBox("10,05", ','), 1005);
+    EXPECT_EQ(PriceFromBox("10.05", '.'), 1005);
+    EXPECT_THROW(PriceFromBox(".", '.'), EExchangeRule);
+    EXPECT_THROW(WindowExchangeLimit("900901", ebAsNamed, 1000, kDecember2026), EExchangeRule);
+}
+
+} // namespace
+} // namespace orlent
