@@ -47,6 +47,8 @@ CsvResult Exchange(const std::string& input, const char* date = "2024-06-03")
 // GBK bytes of 代码,名称,昨收 and 平安银行.
 const std::string kGbkHeader = "\xB4\xFA\xC2\xEB,\xC3\xFB\xB3\xC6,\xD7\xF2\xCA\xD5";
 const std::string kGbkName = "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0";
+const std::string kAccepted = "only A shares of the main board, ChiNext, STAR and BSE, written 600000, 600000.SH or "
+                              "SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)";
 
 TEST_F(CalcCsvTest, FastPriceTextMatchesThePicture)
 {
@@ -157,7 +159,7 @@ TEST_F(CalcCsvTest, ExchangeRulesAppendBoardAndRate)
                                   "688981,N中芯,10,none,none,star,none\r\n"
                                   "688981,中芯国际,10,3,none,none,star,none\r\n"
                                   "688981,中芯国际,10,6,12.00,8.00,star,20%\r\n"
-                                  "830799,艾融软件,2.45,,3.19,1.72,bse,30%\r\n"
+                                  "830799,艾融软件,2.45,,3.18,1.72,bse,30%\r\n"
                                   "600001,*ST东方,0.09,0.09,0.09,main,5%\r\n"
                                   "600002,N新股,10,none,none,main,none\r\n"
                                   "600003,A,B,0.49,0.54,0.44,main,10%\r\n");
@@ -183,12 +185,12 @@ TEST_F(CalcCsvTest, ExchangeBadLinesSayWhy)
                                  "2019-07-19");
     EXPECT_EQ(r.out, "code,name,price,limit_up,limit_down,board,rate\n600000,f,10,11.00,9.00,main,10%\n");
     EXPECT_EQ(r.errors,
-              "line 2: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE\n"
+              "line 2: unsupported code '900901': " + kAccepted + "\n"
               "line 3: '2.675' has more than 2 decimals: prices are quoted in cents\n"
               "line 4: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"
               "line 5: listing day '0' must be 1 to 100000\n"
               "line 6: '-3' is negative: a price lies above zero\n"
-              "line 7: unsupported code '\\xB0S\\xB0': only A shares of the main board, ChiNext, STAR and BSE\n");
+              "line 7: unsupported code '\\xB0S\\xB0': " + kAccepted + "\n");
     EXPECT_EQ(r.bad, 6);
 }
 

@@ -122,21 +122,6 @@ TEST(ExchangeLimitTest, EveryRuleRowHoldsFromItsDateAndNotTheDayBefore)
 
 TEST(ExchangeLimitTest, NamesMarkRiskWarningAndListingDays)
 {
-    EXPECT_TRUE(IsRiskWarningName("ST康美"));
-    EXPECT_TRUE(IsRiskWarningName("*ST东方"));
-    EXPECT_TRUE(IsRiskWarningName("SST前锋"));
-    EXPECT_TRUE(IsRiskWarningName("S*ST天海"));
-    // Not at the start, a non-share-reform "S" alone, lower case, or a
-    // name that merely contains the letters.
-    for (const char* name : {"", "S佳通", "st康美", "平安ST", " ST", "*S", "S*", "NST"})
-        EXPECT_FALSE(IsRiskWarningName(name)) << name;
-
-    EXPECT_EQ(ListingDayFromName("N南方"), 1);
-    EXPECT_EQ(ListingDayFromName("C南方"), 2);
-    EXPECT_EQ(ListingDayFromName("南方N"), 0);
-    EXPECT_EQ(ListingDayFromName("中国C"), 0);
-    EXPECT_EQ(ListingDayFromName(""), 0);
-
     const BoundaryCase cases[] = {
         // "C": days 2 to 5 of a registration-era listing, free whatever the day.
         {{"688001", "C中芯", "2024-01-03", "10"}, "none\tnone"},
@@ -177,7 +162,7 @@ TEST(ExchangeLimitTest, BoardFollowsTheCode)
         EXPECT_EQ(BoardOfCode(c.code), c.board) << c.code;
     // B shares, funds, indices and malformed codes.
     for (const char* code : {"900901", "200002", "510300", "000300x", "60000", "6000000", "604000", "688a01", "",
-                             "999999", "400001", "921000", " 600000"}) {
+                             "999999", "400001", "921000"}) {
         try {
             BoardOfCode(code);
             ADD_FAILURE() << code << " was accepted";

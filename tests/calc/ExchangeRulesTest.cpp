@@ -97,9 +97,9 @@ TEST(ExchangeRulesTest, BadRulesNameTheLineAndTheFault)
         const char* message;
     };
     const Case cases[] = {
-        {"main,regular,2000-01-01,,1000,0", "rules line 1: expected board,kind,from,to,rate,no_limit_days,source"},
+        {"main,regular,2000-01-01,,1000,0", "rules line 1: expected board,kind,from,to,rate,no_limit_days[,rounding],source"},
         {"# c\nnasdaq,regular,2000-01-01,,1000,0,x", "rules line 2: board must be main, chinext, star or bse"},
-        {"main,special,2000-01-01,,1000,0,x", "rules line 1: kind must be regular, st or new"},
+        {"main,special,2000-01-01,,1000,0,x", "rules line 1: kind must be regular, st, unreformed or new"},
         {"main,regular,2000-02-30,,1000,0,x", "rules line 1: from must be a date YYYY-MM-DD"},
         {"main,regular,2000-01-01,1999-12-31,1000,0,x", "rules line 1: to lies before from"},
         {"main,regular,2000-01-01,soon,1000,0,x", "rules line 1: to must be a date YYYY-MM-DD or empty"},
@@ -108,8 +108,8 @@ TEST(ExchangeRulesTest, BadRulesNameTheLineAndTheFault)
         {"main,regular,2000-01-01,,1000/10000,0,x", "rules line 1: rate must be basis points"},
         {"main,regular,2000-01-01,,100001,0,x", "rules line 1: rate must be basis points"},
         {"main,regular,2000-01-01,,1000,-1,x", "rules line 1: no_limit_days must be a whole number from 0 to 250"},
-        {"main,regular,2000-01-01,,none,0,x", "rules line 1: a regular or st row needs a rate and 0 no-limit days"},
-        {"main,st,2000-01-01,,500,2,x", "rules line 1: a regular or st row needs a rate and 0 no-limit days"},
+        {"main,regular,2000-01-01,,none,0,x", "rules line 1: a regular, st or unreformed row needs a rate and 0 no-limit days"},
+        {"main,st,2000-01-01,,500,2,x", "rules line 1: a regular, st or unreformed row needs a rate and 0 no-limit days"},
         {"main,new,2000-01-01,,4400/3600,5,x", "rules line 1: a listing row has either a first-day band or no-limit"},
         {"main,regular,2000-01-01,,1000,0,", "rules line 1: the source note is empty"},
         {"main,regular,2000-01-01,2010-12-31,1000,0,a\nmain,regular,2010-12-31,,1000,0,b",
