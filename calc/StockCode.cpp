@@ -327,11 +327,13 @@ TNameMarks ReadNameMarks(std::string_view name)
     for (size_t i = 0; i < name.size() && count < sizeof letters;) {
         char c = 0;
         i += NarrowAt(name, i, c);
-        c = Upper(c);
         if (c == ' ')
             continue;
+        // The listing letters only as the exchanges print them: a lower-case
+        // letter starts some other name.
         if (count == 0 && (c == 'N' || c == 'C'))
             marks.listingDay = c == 'N' ? 1 : 2;
+        c = Upper(c);
         if (c != '*' && c != 'S' && c != 'T')
             break;
         letters[count++] = c;

@@ -38,8 +38,9 @@ std::optional<TStockCode> TryParseStockCode(std::string_view text);
 // The board of a code in any of the forms above; raises as ParseStockCode.
 TBoard BoardOfCode(std::string_view code);
 
-// What the start of a name says. Marks are read in any case, in full-width
-// letters and asterisk, and with blanks before and between them ("* st").
+// What the start of a name says. Risk-warning and unreformed marks are read
+// in any case, in full-width letters and asterisk, and with blanks before
+// and between them ("* st"); the listing letters in upper case only.
 struct TNameMarks {
     // "ST", "*ST", "SST", "S*ST": a risk warning.
     bool riskWarning = false;

@@ -237,7 +237,8 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
     const std::string what = o.positional ? *o.positional : "standard input";
     std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
     if (!file) {
-        std::cerr << "orlent-calc: " << EscapeForTerminal(CannotRead(what, errno)) << '\n';
+        const std::string why = CannotRead(what, errno);
+        std::cerr << "orlent-calc: " << EscapeForTerminal(why) << '\n';
         return kExitConversion;
     }
     TFileReader reader(file);

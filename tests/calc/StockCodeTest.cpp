@@ -108,7 +108,7 @@ TEST(StockCodeTest, NameMarksReadAsPeopleTypeThem)
         {"Ｓ佳通", false, true, 0},
         {"S", false, true, 0},
         {"N中芯", false, false, 1},
-        {"n中芯", false, false, 1},
+        {"n中芯", false, false, 0},
         {"C中芯", false, false, 2},
         {"Ｃ中芯", false, false, 2},
         {"", false, false, 0},
