@@ -13,9 +13,14 @@ namespace orlent {
 // error so that tools can report "<class>: <message>".
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    const std::string Message() const { return what(); }
+    // The message is kept whole: a text from outside quoted in it may hold a
+    // NUL byte, where what() would end.
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    const std::string& Message() const { return message_; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
+
+private:
+    std::string message_;
 };
 
 #define ORLENT_EXCEPTION_CLASS(Name, Base)                                        \
