@@ -13,22 +13,29 @@ constexpr std::array<const char*, kBoardCount> kBoardLabels = {"主板", "创业
 
 std::string Bracketed(std::string_view text) { return "（" + std::string(text) + "）"; }
 
-// TODO(exchange): the shared reader of code and name replaces this.
-TExchangeStock StockInBox(std::string_view nameBox)
-{
-    TExchangeStock stock;
-    const size_t start = nameBox.find_first_not_of(' ');
-    if (start == std::string_view::npos)
+// The box as orlent-calc reads --code and --name; a word that can only be a
+// code but reads as none raises, as the tool refuses it.
+struct TBoxStock {
+    TStockText text;
+    TExchangeStock Stock() const
+    {
+        TExchangeStock stock;
+        if (text.code)
+            stock.code = text.code->Digits();
+        stock.name = text.name;
         return stock;
-    const std::string_view rest = nameBox.substr(start);
-    const size_t end = rest.find(' ');
-    stock.code = rest.substr(0, end);
-    if (end != std::string_view::npos) {
-        std::string_view name = rest.substr(end);
-        name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
-        stock.name = name;
     }
-    return stock;
+};
+
+std::string KindLabel(TRuleKind kind)
+{
+    switch (kind) {
+    case rkRiskWarning: return " ST";
+    case rkListing: return " 新股";
+    case rkUnreformed: return " 未股改";
+    case rkRegular: break;
+    }
+    return "";
 }
 
 std::string RateText(const TExchangeLimit& limit)
@@ -41,28 +48,35 @@ std::string RateText(const TExchangeLimit& limit)
 
 } // namespace
 
-bool HoldsStockCode(std::string_view nameBox) { return !StockInBox(nameBox).code.empty(); }
+// A word meant as a code that reads as none still counts: the command then
+// reports why it is refused, rather than asking for a code.
+bool HoldsStockCode(std::string_view nameBox)
+{
+    try {
+        return ReadStockText(nameBox).code.has_value();
+    } catch (const EExchangeRule&) {
+        return true;
+    }
+}
 
 std::string ExchangeHint(std::string_view nameBox, TDay date)
 {
-    const TExchangeStock stock = StockInBox(nameBox);
-    if (stock.code.empty())
-        return Bracketed("请填写股票代码");
-    TBoard board;
+    TBoxStock box;
     try {
-        board = BoardOfCode(stock.code);
+        box.text = ReadStockText(nameBox);
     } catch (const EExchangeRule&) {
         return Bracketed("不支持的代码");
     }
-    std::string hint = kBoardLabels[board];
-    if (IsRiskWarningName(stock.name))
-        hint += " ST";
-    if (ListingDayFromName(stock.name) > 0)
-        hint += " 新股";
+    if (!box.text.code)
+        return Bracketed("请填写股票代码");
+    std::string hint = kBoardLabels[box.text.code->board];
     try {
-        hint += " " + RateText(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, date, kAnyPrice));
+        const TExchangeLimit limit = GetExchangeLimit(TExchangeRuleTable::Builtin(), box.Stock(), date, kAnyPrice);
+        hint += KindLabel(limit.rule ? limit.rule->kind : rkRegular);
+        hint += " " + RateText(limit);
     } catch (const EExchangeRule&) {
-        // A date the rules leave open: the board is still worth showing.
+        // A date or listing the rules leave open: the board is still worth
+        // showing.
     }
     return Bracketed(hint);
 }
@@ -79,10 +93,17 @@ TCents PriceFromBox(std::string_view text, char separator)
 TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TCents price, TDay date,
                                    int32_t days)
 {
-    TExchangeStock stock = StockInBox(nameBox);
+    const TBoxStock box{ReadStockText(nameBox)};
+    if (!box.text.code)
+        throw EExchangeRule("no stock code in the name box");
+    TExchangeStock stock = box.Stock();
     switch (button) {
     case ebRiskWarning:
+        // The board's risk-warning rule, whatever listing the name marks;
+        // an unreformed share stays one.
+        stock.name = {};
         stock.riskWarning = true;
+        stock.unreformed = box.text.marks.unreformed;
         break;
     case ebFirstDay:
         stock.listingDay = 1;

@@ -23,6 +23,10 @@ TEST(ExchangeModeTest, HintSaysWhatAppliesToTheStockAsTyped)
         {"300750", kDecember2026, "（创业板 ±20%）"},
         {"300750 宁德时代", kDecember2026, "（创业板 ±20%）"},
         {"600001 *ST东方", kDecember2026, "（主板 ST ±10%）"},
+        {"*ST东方 600001", kDecember2026, "（主板 ST ±10%）"},
+        {"宁德时代300750", kDecember2026, "（创业板 ±20%）"},
+        {"宁德时代", kDecember2026, "（请填写股票代码）"},
+        {"S佳通 600182", kDecember2026, "（主板 未股改 ±5%）"},
         {"600001 *ST东方", kJune2025, "（主板 ST ±5%）"},
         {"600000", kDecember2026, "（主板 ±10%）"},
         {"688981", kDecember2026, "（科创板 ±20%）"},
@@ -56,6 +60,10 @@ TEST(ExchangeModeTest, EachButtonReadsTheStockItsOwnWay)
         // The risk-warning button takes the board's risk-warning rule
         // whatever the name says; the regular one reads it from the name.
         {"600000", ebRiskWarning, kJune2025, "10.00", "10.50", "9.50"},
+        {"600000 N新股", ebRiskWarning, kJune2025, "10.00", "10.50", "9.50"},
+        {"*ST东方 600001", ebAsNamed, kDecember2026, "3.33", "3.66", "3.00"},
+        // The BSE rounds inward: 13.065 is 13.06 up there, 7.035 is 7.04 down.
+        {"830799", ebAsNamed, kDecember2026, "10.05", "13.06", "7.04"},
         {"600001 *ST东方", ebAsNamed, kJune2025, "10.00", "10.50", "9.50"},
         {"600001 *ST东方", ebNone, kJune2025, "10.00", "10.50", "9.50"},
         // The new-stock button: the board's first listing day, which had a
@@ -84,7 +92,9 @@ TEST(ExchangeModeTest, ChainsFollowTheBoardsRuleDayByDay)
 TEST(ExchangeModeTest, TheBoxesTextsAreReadAsTyped)
 {
     EXPECT_TRUE(HoldsStockCode("300750"));
-    EXPECT_TRUE(HoldsStockCode("900901"));
+    EXPECT_TRUE(HoldsStockCode("900901")); // refused later, with its reason
+    EXPECT_TRUE(HoldsStockCode("平安 000001.SZ"));
+    EXPECT_FALSE(HoldsStockCode("宁德时代"));
     EXPECT_FALSE(HoldsStockCode(""));
     EXPECT_FALSE(HoldsStockCode("  "));
     EXPECT_EQ(PriceFromBox("10,05", ','), 1005);
