@@ -227,6 +227,14 @@ protected:
         if (clear)
             SetWindowTextW(edit->Handle(), L"");
         for (wchar_t c : text) {
+            // Characters beyond ASCII through the keyboard wake Wine's input
+            // method, which then holds the process's exit for seconds; they
+            // come as the input method would deliver them.
+            if (c >= 0x80) {
+                ASSERT_TRUE(InputRead());
+                TypeText(edit->Handle(), std::wstring(1, c));
+                continue;
+            }
             UnicodeInput(c, false);
             UnicodeInput(c, true);
         }
@@ -234,9 +242,14 @@ protected:
     }
     void Press(TButton* button)
     {
+        // A program started meanwhile (orlent-calc) may have taken the
+        // foreground, and with it the keys InputRead waits for.
+        SetForegroundWindow(wnd);
         RECT r;
         GetWindowRect(button->Handle(), &r);
         LeftClick({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ASSERT_TRUE(PumpUntil([] { return (GetKeyState(VK_LBUTTON) & 0x8000) == 0; }));
+        SetForegroundWindow(wnd);
         ASSERT_TRUE(InputRead());
     }
     std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
