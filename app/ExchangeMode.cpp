@@ -72,7 +72,10 @@ std::string ExchangeHint(std::string_view nameBox, TDay date)
     std::string hint = kBoardLabels[box.text.code->board];
     try {
         const TExchangeLimit limit = GetExchangeLimit(TExchangeRuleTable::Builtin(), box.Stock(), date, kAnyPrice);
-        hint += KindLabel(limit.rule ? limit.rule->kind : rkRegular);
+        // A day without limit says only that: the hint has room for one
+        // short line, and the name's mark shows why.
+        if (limit.limited && limit.rule)
+            hint += KindLabel(limit.rule->kind);
         hint += " " + RateText(limit);
     } catch (const EExchangeRule&) {
         // A date or listing the rules leave open: the board is still worth

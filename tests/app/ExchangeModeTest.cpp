@@ -32,7 +32,7 @@ TEST(ExchangeModeTest, HintSaysWhatAppliesToTheStockAsTyped)
         {"688981", kDecember2026, "（科创板 ±20%）"},
         {"830799", kDecember2026, "（北交所 ±30%）"},
         {"920001", kDecember2026, "（北交所 ±30%）"},
-        {"688981 N中芯", kDecember2026, "（科创板 新股 不设涨跌幅）"},
+        {"688981 N中芯", kDecember2026, "（科创板 不设涨跌幅）"},
         {"", kDecember2026, "（请填写股票代码）"},
         {"   ", kDecember2026, "（请填写股票代码）"},
         {"900901", kDecember2026, "（不支持的代码）"},

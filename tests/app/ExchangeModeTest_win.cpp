@@ -393,6 +393,8 @@ TEST_F(ExchangeWindow, TheHintFollowsTyping)
     EXPECT_EQ(form->Label9->Caption, L"（北交所 ±30%）");
     Type(form->edit_name, L"900901");
     EXPECT_EQ(form->Label9->Caption, L"（不支持的代码）");
+    Type(form->edit_name, L"688981 N");
+    EXPECT_EQ(form->Label9->Caption, L"（科创板 不设涨跌幅）");
     // The label reaches the window's edge, so the longest hint fits.
     RECT client;
     GetClientRect(wnd, &client);
@@ -550,10 +552,14 @@ TEST_F(ExchangeWindow, TheChoiceOutlivesTheWindow)
 // it always did: the same texts, trailing blank and all.
 TEST_F(ExchangeWindow, SwitchedOffTheProgramsAnswersComeBack)
 {
+    const RECT hint = form->Label9->BoundsRect();
     form->SetExchangeRules(true);
+    EXPECT_NE(form->Label9->BoundsRect().right, hint.right);
     form->SetExchangeRules(false);
     EXPECT_EQ(RulesValueText(), L"program");
     EXPECT_EQ(form->Label9->Caption, L"（可不填写）");
+    const RECT after = form->Label9->BoundsRect();
+    EXPECT_TRUE(EqualRect(&hint, &after));
     Close();
     Open();
     form->SetExchangeRules(true);
