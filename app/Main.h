@@ -9,6 +9,8 @@
 #include "framework/Forms_win.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace orlent {
 
@@ -88,6 +90,7 @@ private:
     void ShowDayLimits(StockKind kind, float price);
     void ExchangeKindClick(TExchangeButton button);
     void ExchangeCompute();
+    std::optional<std::string> StockBoxText();
     void ShowHint();
     void AddRulesMenuItem();
     void EntryKeyPress(TEdit& edit, TEntryKind kind, char& key);

@@ -91,6 +91,16 @@ TAroundSelection AroundSelection(HWND edit)
     return {WideToAnsi(view.substr(0, start)), WideToAnsi(view.substr(end))};
 }
 
+// The box's text when it holds one; otherwise the message says what is missing.
+std::optional<std::string> Required(const TEdit& edit, const wchar_t* missing)
+{
+    std::string text = edit.Text();
+    if (!text.empty())
+        return text;
+    ShowMessage(missing);
+    return std::nullopt;
+}
+
 void ShowResults(TEdit& up, TEdit& down, const TExchangeLimit& limit)
 {
     const TResultTexts texts = ExchangeResultTexts(limit);
@@ -390,55 +400,50 @@ void TMainForm::Button3Click()
         KindButtonClick(skNew);
 }
 
+// The name box's text when it names a stock by code; otherwise the user is
+// asked for one.
+std::optional<std::string> TMainForm::StockBoxText()
+{
+    std::string text = edit_name->Text();
+    if (HoldsStockCode(text))
+        return text;
+    ShowMessage(SCodeMissing);
+    return std::nullopt;
+}
+
 // As the program's special-treatment and new-stock buttons do, the button's
 // kind is chosen before the price is converted.
 void TMainForm::ExchangeKindClick(TExchangeButton button)
 {
-    const std::string priceText = edit_lastPrice->Text();
-    if (priceText.empty()) {
-        ShowMessage(SPriceEmpty);
+    const std::optional<std::string> priceText = Required(*edit_lastPrice, SPriceEmpty);
+    const std::optional<std::string> name = priceText ? StockBoxText() : std::nullopt;
+    if (!name)
         return;
-    }
-    const std::string name = edit_name->Text();
-    if (!HoldsStockCode(name)) {
-        ShowMessage(SCodeMissing);
-        return;
-    }
     mExchangeButton = button;
-    const TCents price = PriceFromBox(priceText, DecimalSeparator());
-    ShowResults(*edit_ztPrice, *edit_dtPrice, WindowExchangeLimit(name, button, price, TodayInChina()));
+    const TCents price = PriceFromBox(*priceText, DecimalSeparator());
+    ShowResults(*edit_ztPrice, *edit_dtPrice, WindowExchangeLimit(*name, button, price, TodayInChina()));
 }
 
 void TMainForm::ExchangeCompute()
 {
-    const std::string priceText = edit_lastPrice->Text();
-    if (priceText.empty()) {
-        ShowMessage(SPriceEmpty);
+    const std::optional<std::string> priceText = Required(*edit_lastPrice, SPriceEmpty);
+    const std::optional<std::string> countText = priceText ? Required(*edit_num, SCountEmpty) : std::nullopt;
+    const std::optional<std::string> name = countText ? StockBoxText() : std::nullopt;
+    if (!name)
         return;
-    }
-    const std::string countText = edit_num->Text();
-    if (countText.empty()) {
-        ShowMessage(SCountEmpty);
-        return;
-    }
-    const std::string name = edit_name->Text();
-    if (!HoldsStockCode(name)) {
-        ShowMessage(SCodeMissing);
-        return;
-    }
-    const TCents price = PriceFromBox(priceText, DecimalSeparator());
-    const int32_t count = ParseIntText(countText);
+    const TCents price = PriceFromBox(*priceText, DecimalSeparator());
+    const int32_t count = ParseIntText(*countText);
     if (count <= 0) {
         ShowMessage(SCountNotPositive);
         return;
     }
     const TExchangeButton button = mExchangeButton == ebNone ? ebAsNamed : mExchangeButton;
     const TDay today = TodayInChina();
-    if (!WindowExchangeLimit(name, button, price, today).limited) {
+    if (!WindowExchangeLimit(*name, button, price, today).limited) {
         ShowMessage(SChainWithoutLimit);
         return;
     }
-    ShowResults(*edit_upPrice, *edit_downPrice, WindowExchangeLimit(name, button, price, today, count));
+    ShowResults(*edit_upPrice, *edit_downPrice, WindowExchangeLimit(*name, button, price, today, count));
 }
 
 void TMainForm::Button4Click()

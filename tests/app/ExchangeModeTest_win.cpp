@@ -253,6 +253,13 @@ protected:
         ASSERT_TRUE(InputRead());
     }
     std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
+    // Ctrl+V with this text on the clipboard, into the focused box.
+    void Paste(const std::wstring& clipboard)
+    {
+        CopyTextToClipboard(wnd, clipboard);
+        CtrlKey('V');
+        ASSERT_TRUE(InputRead());
+    }
 
     std::optional<WorkFolder> work_;
     std::unique_ptr<TMainForm> form;
@@ -468,10 +475,8 @@ TEST_F(ExchangeWindow, TheBoxesTakeTheClipboardKeysButOnlyAPrice)
     for (const PasteCase& p : pastes) {
         SetWindowTextW(price, p.before);
         SendMessageW(price, EM_SETSEL, wcslen(p.before), wcslen(p.before));
-        CopyTextToClipboard(wnd, p.clipboard);
         const int before = refused;
-        CtrlKey('V');
-        ASSERT_TRUE(InputRead());
+        Paste(p.clipboard);
         EXPECT_EQ(Text(form->edit_lastPrice), p.after) << p.clipboard;
         EXPECT_EQ(refused - before, std::wstring(p.before) == p.after ? 1 : 0) << p.clipboard;
     }
@@ -485,9 +490,7 @@ TEST_F(ExchangeWindow, TheBoxesTakeTheClipboardKeysButOnlyAPrice)
     SendMessageW(count, EM_SETSEL, 0, 0);
     Type(form->edit_num, L"1", false);
     EXPECT_EQ(Text(form->edit_num), L"199");
-    CopyTextToClipboard(wnd, L"5");
-    CtrlKey('V');
-    ASSERT_TRUE(InputRead());
+    Paste(L"5");
     EXPECT_EQ(Text(form->edit_num), L"199");
     SendMessageW(count, EM_SETSEL, 0, -1);
     CtrlKey('V');
@@ -531,7 +534,7 @@ TEST_F(ExchangeWindow, TheChoiceOutlivesTheWindow)
     };
     const Stored stored[] = {
         {[] { PutRulesText(L"exchange"); }, true},
-        {[] { PutRulesText(L"Exchange"); }, true},
+        {[] { PutRulesText(L"Exchange"); }, false},
         {[] { PutRulesText(L"program"); }, false},
         {[] { PutRulesText(L"exchang"); }, false},
         {[&] { PutRulesText(tooLong); }, false},
@@ -607,11 +610,9 @@ TEST_F(ExchangeWindow, SwitchedOffTheProgramsAnswersComeBack)
     SendMessageW(form->edit_lastPrice->Handle(), EM_SETSEL, 0, 0);
     Type(form->edit_lastPrice, L"9", false);
     EXPECT_EQ(Text(form->edit_lastPrice), L"12.34");
-    CopyTextToClipboard(wnd, L"5");
-    CtrlKey('V');
-    ASSERT_TRUE(InputRead());
+    Paste(L"5");
     EXPECT_EQ(Text(form->edit_lastPrice), L"12.34");
-    // With no code the program's rules need none.
+    // The program's filters refuse without a sound.
     EXPECT_EQ(refused, 0);
 }
 

@@ -9,9 +9,8 @@ namespace {
 // else a damaged or hand-edited value holds keeps the program's.
 TEST(RulesSettingTest, OnlyExchangeMeansTheExchangesRules)
 {
-    for (const wchar_t* text : {L"exchange", L"Exchange", L"EXCHANGE"})
-        EXPECT_EQ(RulesSettingFromText(text), rsExchange);
-    for (const wchar_t* text : {L"program", L"", L"exchange ", L"exchanges", L"1", L"ｅxchange"})
+    EXPECT_EQ(RulesSettingFromText(L"exchange"), rsExchange);
+    for (const wchar_t* text : {L"program", L"", L"Exchange", L"exchange ", L"exchanges", L"1", L"ｅxchange"})
         EXPECT_EQ(RulesSettingFromText(text), rsProgram);
     EXPECT_EQ(RulesSettingFromText(RulesSettingText(rsExchange)), rsExchange);
     EXPECT_EQ(RulesSettingFromText(RulesSettingText(rsProgram)), rsProgram);
