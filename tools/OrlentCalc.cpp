@@ -131,8 +131,10 @@ protected:
     {
         // Whatever is buffered first, then straight into the caller's block.
         std::streamsize taken = std::min<std::streamsize>(count, egptr() - gptr());
-        std::memcpy(out, gptr(), static_cast<size_t>(taken));
-        gbump(static_cast<int>(taken));
+        if (taken > 0) {
+            std::memcpy(out, gptr(), static_cast<size_t>(taken));
+            gbump(static_cast<int>(taken));
+        }
         if (taken < count) {
             const std::streamsize got = Read(out + taken, count - taken);
             taken += got > 0 ? got : 0;
