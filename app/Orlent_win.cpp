@@ -1,5 +1,4 @@
 // Program entry: the application object, its title, the main window, the loop.
-// Before <windows.h>, whose colour macros would rewrite the skin headers.
 #include "skin/model/WinSkinData.h"
 
 #include "app/Main.h"

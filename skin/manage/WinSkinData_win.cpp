@@ -80,7 +80,7 @@ void TSkinData::TakeApplicationIcon()
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = pixels + (static_cast<std::size_t>(y) * w + x) * 4;
-            image.SetPixel(x, y, static_cast<TColor>(RGB(p[2], p[1], p[0])));
+            image.SetPixel(x, y, MakeColor(p[2], p[1], p[0]));
         }
     mIcon = std::move(image);
 }

@@ -3,7 +3,6 @@
 // needs the window system (caption font, background brush, application icon,
 // the container's message box).
 
-// Before <windows.h>: its colour macros would hide the functions of the same names.
 #include "skin/model/WinSkinData.h"
 
 #include "framework/Controls_win.h"

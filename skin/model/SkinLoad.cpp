@@ -493,7 +493,7 @@ struct TSkinModel::TLoad {
     TColor TitleColour(const std::string& k, const std::string& prefix) const
     {
         const int r = Int(k, prefix + "R", -1), g = Int(k, prefix + "G", -1), b = Int(k, prefix + "B", -1);
-        return r >= 0 && g >= 0 && b >= 0 ? RGB(r, g, b) : clTitleNone;
+        return r >= 0 && g >= 0 && b >= 0 ? MakeColor(r, g, b) : clTitleNone;
     }
 
     TSkinObjectPtr TrackOrBuiltin(const std::string& k, bool vertical) const

@@ -3,7 +3,6 @@
 // repaint (read back from the screen), what clicks, right clicks, Alt+Space
 // and double clicks on the icon do, the hint's timing, and the skinned
 // context menu of an edit box.
-// Portable skin headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSysButton.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
@@ -324,8 +323,8 @@ TEST_F(SkinnedCaption, IconIsDrawnWithItsOwnEdgesOverTheCaption)
     expected.SetPixelFormat(TPixelFormat::pf24bit);
     ASSERT_GT(DifferentPixels(expected, back), r.Width() * r.Height() / 4) << "no icon to look at";
     auto alike = [](TColor a, TColor b) {
-        return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
-               std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+        return std::abs(ColorRed(a) - ColorRed(b)) <= 2 && std::abs(ColorGreen(a) - ColorGreen(b)) <= 2 &&
+               std::abs(ColorBlue(a) - ColorBlue(b)) <= 2;
     };
     int off = -1;
     PumpUntil([&] {

@@ -1,6 +1,5 @@
 // The real main window under the window system: typed characters pass the
 // filters, buttons compute, boxes show the program's messages.
-// The test support first: it brings the portable picture headers before <windows.h>.
 #include "WinTestSupport_win.h"
 
 #include "app/Main.h"

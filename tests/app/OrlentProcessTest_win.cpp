@@ -1,6 +1,5 @@
 // orlent.exe as a user meets it: started as its own process, typed into and
 // clicked from outside, closed, and its exit code read.
-// Before <windows.h>, whose colour macros would rewrite the skin headers.
 #include "tests/skin/MenuTestSupport_win.h"
 
 #include "ProgramRun_win.h"

@@ -3,7 +3,6 @@
 // activation returns to the control the user typed in, Enter presses a
 // focused button, the decimal symbol of the user's locale works end to end,
 // and the program's icon is where the system looks for it.
-// The test support first: it brings the portable picture headers before <windows.h>.
 #include "WinTestSupport_win.h"
 
 #include "app/Main.h"

@@ -4,7 +4,6 @@
 // message pump, waiting on a condition, the screen's pixels, a window's
 // class name, and dialog templates built in memory.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/frame/SkinGdi_win.h"
 
 #include "framework/Forms_win.h"

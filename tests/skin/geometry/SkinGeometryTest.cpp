@@ -174,7 +174,7 @@ TEST(NineSlice, DrawingInsideALargerBitmapStaysInsideItsRectangle)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 5 && x < 20 && y >= 1 && y < 4;
-            EXPECT_EQ(GetBValue(target.Pixel(x, y)) == 7, inside) << x << "," << y;
+            EXPECT_EQ(ColorBlue(target.Pixel(x, y)) == 7, inside) << x << "," << y;
         }
 }
 
@@ -224,7 +224,7 @@ TBitmap TwoFrames(int frameWidth, int height, bool stacked)
     TBitmap image(stacked ? frameWidth : 2 * frameWidth, stacked ? 2 * height : height);
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x)
-            image.SetPixel(x, y, RGB(0, 0, 1 + (stacked ? y / height : x / frameWidth)));
+            image.SetPixel(x, y, MakeColor(0, 0, 1 + (stacked ? y / height : x / frameWidth)));
     return image;
 }
 
@@ -251,7 +251,7 @@ TEST(BorderPiece, FrameOneUnlessInactiveWithTwoFrames)
         const TBitmap out = ComposeBorderPiece(c.side, piece, 12, 12, c.active);
         // With one frame the whole image is that frame, so look where the
         // chosen frame starts.
-        EXPECT_EQ(GetBValue(out.Pixel(0, 0)), c.expectedTag)
+        EXPECT_EQ(ColorBlue(out.Pixel(0, 0)), c.expectedTag)
             << static_cast<int>(c.side) << " frames " << c.frames << " active " << c.active;
     }
 }
@@ -271,11 +271,11 @@ TEST(BorderPiece, EndMarginsRunAlongThePiece)
     EXPECT_FALSE(BorderPieceSlice(TBorderSide::bsRight, piece, true).Tile);
 
     TBitmap target(5, 5);
-    target.Fill(RGB(1, 2, 3));
+    target.Fill(MakeColor(1, 2, 3));
     const TBitmap image = CoordImage(4, 4);
     piece.Image = &image;
     DrawBorderPiece(target, {3, 0, 2, 5}, TBorderSide::bsLeft, piece, true);
-    EXPECT_EQ(target.Pixel(2, 2), RGB(1, 2, 3));
+    EXPECT_EQ(target.Pixel(2, 2), MakeColor(1, 2, 3));
 }
 
 TEST(FrameMetrics, OneFrameOfEachPieceAndNoneWithoutCaption)

@@ -321,7 +321,7 @@ TEST_F(ControlPainters, CaptionWithDoubleBarsIsDrawnOnTwoLines)
 {
     // The dark (text) pixels span two lines of the button's font, one above the other.
     const TBitmap shot = CaptureScreen(form->Lines->Handle());
-    auto dark = [](TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 300; };
+    auto dark = [](TColor c) { return ColorRed(c) + ColorGreen(c) + ColorBlue(c) < 300; };
     int first = -1, last = -1;
     for (int y = 3; y < shot.Height() - 3; ++y)
         for (int x = 3; x < shot.Width() - 3; ++x)
@@ -485,7 +485,7 @@ TEST_F(SmallSkins, BandedButtonShowsItsFrameAndTheSkinsTextColour)
     for (int y = 0; y < plain.Height(); ++y)
         for (int x = 0; x < plain.Width(); ++x) {
             const TColor c = plain.Pixel(x, y);
-            redText += GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60;
+            redText += ColorRed(c) > ColorGreen(c) + 60 && ColorRed(c) > ColorBlue(c) + 60;
         }
     EXPECT_GT(redText, 5) << "the caption in the skin's normal text colour";
 }
@@ -497,7 +497,7 @@ TEST_F(SmallSkins, WithoutAButtonImageTheControlPaintsItself)
     EXPECT_EQ(SendMessageW(form->Plain->Handle(), WM_SKIN_QUERY, 0, 0), 1);
     // The system's raised edge: light at the top left, dark at the bottom right.
     const TBitmap shot = CaptureScreen(form->Plain->Handle());
-    auto light = [](TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    auto light = [](TColor c) { return ColorRed(c) + ColorGreen(c) + ColorBlue(c); };
     EXPECT_GT(light(shot.Pixel(1, 1)), light(shot.Pixel(shot.Width() - 2, shot.Height() - 2)) + 100);
     // Clicks still arrive once.
     test::PostClick(form->Plain->Handle());
