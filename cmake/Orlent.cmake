@@ -66,16 +66,21 @@ function(orlent_wine_fixture)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endfunction()
 
-# The .cpp files of a folder for this target: files ending in _win.cpp only
+# orlent_folder_sources(OUT DIR [win|posix]): the .cpp files of a folder for
+# this target (or, given, for that platform): files ending in _win.cpp only
 # for Windows, _posix.cpp only natively, all others always.
 function(orlent_folder_sources out dir)
+  set(platform_kind ${ARGN})
+  if(NOT platform_kind)
+    if(WIN32)
+      set(platform_kind win)
+    else()
+      set(platform_kind posix)
+    endif()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_(win|posix)\\.cpp$")
-  if(WIN32)
-    file(GLOB platform CONFIGURE_DEPENDS ${dir}/*_win.cpp)
-  else()
-    file(GLOB platform CONFIGURE_DEPENDS ${dir}/*_posix.cpp)
-  endif()
+  file(GLOB platform CONFIGURE_DEPENDS ${dir}/*_${platform_kind}.cpp)
   set(${out} ${srcs} ${platform} PARENT_SCOPE)
 endfunction()
 

@@ -623,6 +623,52 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
     SetCursorPos(1, 1);
 }
 
+TEST_F(ControlPainters, OnlyPushButtonsAndEditBoxesOfADialogLookSkinned)
+{
+    // Each control of a foreign dialog, as the window system creates it, seen
+    // with its painter on and then off: only push buttons and edit boxes
+    // change; the other kinds answer that they are skinned and keep the
+    // system's look.
+    struct Case {
+        const char* what;
+        WORD classAtom;
+        DWORD style;
+        bool painted;
+    };
+    using T = test::DialogTemplate;
+    const Case cases[] = {
+        {"push button", T::Button, BS_PUSHBUTTON, true},
+        {"default push button", T::Button, BS_DEFPUSHBUTTON, true},
+        {"edit box", T::Edit, WS_BORDER | ES_AUTOHSCROLL, true},
+        {"check box", T::Button, BS_AUTOCHECKBOX, false},
+        {"radio button", T::Button, BS_AUTORADIOBUTTON, false},
+        {"drop-down list", T::ComboBox, CBS_DROPDOWNLIST, false},
+        {"scroll bar", T::ScrollBar, SBS_HORZ, false},
+    };
+    T t(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT, 200, 20 + 16 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        t.Add(cases[i].style, 10, static_cast<short>(8 + 16 * i), 90, 12, static_cast<WORD>(200 + i), cases[i].classAtom);
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    HWND box = CreateDialogIndirectParamW(nullptr, t.Get(), form->Handle(), RecordingDialog, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_TRUE(box);
+    SetFocus(nullptr);
+    RunLoop();
+    TWinSkinForm dialogFrame(box, *form->Data, nullptr, "#32770");
+    SkinForeignChildren(dialogFrame);
+    RunLoop();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        HWND control = GetDlgItem(box, static_cast<int>(200 + i));
+        EXPECT_EQ(SendMessageW(control, WM_SKIN_QUERY, 0, 0), 1) << cases[i].what;
+        const TBitmap skinned = CaptureScreen(control);
+        SendMessageW(control, WM_SKIN_SETSKINNED, 0, 0);
+        RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        RunLoop();
+        EXPECT_EQ(!(CaptureScreen(control) == skinned), cases[i].painted) << cases[i].what;
+    }
+    DestroyWindow(box);
+    RunLoop();
+}
+
 } // namespace
 } // namespace orlent
 
