@@ -601,7 +601,8 @@ TEST(IdHTTPTest, KeptConnectionClosedByTheServerIsReplaced)
     // the client has already sent its next request on the same connection.
     RawHttpServer server([](ServerPeer& peer, int index, const std::string&) {
         peer.Send(Ok("answer " + std::to_string(index)));
-        peer.Pause(200);
+        if (index == 0)
+            peer.ReceiveUntil("\r\n\r\n"); // the next request is here
         return false;
     });
     TIdHTTP http;
