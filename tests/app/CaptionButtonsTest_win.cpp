@@ -175,8 +175,8 @@ TEST_F(SkinnedCaption, RightClickOnTheCaptionOpensTheSkinnedSystemMenuWhoseClose
             return false;
         skinned = TSkinManage::Instance()->FindPopup(popup) != nullptr;
         for (int i = 0; i < ups; ++i)
-            PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);
-        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+            PressKey(VK_UP);
+        PressKey(VK_RETURN);
         return true;
     });
     RightClick(CaptionMiddle());
