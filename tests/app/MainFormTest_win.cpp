@@ -280,10 +280,12 @@ TEST_F(MainFormTest, RefusedInputShowsOneBoxAndTheWindowStaysUsable)
         EXPECT_EQ(boxes[0].className, c.box) << c.shown;
         EXPECT_EQ(boxes[0].caption, L"Orlent");
         EXPECT_EQ(boxes[0].text, c.shown);
-        if (c.box == system)
+        if (c.box == system) {
             EXPECT_EQ(boxes[0].owner, sApplication->Handle()) << c.shown;
-        if (!*c.price)
+        }
+        if (!*c.price) {
             EXPECT_EQ(CurStockKind, skNone) << "an empty price never sets the kind";
+        }
         EXPECT_EQ(Text(form->edit_ztPrice), L"") << "no result box changes";
         EXPECT_EQ(Text(form->edit_upPrice), L"");
     }
