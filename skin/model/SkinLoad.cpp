@@ -5,6 +5,7 @@
 #include "skin/model/SkinLoad.h"
 
 #include "skin/geometry/SkinGeometry.h"
+#include "skin/model/SkinFrameModel.h"
 #include "skin/model/SkinPlatform.h"
 #include "skin/model/WinSkinData.h"
 
@@ -186,6 +187,90 @@ private:
     std::uint64_t mHeld = 0;
     std::pair<int, int> mLastSize{0, 0}; // of the entry being decoded
     std::map<std::string, TDecoded, std::less<>> mDecoded;
+};
+
+// The first limit of SkinLoad.h a loaded model breaks, as one line; empty
+// when it breaks none. Frame counts are judged as the model holds them, so a
+// count the load guessed from an image's size is judged too.
+class TGeometryCheck {
+public:
+    explicit TGeometryCheck(const TSkinModel& model) : m(model) {}
+
+    std::string FirstProblem()
+    {
+        Borders();
+        for (const auto& button : m.SysButtons)
+            CaptionButton(*button);
+        for (const TDataSkinObject* o : Objects())
+            Frames(o->Name, "Frame", o->Frame);
+        Frames("Buttons", "RadioButtonFrame", m.Buttons->RadioButtonFrame);
+        Frames("Buttons", "CheckButtonFrame", m.Buttons->CheckButtonFrame);
+        return mProblem;
+    }
+
+private:
+    void Say(const std::string& line)
+    {
+        if (mProblem.empty())
+            mProblem = line;
+    }
+
+    void Frames(const std::string& section, const std::string& key, int frames)
+    {
+        if (frames < 0 || frames > kMaxSkinFrames)
+            Say("[" + section + "] " + key + ": " + std::to_string(frames) + " frames; an image may have 0 to " +
+                std::to_string(kMaxSkinFrames));
+    }
+
+    void Borders()
+    {
+        static constexpr const char* kSides[] = {"Left", "Right", "Top", "Bottom"};
+        const TDataSkinBorder* pieces[] = {m.Left.get(), m.Right.get(), m.Top.get(), m.Bottom.get()};
+        for (int i = 0; i < 4; ++i)
+            Frames("Personality", std::string(kSides[i]) + "Frame", pieces[i]->Frame);
+        if (!mProblem.empty())
+            return;
+        const TFrameMetrics metrics = ComputeFrameMetrics(BorderPiecesOf(m), 0);
+        const int across[] = {metrics.LeftWidth, metrics.RightWidth, metrics.CaptionHeight, metrics.BottomHeight};
+        for (int i = 0; i < 4; ++i)
+            if (across[i] > kMaxSkinBorder)
+                Say(std::string("[Personality] ") + kSides[i] + ": a border frame " + std::to_string(across[i]) +
+                    " pixels thick; a border may be at most " + std::to_string(kMaxSkinBorder));
+    }
+
+    void CaptionButton(const TDataSkinSysButton& b)
+    {
+        Frames(b.Name, "frame", b.Frame);
+        if (b.Image.Empty() || b.Frame < 0 || b.Frame > kMaxSkinFrames)
+            return;
+        const int width = b.Image.Width() / std::max(b.Frame, 1), height = b.Image.Height();
+        if (width > kMaxCaptionButtonSide || height > kMaxCaptionButtonSide)
+            Say("[" + b.Name + "] ButtonImage: a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; a caption button may be at most " + std::to_string(kMaxCaptionButtonSide) + " x " +
+                std::to_string(kMaxCaptionButtonSide));
+    }
+
+    // Every other object whose frame count the painters divide images by.
+    std::vector<const TDataSkinObject*> Objects() const
+    {
+        const std::initializer_list<const TDataSkinObject*> slots = {
+            m.Progress.get(), m.ProgressChunk.get(), m.MenuBar.get(), m.GroupBoxEdge.get(), m.GroupBox.get(),
+            m.Tabs.get(), m.StatusBarEdges.get(), m.TabPane.get(), m.ToolBars.get(), m.ComboButton.get(),
+            m.SunkEdge.get(), m.ExtraImages.get(), m.Headerbar.get(), m.MenuItem.get(), m.MenuBackground.get(),
+            m.Scrollbar.get(), m.HorzScroll.get(), m.VertScroll.get(), m.HorzScrollThumb.get(),
+            m.VertScrollThumb.get(), m.TrackbarThumbHorz.get(), m.TrackbarThumbVert.get(),
+            m.TrackbarThumbLeft.get(), m.TrackbarThumbRight.get(), m.TrackbarThumbUp.get(),
+            m.TrackbarThumbDown.get(), m.UpDownHorz.get(), m.UpDownVert.get(), m.Track.get(), m.TrackVert.get(),
+            m.ComboxArrow.get(), m.Toolbar.get()};
+        std::vector<const TDataSkinObject*> all;
+        for (const TDataSkinObject* o : slots)
+            if (o)
+                all.push_back(o);
+        return all;
+    }
+
+    const TSkinModel& m;
+    std::string mProblem;
 };
 
 } // namespace
@@ -734,6 +819,11 @@ void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader, const TSk
         loaded.ComboxArrow = std::make_unique<TDataSkinObject>(*ComboxArrow);
     TSkinImageCache images(reader, rules);
     TLoad{loaded, ini, images}.Run();
+    if (const std::string problem = TGeometryCheck(loaded).FirstProblem(); !problem.empty()) {
+        if (rules.OnLimit)
+            rules.OnLimit(problem);
+        throw ESkinGeometry(SSkinGeometry);
+    }
     if (rules.NeedCaption && !SkinDrawsCaption(loaded))
         throw ESkinNoCaption(SSkinNoCaption);
     // Painters hold pointers into the always-present objects: the new values
