@@ -560,6 +560,7 @@ TEST(IdHTTPTest, FollowsRedirectsWhenAskedAndStopsAtTheMaximum)
 // of the chain opens a new one at once.
 TEST(IdHTTPTest, LargeOrSlowRedirectBodiesAreNotDrained)
 {
+    static constexpr int kDrips = 150;
     struct Case {
         const char* name;
         std::function<void(ServerPeer&)> redirect;
@@ -575,11 +576,19 @@ TEST(IdHTTPTest, LargeOrSlowRedirectBodiesAreNotDrained)
          2},
         {"until close",
          [](ServerPeer& peer) { test::SendEndlessBody(peer, "HTTP/1.1 302 Found\r\nLocation: /final\r\n\r\n"); }, 2},
+        // Dripping for longer than any drain waits: the client leaves before
+        // the body's end.
         {"dripping chunks",
          [](ServerPeer& peer) {
              peer.Send("HTTP/1.1 302 Found\r\nLocation: /final\r\nTransfer-Encoding: chunked\r\n\r\n");
-             for (int i = 0; i < 100 && peer.Send("1\r\nx\r\n"); ++i)
+             int i = 0;
+             while (i < kDrips && peer.Send("1\r\nx\r\n")) {
                  peer.Pause(100);
+                 ++i;
+             }
+             EXPECT_LT(i, kDrips) << "the client waited for the whole body";
+             if (i == kDrips)
+                 peer.Send("0\r\n\r\n");
          },
          2},
     };

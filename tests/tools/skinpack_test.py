@@ -306,7 +306,11 @@ try:
     rc2, out2, _ = run(["list", native_path(own + "-all.skn")])
     expect("pack --all takes every plain file",
            (rc, rc2, "notes.txt" in out2, "unused.bmp" in out2, "top.bmp" in out2), (0, 0, True, True, False))
-    rc, _, err = run(["pack", native_path(os.path.join(work, "data")), native_path(work + "/nodesc.skn")])
+    nodesc = os.path.join(work, "no-description")
+    os.mkdir(nodesc)
+    with open(os.path.join(nodesc, "a.bmp"), "wb") as f:
+        f.write(b"BM")
+    rc, _, err = run(["pack", native_path(nodesc), native_path(nodesc + ".skn")])
     expect("pack without a description", (rc, "no description" in err), (1, True))
 
     # extract never writes through a link (or into a folder) already in the
