@@ -238,14 +238,19 @@ private:
                     " pixels thick; a border may be at most " + std::to_string(kMaxSkinBorder));
     }
 
+    // The MDI child's buttons have no section of their own: they are cut
+    // from the one strip of [MDICONTROLS].
     void CaptionButton(const TDataSkinSysButton& b)
     {
-        Frames(b.Name, "frame", b.Frame);
+        const bool mdi = b.Name.empty();
+        const std::string where = mdi ? "[MDICONTROLS] Image" : "[" + b.Name + "] ButtonImage";
+        if (!mdi)
+            Frames(b.Name, "frame", b.Frame);
         if (b.Image.Empty() || b.Frame < 0 || b.Frame > kMaxSkinFrames)
             return;
         const int width = b.Image.Width() / std::max(b.Frame, 1), height = b.Image.Height();
         if (width > kMaxCaptionButtonSide || height > kMaxCaptionButtonSide)
-            Say("[" + b.Name + "] ButtonImage: a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+            Say(where + ": a frame of " + std::to_string(width) + " x " + std::to_string(height) +
                 " pixels; a caption button may be at most " + std::to_string(kMaxCaptionButtonSide) + " x " +
                 std::to_string(kMaxCaptionButtonSide));
     }

@@ -563,11 +563,14 @@ TEST(SkinModelLoad, GeometryBeyondItsLimitsIsRefused)
         {"caption button frame too wide", "[BUTTON1]\nButtonImage=button.bmp\nframe=3\n",
          "[BUTTON1] ButtonImage: a frame of 101 x 20 pixels; a caption button may be at most " + side + " x " + side},
         {"caption button at the limits", "[BUTTON1]\nButtonImage=button.bmp\nframe=" + frames + "\n", ""},
+        {"MDI strip of wide buttons", "[MDICONTROLS]\nImage=mdi.bmp\n",
+         "[MDICONTROLS] Image: a frame of 101 x 4 pixels; a caption button may be at most " + side + " x " + side},
         {"thumb frames", "[HorzScrollThumb]\nImage=wide150.bmp\nFrameCount=33\n",
          "[HorzScrollThumb] Frame: 33 frames" + anyFrames},
         {"check box frames", "[Buttons]\nCheckButton=wide150.bmp\nCheckButtonFrame=40\n",
          "[Buttons] CheckButtonFrame: 40 frames" + anyFrames},
     };
+    const TBitmap largestButton = BandedImage(kMaxCaptionButtonSide * kMaxSkinFrames, kMaxCaptionButtonSide);
     const TOpenSkin before(TSkinFixture("[TitlebarSkin]\nSkinName=Before\n"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,7 +581,8 @@ TEST(SkinModelLoad, GeometryBeyondItsLimitsIsRefused)
                                  .Image("wide151.bmp", BandedImage(151, 4))
                                  .Image("high300.bmp", BandedImage(4, 300))
                                  .Image("high302.bmp", BandedImage(4, 302))
-                                 .Image("button.bmp", BandedImage(c.problem.empty() ? kMaxCaptionButtonSide * kMaxSkinFrames : 303, c.problem.empty() ? kMaxCaptionButtonSide : 20)));
+                                 .Image("mdi.bmp", BandedImage(12 * 101, 4))
+                                 .Image("button.bmp", c.problem.empty() ? largestButton : BandedImage(303, 20)));
         std::vector<std::string> told;
         TSkinLoadRules rules;
         rules.NeedCaption = false;
