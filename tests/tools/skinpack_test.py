@@ -286,26 +286,29 @@ try:
         expect(f"{args[0]} of a file over 16 MiB", (rc, "larger than the 16777216 bytes" in err), (1, True))
 
     # pack takes the description and the images it names, never what else
-    # lies in the folder, and no symbolic link; --all takes every plain file.
+    # lies in the folder; --all takes every plain file. Symbolic links are
+    # skipped (checked natively: Wine shows a Unix link as the file it names).
     own = skin_folder("own-files")
     for name, data in (("notes.txt", b"private"), ("unused.bmp", b"BM")):
         with open(os.path.join(own, name), "wb") as f:
             f.write(data)
-    outside = os.path.join(work, "outside-secret.bmp")
-    with open(outside, "wb") as f:
-        f.write(b"secret")
-    os.remove(os.path.join(own, "top.bmp"))
-    os.symlink(outside, os.path.join(own, "top.bmp"))
+    if not windows:
+        outside = os.path.join(work, "outside-secret.bmp")
+        with open(outside, "wb") as f:
+            f.write(b"secret")
+        os.remove(os.path.join(own, "top.bmp"))
+        os.symlink(outside, os.path.join(own, "top.bmp"))
     rc, out, err = run(["pack", native_path(own), native_path(own + ".skn")])
-    expect("pack skips links", (rc, 'skipped "top.bmp": a symbolic link' in err), (0, True))
+    expect("pack skips links", (rc, windows or 'skipped "top.bmp": a symbolic link' in err), (0, True))
     rc, out, _ = run(["list", native_path(own + ".skn")])
     names = [l.split("\t")[1] for l in out.splitlines()]
     expect("pack takes only the skin's own files",
-           (rc, sorted(names), "notes.txt" in names), (0, sorted(n for n in os.listdir(assets) if n != "top.bmp"), False))
+           (rc, sorted(names)), (0, sorted(n for n in os.listdir(assets) if windows or n != "top.bmp")))
     rc, out, _ = run(["pack", native_path(own), native_path(own + "-all.skn"), "--all"])
     rc2, out2, _ = run(["list", native_path(own + "-all.skn")])
     expect("pack --all takes every plain file",
-           (rc, rc2, "notes.txt" in out2, "unused.bmp" in out2, "top.bmp" in out2), (0, 0, True, True, False))
+           (rc, rc2, "notes.txt" in out2, "unused.bmp" in out2, windows or "top.bmp" not in out2),
+           (0, 0, True, True, True))
     nodesc = os.path.join(work, "no-description")
     os.mkdir(nodesc)
     with open(os.path.join(nodesc, "a.bmp"), "wb") as f:
@@ -313,30 +316,35 @@ try:
     rc, _, err = run(["pack", native_path(nodesc), native_path(nodesc + ".skn")])
     expect("pack without a description", (rc, "no description" in err), (1, True))
 
-    # extract never writes through a link (or into a folder) already in the
-    # target; those entries are reported, the others still written.
+    # extract never writes through a link (checked natively) or into a folder
+    # already in the target; those entries are reported, the others still
+    # written.
     guarded = os.path.join(work, "guarded")
     os.mkdir(guarded)
     victim = os.path.join(work, "victim.txt")
     with open(victim, "wb") as f:
         f.write(b"untouched")
-    os.symlink(victim, os.path.join(guarded, "top.bmp"))
+    if not windows:
+        os.symlink(victim, os.path.join(guarded, "top.bmp"))
     os.mkdir(os.path.join(guarded, "left.bmp"))
     rc, out, err = run(["extract", native_path(default_skn), native_path(guarded)])
     expect("extract past links", (rc, open(victim, "rb").read(), os.path.isfile(os.path.join(guarded, "bottom.bmp")),
-                                  'skipped entry "top.bmp"' in err, 'skipped entry "left.bmp"' in err),
+                                  windows or 'skipped entry "top.bmp"' in err, 'skipped entry "left.bmp"' in err),
            (1, b"untouched", True, True, True))
 
-    # Names and bytes from outside reach the terminal escaped, whole.
-    rc, out, err = run(["list", native_path(os.path.join(work, "\x1b[31mred\x07.skn"))])
-    expect("file name escaped", (rc, "\\x1B[31mred\\x07.skn: cannot open" in err, "\x1b" in err, "\x07" in err),
-           (1, True, False, False))
-    broken = os.path.join(work, "broken-name")
-    os.mkdir(broken)
-    with open(os.path.join(broken, "bad\nname.bmp"), "wb") as f:
-        f.write(b"x")
-    rc, out, err = run(["pack", native_path(broken), native_path(broken + ".skn"), "--all"])
-    expect("packer error escaped", (rc, err), (1, "skinpack: entry name with a line break or NUL: bad\\x0Aname.bmp\n"))
+    # Names and bytes from outside reach the terminal escaped, whole (file
+    # names with control bytes are checked natively: Wine renames them).
+    if not windows:
+        rc, out, err = run(["list", os.path.join(work, "\x1b[31mred\x07.skn")])
+        expect("file name escaped", (rc, "\\x1B[31mred\\x07.skn: cannot open" in err, "\x1b" in err, "\x07" in err),
+               (1, True, False, False))
+        broken = os.path.join(work, "broken-name")
+        os.mkdir(broken)
+        with open(os.path.join(broken, "bad\nname.bmp"), "wb") as f:
+            f.write(b"x")
+        rc, out, err = run(["pack", broken, broken + ".skn", "--all"])
+        expect("packer error escaped", (rc, err),
+               (1, "skinpack: entry name with a line break or NUL: bad\\x0Aname.bmp\n"))
 
     # A failed write is a failure: a full disk, a closed pipe.
     if not windows:
