@@ -5,7 +5,6 @@
 #include "skin/model/SkinLoad.h"
 
 #include "skin/geometry/SkinGeometry.h"
-#include "skin/model/SkinFrameModel.h"
 #include "skin/model/SkinPlatform.h"
 #include "skin/model/WinSkinData.h"
 
@@ -54,6 +53,7 @@ constexpr TColourKey kColourKeys[] = {
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 int FrameWidth(const TBitmap& image, int frames) { return frames > 0 ? image.Width() / frames : image.Width(); }
+int FrameHeight(const TBitmap& image, int frames) { return frames > 0 ? image.Height() / frames : image.Height(); }
 
 // Draws src's area (sx, sy, sw, sh) stretched into dest's rectangle, pixel by
 // pixel; magenta is skipped when transparent.
@@ -230,8 +230,10 @@ private:
             Frames("Personality", std::string(kSides[i]) + "Frame", pieces[i]->Frame);
         if (!mProblem.empty())
             return;
-        const TFrameMetrics metrics = ComputeFrameMetrics(BorderPiecesOf(m), 0);
-        const int across[] = {metrics.LeftWidth, metrics.RightWidth, metrics.CaptionHeight, metrics.BottomHeight};
+        // As the frame's metrics take them: the vertical pieces stack their
+        // frames side by side, the horizontal ones top to bottom.
+        const int across[] = {FrameWidth(m.Left->Image, m.Left->Frame), FrameWidth(m.Right->Image, m.Right->Frame),
+                              FrameHeight(m.Top->Image, m.Top->Frame), FrameHeight(m.Bottom->Image, m.Bottom->Frame)};
         for (int i = 0; i < 4; ++i)
             if (across[i] > kMaxSkinBorder)
                 Say(std::string("[Personality] ") + kSides[i] + ": a border frame " + std::to_string(across[i]) +
