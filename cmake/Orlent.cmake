@@ -9,8 +9,10 @@ endif()
 
 if(ORLENT_FUZZ)
   # Coverage-guided fuzzing with clang: the libraries carry the fuzzer's
-  # instrumentation, the fuzz targets link its driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  # instrumentation, the fuzz targets link its driver. Undefined behaviour
+  # stops the run like a crash, or a run would end "ok" past it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 elseif(ORLENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -13,9 +13,14 @@ namespace orlent {
 // error so that tools can report "<class>: <message>".
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    const std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), mMessage(message) {}
+    // The whole message: what() ends at the first NUL, and a quoted text
+    // from outside may hold one.
+    const std::string& Message() const noexcept { return mMessage; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
+
+private:
+    std::string mMessage;
 };
 
 #define ORLENT_EXCEPTION_CLASS(Name, Base)                                        \

@@ -1,6 +1,7 @@
 // orlent.exe as a user meets it: started as its own process, typed into and
 // clicked from outside, closed, and its exit code read.
 #include "tests/skin/MenuTestSupport_win.h"
+#include "tests/skin/SkinFixture.h"
 
 #include "ProgramRun_win.h"
 #include "WinTestSupport_win.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -142,6 +144,38 @@ TEST(OrlentProcessTest, StartsWithoutSkinFile)
         ExpectExitsCleanly(run, main);
     }
     RemoveDirectoryW(folder.c_str());
+}
+
+// A default.skn whose borders are 8,000 pixels thick (a small file: the
+// pictures are 8,000 pixels long but only 100 across) is refused at load
+// like any unusable skin: the window comes up with its ordinary frame, on
+// the screen, with no message box, and closes cleanly.
+TEST(OrlentProcessTest, AbsurdSkinGeometryLeavesTheOrdinaryLook)
+{
+    const std::wstring apps = AppFolder();
+    ASSERT_FALSE(apps.empty());
+    test::WorkFolder work("orlent-absurd-skin");
+    const std::string ini = "[TitlebarSkin]\nSkinName=Absurd\n[Personality]\nTop=across.bmp\nBottom=across.bmp\n"
+                            "Left=along.bmp\nRight=along.bmp\n";
+    const TBytes skin = PackSkin({{"skin.ini", TBytes(ini.begin(), ini.end())},
+                                  {"along.bmp", test::BandedImage(8000, 100).SaveToBmp()},
+                                  {"across.bmp", test::BandedImage(100, 8000).SaveToBmp()}},
+                                 70000);
+    std::ofstream(work.Path() / "default.skn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(skin.data()), static_cast<std::streamsize>(skin.size()));
+    ProgramRun run(apps + L"\\orlent.exe", work.Path().wstring());
+    ASSERT_TRUE(run.Started());
+    HWND main = run.WaitForWindow(L"TMainForm");
+    ASSERT_NE(main, nullptr);
+    RECT window{}, screen{};
+    GetWindowRect(main, &window);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+    EXPECT_LE(window.right - window.left, screen.right - screen.left);
+    EXPECT_LE(window.bottom - window.top, screen.bottom - screen.top);
+    EXPECT_FALSE(IsSkinned(main));
+    EXPECT_EQ(run.Window(L"TMessageForm"), nullptr) << "no message box";
+    EXPECT_EQ(run.Window(L"#32770"), nullptr) << "no message box";
+    ExpectExitsCleanly(run, main);
 }
 
 // With the shipped skin beside it the window's caption is the skin's, and a

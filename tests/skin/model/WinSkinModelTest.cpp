@@ -537,6 +537,80 @@ TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
     EXPECT_TRUE(model.Left->Image.Empty());
 }
 
+// A skin whose geometry no real skin needs is refused whole, with one line
+// naming the limit broken; at the limits it loads.
+TEST(SkinModelLoad, GeometryBeyondItsLimitsIsRefused)
+{
+    const std::string border = std::to_string(kMaxSkinBorder), frames = std::to_string(kMaxSkinFrames),
+                      side = std::to_string(kMaxCaptionButtonSide);
+    const std::string anyFrames = "; an image may have 0 to " + frames;
+    struct Case {
+        const char* what;
+        std::string ini;
+        std::string problem; // empty: loads
+    } cases[] = {
+        {"left border one pixel too thick", "[Personality]\nLeft=wide151.bmp\n",
+         "[Personality] Left: a border frame 151 pixels thick; a border may be at most " + border},
+        {"two-frame caption one pixel too high", "[Personality]\nTop=high302.bmp\nTopFrame=2\n",
+         "[Personality] Top: a border frame 151 pixels thick; a border may be at most " + border},
+        {"borders at the limit", "[Personality]\nLeft=wide150.bmp\nRight=wide150.bmp\nTop=high300.bmp\nTopFrame=2\n", ""},
+        {"border frames beyond the limit", "[Personality]\nTop=high300.bmp\nTopFrame=10000\n",
+         "[Personality] TopFrame: 10000 frames" + anyFrames},
+        {"negative border frames", "[Personality]\nBottom=high300.bmp\nBottomFrame=-2\n",
+         "[Personality] BottomFrame: -2 frames" + anyFrames},
+        {"caption button of 10000 frames", "[BUTTON1]\nButtonImage=button.bmp\nframe=10000\n",
+         "[BUTTON1] frame: 10000 frames" + anyFrames},
+        {"caption button frame too wide", "[BUTTON1]\nButtonImage=button.bmp\nframe=3\n",
+         "[BUTTON1] ButtonImage: a frame of 101 x 20 pixels; a caption button may be at most " + side + " x " + side},
+        {"caption button at the limits", "[BUTTON1]\nButtonImage=button.bmp\nframe=" + frames + "\n", ""},
+        {"MDI strip of wide buttons", "[MDICONTROLS]\nImage=mdi.bmp\n",
+         "[MDICONTROLS] Image: a frame of 101 x 4 pixels; a caption button may be at most " + side + " x " + side},
+        {"thumb frames", "[HorzScrollThumb]\nImage=wide150.bmp\nFrameCount=33\n",
+         "[HorzScrollThumb] Frame: 33 frames" + anyFrames},
+        {"check box frames", "[Buttons]\nCheckButton=wide150.bmp\nCheckButtonFrame=40\n",
+         "[Buttons] CheckButtonFrame: 40 frames" + anyFrames},
+    };
+    const TBitmap largestButton = BandedImage(kMaxCaptionButtonSide * kMaxSkinFrames, kMaxCaptionButtonSide);
+    const TOpenSkin before(TSkinFixture("[TitlebarSkin]\nSkinName=Before\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSkinModel model;
+        model.Load(before.ini, before.reader, kSkinPixelBudget);
+        const TOpenSkin skin(TSkinFixture("[TitlebarSkin]\nSkinName=After\n" + c.ini)
+                                 .Image("wide150.bmp", BandedImage(150, 4))
+                                 .Image("wide151.bmp", BandedImage(151, 4))
+                                 .Image("high300.bmp", BandedImage(4, 300))
+                                 .Image("high302.bmp", BandedImage(4, 302))
+                                 .Image("mdi.bmp", BandedImage(12 * 101, 4))
+                                 .Image("button.bmp", c.problem.empty() ? largestButton : BandedImage(303, 20)));
+        std::vector<std::string> told;
+        TSkinLoadRules rules;
+        rules.NeedCaption = false;
+        rules.OnLimit = [&](const std::string& line) { told.push_back(line); };
+        if (c.problem.empty()) {
+            EXPECT_NO_THROW(model.Load(skin.ini, skin.reader, rules));
+            EXPECT_EQ(model.SkinName, "After");
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        EXPECT_THROW(model.Load(skin.ini, skin.reader, rules), ESkinGeometry);
+        EXPECT_EQ(model.SkinName, "Before");
+        EXPECT_EQ(told, std::vector<std::string>{c.problem});
+    }
+}
+
+// The program's own load refuses such a skin like any other it cannot use.
+TEST(SkinModelLoad, ProgramLoadRefusesAbsurdBorders)
+{
+    TSkinDataCore data;
+    data.SetSkinBytes(TSkinFixture("[Personality]\nTop=top.bmp\nLeft=left.bmp\n")
+                          .Image("top.bmp", BandedImage(40, 30))
+                          .Image("left.bmp", BandedImage(8000, 4))
+                          .Pack());
+    EXPECT_FALSE(data.LoadSkinData());
+    EXPECT_TRUE(data.NotLoaded());
+}
+
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
 {
     TSkinDataCore data;
