@@ -3,7 +3,9 @@
 #include "calc/ExchangeLimit.h"
 #include "calc/LimitPrice.h"
 #include "calc/NumText.h"
+#include "calc/StockCode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -18,15 +20,16 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr size_t kOutputFlushBytes = 64 * 1024;
 
 // Reads lines in blocks: a line is a view into the buffer, valid until the
-// next call. A line beyond kMaxCsvLineBytes is skipped up to its end and
-// reported by its flag, so no line is held whole however long it is.
+// next call. LF, CR LF and a lone CR each end a line. A line beyond
+// kMaxCsvLineBytes is skipped up to its end and reported by its flag, so no
+// line is held whole however long it is.
 class TCsvLineReader {
 public:
     explicit TCsvLineReader(std::istream& in) : in_(in), buffer_(new char[kBufferBytes]) {}
 
     struct TLine {
         std::string_view text; // without its ending
-        std::string_view ending; // "\n", "\r\n" or "" at the end of the input
+        std::string_view ending; // "\n", "\r\n", "\r" or "" at the end of the input
         bool tooLong = false;
     };
 
@@ -36,33 +39,25 @@ public:
         for (;;) {
             const char* start = buffer_.get() + begin_;
             const size_t available = end_ - begin_;
-            const void* newline = std::memchr(start, '\n', available);
-            if (newline) {
-                const size_t length = static_cast<const char*>(newline) - start;
-                begin_ += length + 1;
-                if (skipping_ || length > kMaxCsvLineBytes + 1) {
-                    skipping_ = false;
-                    line.tooLong = true;
-                    line.text = {};
-                    line.ending = "\n";
-                    return true;
-                }
-                Split(start, length, true, line);
-                return true;
+            const void* lf = std::memchr(start, '\n', available);
+            const size_t lfAt = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : available;
+            const void* cr = std::memchr(start, '\r', lfAt);
+            const size_t crAt = cr ? static_cast<size_t>(static_cast<const char*>(cr) - start) : available;
+            // A CR as the last byte read may be the first half of CR LF.
+            const bool crWaits = crAt + 1 == available && !lf && !eof_;
+            if ((lf || cr) && !crWaits) {
+                const size_t length = std::min(lfAt, crAt);
+                std::string_view ending = "\n";
+                if (crAt < lfAt)
+                    ending = lf && crAt + 1 == lfAt ? std::string_view("\r\n") : std::string_view("\r");
+                begin_ += length + ending.size();
+                return Deliver(std::string_view(start, length), ending, line);
             }
             if (eof_) {
                 if (available == 0 && !skipping_)
                     return false;
                 begin_ = end_;
-                if (skipping_) {
-                    skipping_ = false;
-                    line.tooLong = true;
-                    line.text = {};
-                    line.ending = {};
-                    return true;
-                }
-                Split(start, available, false, line);
-                return true;
+                return Deliver(std::string_view(start, available), {}, line);
             }
             if (available > kMaxCsvLineBytes) {
                 skipping_ = true;
@@ -75,17 +70,17 @@ public:
 private:
     static constexpr size_t kBufferBytes = kMaxCsvLineBytes + 64 * 1024;
 
-    void Split(const char* start, size_t length, bool newline, TLine& line)
+    bool Deliver(std::string_view text, std::string_view ending, TLine& line)
     {
-        // A CR before the LF belongs to the ending; so does a CR that ends
-        // the input, the rest of an ending cut short.
-        if (length > 0 && start[length - 1] == '\r') {
-            line.text = std::string_view(start, length - 1);
-            line.ending = newline ? "\r\n" : "";
+        line.ending = ending;
+        if (skipping_ || text.size() > kMaxCsvLineBytes) {
+            skipping_ = false;
+            line.tooLong = true;
+            line.text = {};
         } else {
-            line.text = std::string_view(start, length);
-            line.ending = newline ? "\n" : "";
+            line.text = text;
         }
+        return true;
     }
 
     void Refill()
@@ -94,8 +89,15 @@ private:
         std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
         begin_ = 0;
         end_ = kept;
-        const std::streamsize got =
-            in_.rdbuf() ? in_.rdbuf()->sgetn(buffer_.get() + end_, static_cast<std::streamsize>(kBufferBytes - end_)) : 0;
+        std::streamsize got = 0;
+        try {
+            if (in_.rdbuf())
+                got = in_.rdbuf()->sgetn(buffer_.get() + end_, static_cast<std::streamsize>(kBufferBytes - end_));
+        } catch (const std::exception&) {
+            // A stream that raises on a read error ends here; the caller
+            // sees the stream's bad state.
+            in_.setstate(std::ios::badbit);
+        }
         if (got <= 0)
             eof_ = true;
         else
@@ -116,17 +118,20 @@ public:
     explicit TCsvWriter(std::ostream& out) : out_(out) { text_.reserve(kOutputFlushBytes + kMaxCsvLineBytes + 256); }
     ~TCsvWriter() { Flush(); }
     std::string& Text() { return text_; }
-    void EndLine(std::string_view ending, std::string_view lastEnding)
+    // False once the output has failed: nothing further can arrive.
+    bool EndLine(std::string_view ending, std::string_view lastEnding)
     {
         // The last line of a file without a final newline ends like the
         // lines before it.
         text_ += ending.empty() ? lastEnding : ending;
         if (text_.size() >= kOutputFlushBytes)
             Flush();
+        return out_.good();
     }
     void Flush()
     {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        if (out_.good())
+            out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
         text_.clear();
     }
 
@@ -143,36 +148,12 @@ bool IsAscii(std::string_view text)
     return true;
 }
 
-// Well-formed UTF-8 (no check on what the characters are).
-bool IsUtf8(std::string_view text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 1;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4;
-        else if (lead >= 0x80)
-            return false;
-        if (i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
-}
-
 // Valid UTF-8 never hides an ASCII byte inside a character, so such a line
 // reads alike either way; anything else is in the system's double-byte code
 // page, or GBK where the system itself uses UTF-8.
 int LineCodePage(std::string_view line, int codePage)
 {
-    if (IsAscii(line) || IsUtf8(line))
+    if (IsAscii(line) || IsUtf8Text(line))
         return CP_UTF8_TEXT;
     return codePage == CP_UTF8_TEXT ? CP_GBK : codePage;
 }
@@ -182,17 +163,9 @@ bool IsNumber(std::string_view text)
     try {
         ParseFloatText(text);
         return true;
-    } catch (const EConvertError&) {
+    } catch (const Exception&) {
         return false;
     }
-}
-
-bool IsDigitsOrEmpty(std::string_view text)
-{
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
 }
 
 void ReportLine(std::ostream& errors, long lineNumber, std::string_view message)
@@ -200,56 +173,132 @@ void ReportLine(std::ostream& errors, long lineNumber, std::string_view message)
     errors << "line " << lineNumber << ": " << EscapeForTerminal(message) << '\n';
 }
 
+// The fields a line holds, read by RFC 4180: a field may be quoted, a quote
+// inside it doubled, and then it may hold commas. A quoted field never spans
+// lines here: every line is one record. Views point into the line, or into
+// `unquoted` for a field that held doubled quotes.
+constexpr size_t kMaxFields = 4;
+constexpr size_t kCode = 0;
+constexpr size_t kName = 1;
+constexpr size_t kPrice = 2;
+constexpr size_t kListingDay = 3;
+
 struct TCsvFields {
-    std::string_view code;
-    std::string_view name;
-    std::string_view price;
-    std::string_view listingDay;
-    bool hasListingDay = false;
+    std::string_view field[kMaxFields];
+    size_t count = 0; // may exceed kMaxFields; only the first ones are kept
+    bool quoted = false; // the line held a quote: written back field by field
+    std::string unquoted;
 };
 
-// code,name,price: the name sits between the first and the last comma, so a
-// name holding commas still reads.
-bool SplitProgramLine(std::string_view line, TCsvFields& fields)
+// Splits `line`; returns an error message, or nullptr.
+const char* SplitCsvLine(std::string_view line, TCsvFields& f)
 {
-    fields = TCsvFields{};
-    const size_t first = line.find(',');
-    const size_t last = line.rfind(',');
-    if (first == std::string_view::npos || first == last)
-        return false;
-    fields.code = line.substr(0, first);
-    fields.name = line.substr(first + 1, last - first - 1);
-    fields.price = line.substr(last + 1);
-    return true;
-}
-
-// code,name,price[,listing_day]: the fourth field is taken when the field
-// before it is a number and it is a whole number or empty (a spreadsheet
-// writes an empty cell so).
-bool SplitExchangeLine(std::string_view line, TCsvFields& fields)
-{
-    if (!SplitProgramLine(line, fields))
-        return false;
-    const size_t last = line.rfind(',');
-    const size_t second = line.rfind(',', last - 1);
-    if (second > fields.code.size() && IsDigitsOrEmpty(fields.price)) {
-        const std::string_view price = line.substr(second + 1, last - second - 1);
-        if (!price.empty() && IsNumber(price)) {
-            fields.name = line.substr(fields.code.size() + 1, second - fields.code.size() - 1);
-            fields.listingDay = fields.price;
-            fields.price = price;
-            fields.hasListingDay = true;
+    f.count = 0;
+    f.quoted = std::memchr(line.data(), '"', line.size()) != nullptr;
+    if (!f.quoted) {
+        // The common case: no quote, every comma separates.
+        for (;;) {
+            const size_t comma = line.find(',');
+            if (f.count < kMaxFields)
+                f.field[f.count] = line.substr(0, comma);
+            ++f.count;
+            if (comma == std::string_view::npos)
+                return nullptr;
+            line.remove_prefix(comma + 1);
         }
     }
-    return true;
+    f.unquoted.clear();
+    // Unquoted text is never longer than the line: views into it stay put.
+    f.unquoted.reserve(line.size());
+    size_t i = 0;
+    for (;;) {
+        std::string_view value;
+        if (i < line.size() && line[i] == '"') {
+            const size_t begin = f.unquoted.size();
+            for (++i;; ++i) {
+                if (i >= line.size())
+                    return "a quoted field is not closed on its line";
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        f.unquoted += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                f.unquoted += line[i];
+            }
+            value = std::string_view(f.unquoted).substr(begin);
+            if (i < line.size() && line[i] != ',')
+                return "text after a field's closing quote";
+        } else {
+            // A quote inside an unquoted field is taken as it stands.
+            const size_t comma = line.find(',', i);
+            value = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+            i += value.size();
+        }
+        if (f.count < kMaxFields)
+            f.field[f.count] = value;
+        ++f.count;
+        if (i >= line.size())
+            return nullptr;
+        ++i; // the comma
+    }
+}
+
+// A field as RFC 4180 writes it: quoted when it holds a comma, a quote or a
+// line break, with its quotes doubled.
+void AppendCsvField(std::string& out, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// The line as it came when it held no quote (its fields need none), else
+// its fields written back.
+void AppendLine(std::string& out, std::string_view line, const TCsvFields& f)
+{
+    if (!f.quoted) {
+        out += line;
+        return;
+    }
+    for (size_t i = 0; i < std::min(f.count, kMaxFields); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendCsvField(out, f.field[i]);
+    }
+}
+
+// What a line may hold: three fields, or the listing day as a fourth where
+// the mode and the header allow it.
+std::string FieldCountFault(size_t count, size_t allowed, bool listingDayMode)
+{
+    if (count < 3)
+        return "expected code,name,price";
+    std::string why = std::to_string(count) + " fields, expected " +
+                      (allowed == 4 ? "3 or 4 (code,name,price,listing_day)" : "3 (code,name,price)");
+    if (listingDayMode && allowed == 3 && count == 4)
+        return why + ": a listing-day column needs a header line naming it, and a price takes a decimal point, "
+                     "not a comma";
+    return why + ": a field holding a comma must be quoted";
 }
 
 // The loop both rule sets share: line endings, the byte-order mark, the
-// header, line numbers and reporting. `process` appends a data line's output
-// (without its ending) and raises Exception for a bad line.
-template <typename Split, typename Process>
+// header, field counts, line numbers and reporting. `process` appends a
+// data line's new columns and raises Exception for a bad line.
+template <typename Process>
 long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, std::string_view columns,
-                  Split split, Process process)
+                  bool listingDayMode, Process process)
 {
     TCsvLineReader reader(in);
     TCsvWriter writer(out);
@@ -257,14 +306,18 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, std
     long bad = 0;
     long lineNumber = 0;
     bool first = true;
+    size_t allowed = 3;
     std::string_view lastEnding = "\n";
     TCsvLineReader::TLine line;
     TCsvFields fields;
+    auto fail = [&](std::string_view why) {
+        ReportLine(errors, lineNumber, why);
+        ++bad;
+    };
     while (reader.Next(line)) {
         ++lineNumber;
         if (line.tooLong) {
-            errors << "line " << lineNumber << ": longer than " << kMaxCsvLineBytes << " bytes\n";
-            ++bad;
+            fail("longer than " + std::to_string(kMaxCsvLineBytes) + " bytes");
             first = false;
             continue;
         }
@@ -279,44 +332,78 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, std
             lastEnding = line.ending;
         if (body.empty())
             continue;
-        if (!split(body, fields)) {
-            errors << "line " << lineNumber << ": expected code,name,price\n";
-            ++bad;
-            first = false;
+        const bool header = first;
+        first = false;
+        if (const char* why = SplitCsvLine(body, fields)) {
+            fail(why);
             continue;
         }
-        if (first) {
-            first = false;
-            if (!IsNumber(fields.price)) {
-                text += body;
-                text += columns;
-                writer.EndLine(line.ending, lastEnding);
+        // A header names its columns: its code is no code and its price no
+        // number. A first line with a code is data, right or wrong.
+        if (header && fields.count >= 3 && !TryParseStockCode(fields.field[kCode]) &&
+            !IsNumber(fields.field[kPrice])) {
+            const size_t most = listingDayMode ? kMaxFields : 3;
+            if (fields.count > most) {
+                fail(FieldCountFault(fields.count, most, false));
                 continue;
             }
+            allowed = fields.count;
+            AppendLine(text, body, fields);
+            text += columns;
+            if (!writer.EndLine(line.ending, lastEnding))
+                break;
+            continue;
+        }
+        if (fields.count < 3 || fields.count > allowed) {
+            fail(FieldCountFault(fields.count, allowed, listingDayMode));
+            continue;
         }
         const size_t mark = text.size();
         try {
-            text += body;
+            AppendLine(text, body, fields);
             process(fields, body, text);
-            writer.EndLine(line.ending, lastEnding);
         } catch (const Exception& e) {
             text.resize(mark);
-            ReportLine(errors, lineNumber, e.Message());
-            ++bad;
+            fail(e.Message());
+            continue;
         }
+        if (!writer.EndLine(line.ending, lastEnding))
+            break;
     }
     writer.Flush();
     return bad;
+}
+
+// Empty, or a whole number of days from 1 to kMaxListingDay.
+int32_t ParseListingDay(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    int32_t day = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            day = 0;
+            break;
+        }
+        day = day * 10 + (c - '0');
+        if (day > kMaxListingDay)
+            break;
+    }
+    if (day < 1 || day > kMaxListingDay)
+        throw EExchangeRule("listing day '" + std::string(text) + "' must be empty or a whole number from 1 to " +
+                            std::to_string(kMaxListingDay));
+    return day;
 }
 
 } // namespace
 
 long ProcessCalcCsv(std::istream& in, std::ostream& out, std::ostream& errors, int codePage)
 {
-    return ProcessLines(in, out, errors, ",limit_up,limit_down", SplitProgramLine,
-                        [codePage](const TCsvFields& fields, std::string_view line, std::string& text) {
-                            const StockKind kind = KindFromName(fields.name, LineCodePage(line, codePage));
-                            const TZDTCents cents = CalcZDTCents(GetRate(kind), RoundToSingle(ParseFloatText(fields.price)));
+    return ProcessLines(in, out, errors, ",limit_up,limit_down", false,
+                        [codePage](const TCsvFields& f, std::string_view line, std::string& text) {
+                            const StockKind kind = KindFromName(f.field[kName], LineCodePage(line, codePage));
+                            const TZDTCents cents =
+                                CalcZDTCents(GetRate(kind), RoundToSingle(ParseFloatText(f.field[kPrice])));
                             text += ',';
                             AppendPriceText(text, cents.up);
                             text += ',';
@@ -331,24 +418,14 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
     TExchangeLimit lastLimit;
     std::string lastRate = FormatRate(lastLimit);
     return ProcessLines(
-        in, out, errors, ",limit_up,limit_down,board,rate", SplitExchangeLine,
-        [&](const TCsvFields& fields, std::string_view, std::string& text) {
+        in, out, errors, ",limit_up,limit_down,board,rate", true,
+        [&](const TCsvFields& f, std::string_view, std::string& text) {
             TExchangeStock stock;
-            stock.code = fields.code;
-            stock.name = fields.name;
-            if (fields.hasListingDay && !fields.listingDay.empty()) {
-                int32_t day = 0;
-                for (char c : fields.listingDay) {
-                    day = day * 10 + (c - '0');
-                    if (day > kMaxListingDay)
-                        break;
-                }
-                if (day < 1 || day > kMaxListingDay)
-                    throw EExchangeRule("listing day '" + std::string(fields.listingDay) + "' must be 1 to " +
-                                        std::to_string(kMaxListingDay));
-                stock.listingDay = day;
-            }
-            const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(fields.price));
+            stock.code = f.field[kCode];
+            stock.name = f.field[kName];
+            if (f.count > kListingDay)
+                stock.listingDay = ParseListingDay(f.field[kListingDay]);
+            const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(f.field[kPrice]));
             text += ',';
             if (limit.limited) {
                 AppendCents(text, limit.up);

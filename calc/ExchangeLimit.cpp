@@ -2,24 +2,28 @@
 
 #include "calc/NumText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orlent {
 
 namespace {
 
-constexpr int kCodeDigits = 6;
 constexpr int kPriceDecimals = 2;
 // Days 2 to N of a listing lie N-1 trading days after it, so at least that
 // many weekdays; holidays can add up to this many calendar days (the longest
 // closures, at the Spring Festival and National Day, are nine days).
 constexpr int kHolidayMarginDays = 14;
+// Weekdays on which the exchanges close: one closure takes at most this
+// many (the Spring Festival or National Day week)...
+constexpr int64_t kLongestClosureWeekdays = 8;
+// ...and a year of trading days at most this many.
+constexpr int64_t kClosureWeekdaysPerYear = 20;
+constexpr int64_t kTradingDaysPerYear = 240;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 [[noreturn]] void Raise(const std::string& why) { throw EExchangeRule(why); }
-
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // How a listing's day trades under one listing row.
 enum TListingTreatment { ltNormal, ltNoLimit, ltFirstDayBand };
@@ -40,17 +44,7 @@ bool SameTreatment(const TExchangeRule* a, const TExchangeRule* b, int32_t day)
     const TListingTreatment ta = TreatmentOf(a, day);
     if (ta != TreatmentOf(b, day))
         return false;
-    return ta != ltFirstDayBand || (a->upBp == b->upBp && a->downBp == b->downBp);
-}
-
-TDay WeekdaysBefore(TDay day, int32_t count)
-{
-    while (count > 0) {
-        --day;
-        if (WeekdayOf(day) < 5)
-            --count;
-    }
-    return day;
+    return ta != ltFirstDayBand || (a->upBp == b->upBp && a->downBp == b->downBp && a->rounding == b->rounding);
 }
 
 // The listing row that governs listing day `day` of a stock seen on `date`.
@@ -70,7 +64,7 @@ const TExchangeRule* ListingRule(const TExchangeRuleTable& table, TBoard board, 
     // Without a holiday calendar the listing date is only known to lie a few
     // days before `date`; where a rule changed within that window the era is
     // open and the user has to say.
-    const TDay latest = WeekdaysBefore(date, day - 1);
+    const auto latest = static_cast<TDay>(WeekdaysBefore(date, day - 1));
     const TExchangeRule* rule = table.Find(board, rkListing, latest);
     if (day > 1 && latest >= table.FirstDay(board)) {
         const TDay earliest = latest - kHolidayMarginDays - (day - 1);
@@ -89,42 +83,66 @@ const TExchangeRule* ListingRule(const TExchangeRuleTable& table, TBoard board, 
     return rule;
 }
 
-} // namespace
+// Which row a stock trades under on a day, and until when that answer
+// holds.
+struct TDayRule {
+    const TExchangeRule* rule = nullptr;
+    TDay until = kOpenEnd;
+};
 
-TBoard BoardOfCode(std::string_view code)
+struct TStockStatus {
+    TBoard board = bdMain;
+    bool riskWarning = false;
+    bool unreformed = false;
+    bool unreformedGiven = false;
+};
+
+// An unreformed share trades under the unreformed rows where the board has
+// one on the day (an "S" name elsewhere is read for its risk warning alone);
+// one said to be unreformed must find one.
+TDayRule DayRule(const TExchangeRuleTable& table, const TStockStatus& s, TDay day)
 {
-    bool digits = code.size() == kCodeDigits;
-    for (size_t i = 0; digits && i < code.size(); ++i)
-        digits = code[i] >= '0' && code[i] <= '9';
-    if (digits) {
-        const std::string_view three = code.substr(0, 3);
-        const std::string_view two = code.substr(0, 2);
-        if (three == "600" || three == "601" || three == "603" || three == "605" || three == "000" ||
-            three == "001" || three == "002" || three == "003")
-            return bdMain;
-        if (three == "300" || three == "301" || three == "302")
-            return bdChiNext;
-        if (three == "688" || three == "689")
-            return bdStar;
-        if (two == "43" || two == "83" || two == "87" || two == "88" || three == "920")
-            return bdBse;
+    TDayRule result;
+    auto find = [&](TRuleKind kind) {
+        TDay until = kOpenEnd;
+        result.rule = table.Find(s.board, kind, day, until);
+        result.until = std::min(result.until, until);
+        return result.rule != nullptr;
+    };
+    if (s.unreformed && find(rkUnreformed))
+        return result;
+    const TRuleKind kind = s.unreformedGiven ? rkUnreformed : s.riskWarning ? rkRiskWarning : rkRegular;
+    if (kind != rkUnreformed && find(kind))
+        return result;
+    Raise(std::string("no ") + RuleKindName(kind) + " rule for the " + BoardName(s.board) + " board on " +
+          FormatIsoDate(day));
+}
+
+// Extra weekdays by which the exchanges' closures may push the k-th trading
+// day after a date beyond the k-th weekday.
+int64_t ClosureSlack(int64_t k)
+{
+    return k == 0 ? 0 : kLongestClosureWeekdays + k * kClosureWeekdaysPerYear / kTradingDaysPerYear;
+}
+
+// A chain of `steps` days from `date` takes each day's rule; without the
+// holidays the day a rule change reaches is unknown, so a chain that may
+// reach one with another effect is refused.
+void CheckChainRule(const TExchangeRuleTable& table, const TStockStatus& s, TDay date, const TDayRule& first,
+                    int32_t steps)
+{
+    const int64_t last = std::min<int64_t>(WeekdaysAfter(date, steps - 1 + ClosureSlack(steps - 1)), kOpenEnd - 1);
+    for (TDay until = first.until; until < last;) {
+        const TDayRule next = DayRule(table, s, until + 1);
+        if (!SameEffect(*next.rule, *first.rule))
+            Raise("a chain of " + std::to_string(steps) + " limit days from " + FormatIsoDate(date) +
+                  " may reach the rule change of " + FormatIsoDate(until + 1) +
+                  ", and holidays decide on which day: give fewer days, or start on or after that date");
+        until = next.until;
     }
-    Raise("unsupported code " + Quoted(code) + ": only A shares of the main board, ChiNext, STAR and BSE");
 }
 
-bool IsRiskWarningName(std::string_view name)
-{
-    return StartsWith(name, "ST") || StartsWith(name, "*ST") || StartsWith(name, "SST") || StartsWith(name, "S*ST");
-}
-
-int32_t ListingDayFromName(std::string_view name)
-{
-    if (StartsWith(name, "N"))
-        return 1;
-    if (StartsWith(name, "C"))
-        return 2;
-    return 0;
-}
+} // namespace
 
 TCents ParseExchangePrice(std::string_view text)
 {
@@ -175,9 +193,17 @@ TCents ParseExchangePrice(std::string_view text)
     return cents;
 }
 
-TCents LimitUpCents(TCents price, int32_t bp) { return (price * (kBasisPoints + bp) + kBasisPoints / 2) / kBasisPoints; }
+TCents LimitUpCents(TCents price, int32_t bp, TRounding rounding)
+{
+    const TCents half = rounding == rdInward ? 0 : kBasisPoints / 2;
+    return (price * (kBasisPoints + bp) + half) / kBasisPoints;
+}
 
-TCents LimitDownCents(TCents price, int32_t bp) { return (price * (kBasisPoints - bp) + kBasisPoints / 2) / kBasisPoints; }
+TCents LimitDownCents(TCents price, int32_t bp, TRounding rounding)
+{
+    const TCents half = rounding == rdInward ? kBasisPoints - 1 : kBasisPoints / 2;
+    return (price * (kBasisPoints - bp) + half) / kBasisPoints;
+}
 
 void AppendCents(std::string& out, TCents cents) { AppendCentsText(out, cents, '.'); }
 
@@ -192,46 +218,57 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
                                 TCents price, int32_t days)
 {
     TExchangeLimit limit;
-    limit.board = BoardOfCode(stock.code);
+    TStockStatus status;
+    status.board = limit.board = ParseStockCode(stock.code).board;
     const TDay first = table.FirstDay(limit.board);
+    if (first == kOpenEnd)
+        Raise(std::string("no rule for board ") + BoardName(limit.board) + " in the rules file");
     if (date < first)
         Raise(FormatIsoDate(date) + " lies before the " + BoardName(limit.board) + " board's first day in the rules, " +
               FormatIsoDate(first));
-    const bool risk = stock.riskWarning || IsRiskWarningName(stock.name);
-    const TRuleKind kind = risk ? rkRiskWarning : rkRegular;
-    const TExchangeRule* dayRule = table.Find(limit.board, kind, date);
-    if (!dayRule)
-        Raise(std::string("no ") + RuleKindName(kind) + " rule for the " + BoardName(limit.board) + " board on " +
-              FormatIsoDate(date));
+    if (stock.noLimitDay) {
+        if (days > 0)
+            Raise("the first day of a delisting arrangement period or a relisting day has no price limit: a chain of "
+                  "limit days starts the day after");
+        return limit;
+    }
+    const TNameMarks marks = ReadNameMarks(stock.name);
+    status.riskWarning = stock.riskWarning || marks.riskWarning;
+    status.unreformed = stock.unreformed || marks.unreformed;
+    status.unreformedGiven = stock.unreformed;
+    const TDayRule dayRule = DayRule(table, status, date);
 
     if (stock.listingDay > kMaxListingDay)
         Raise("listing day " + std::to_string(stock.listingDay) + " lies beyond " + std::to_string(kMaxListingDay));
     const bool dayGiven = stock.listingDay > 0;
-    const int32_t listingDay = dayGiven ? stock.listingDay : ListingDayFromName(stock.name);
+    const int32_t listingDay = dayGiven ? stock.listingDay : marks.listingDay;
     const bool fromC = !dayGiven && listingDay == 2;
     const TExchangeRule* listing =
         listingDay > 0 ? ListingRule(table, limit.board, listingDay, date, stock.listed, fromC) : nullptr;
 
+    const TListingTreatment treatment = TreatmentOf(listing, listingDay);
+    if (treatment == ltNoLimit) {
+        if (days > 0)
+            Raise("listing day " + std::to_string(listingDay) +
+                  " has no price limit: a chain of limit days starts after the no-limit days");
+        limit.rule = listing;
+        return limit;
+    }
     const int32_t steps = days > 0 ? days : 1;
+    if (steps > 1)
+        CheckChainRule(table, status, date, dayRule, steps);
+    const TExchangeRule& firstRule = treatment == ltFirstDayBand ? *listing : *dayRule.rule;
+    limit.limited = true;
+    limit.upBp = firstRule.upBp;
+    limit.downBp = firstRule.downBp;
+    limit.rule = &firstRule;
+
     TCents up = price;
     TCents down = price;
     for (int32_t step = 0; step < steps; ++step) {
-        const int64_t day = listingDay > 0 ? int64_t{listingDay} + step : 0;
-        const TListingTreatment treatment = TreatmentOf(listing, day);
-        if (treatment == ltNoLimit) {
-            if (days > 0)
-                Raise("listing day " + std::to_string(day) +
-                      " has no price limit: a chain of limit days starts after the no-limit days");
-            return limit;
-        }
-        const TExchangeRule& rule = treatment == ltFirstDayBand ? *listing : *dayRule;
-        if (step == 0) {
-            limit.limited = true;
-            limit.upBp = rule.upBp;
-            limit.downBp = rule.downBp;
-        }
-        const TCents nextUp = LimitUpCents(up, rule.upBp);
-        const TCents nextDown = LimitDownCents(down, rule.downBp);
+        const TExchangeRule& rule = step == 0 ? firstRule : *dayRule.rule;
+        const TCents nextUp = LimitUpCents(up, rule.upBp, rule.rounding);
+        const TCents nextDown = LimitDownCents(down, rule.downBp, rule.rounding);
         if (nextUp > kMaxPriceCents)
             Raise("the limit-up chain passes 99999.99 on day " + std::to_string(step + 1));
         // From the second day on every day has the same rule, so once

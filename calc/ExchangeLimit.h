@@ -1,10 +1,11 @@
 #pragma once
 // A stock's limit prices under the exchanges' rules: the board from the
-// code, the rate from the rule table by date, risk warning and listing day,
-// and the exchanges' rounding: half up to the cent on the exact decimal
-// price, in integer cents and basis points.
+// code, the rate from the rule table by date, risk warning, unreformed share
+// and listing day, and the row's rounding to the cent (half up or inward) on
+// the exact decimal price, in integer cents and basis points.
 
 #include "calc/ExchangeRules.h"
+#include "calc/StockCode.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,33 +16,28 @@ namespace orlent {
 
 using TCents = int64_t;
 inline constexpr TCents kMaxPriceCents = 9'999'999; // 99,999.99
-// A listing day beyond this is no listing's any more; it bounds the walk back
-// over weekdays that finds the listing's era.
+// A listing day beyond this is no listing's any more.
 inline constexpr int32_t kMaxListingDay = 100000;
-
-// Raises EExchangeRule "unsupported code ..." for B shares and anything
-// that is not an A share of the four boards.
-TBoard BoardOfCode(std::string_view code);
-// ST, *ST, SST or S*ST at the start of the name.
-bool IsRiskWarningName(std::string_view name);
-// 1 for a name beginning with "N" (the first day), 2 for "C" (days 2 to 5 of
-// a registration-era listing, which all trade alike), 0 otherwise.
-int32_t ListingDayFromName(std::string_view name);
 
 // The price exactly as typed: digits with at most two decimals, above zero
 // and at most 99,999.99; blanks around it are allowed. Raises EExchangeRule.
 TCents ParseExchangePrice(std::string_view text);
-// price x (1 + bp/10000) or price x (1 - bp/10000), half up to the cent.
-TCents LimitUpCents(TCents price, int32_t bp);
-TCents LimitDownCents(TCents price, int32_t bp);
+// price x (1 + bp/10000) or price x (1 - bp/10000) to the cent: half up, or
+// inward (the limit-up down, the limit-down up).
+TCents LimitUpCents(TCents price, int32_t bp, TRounding rounding = rdHalfUp);
+TCents LimitDownCents(TCents price, int32_t bp, TRounding rounding = rdHalfUp);
 std::string FormatCents(TCents cents);
 void AppendCents(std::string& out, TCents cents);
 
 struct TExchangeStock {
-    std::string_view code;
-    std::string_view name;
+    std::string_view code; // in any form ParseStockCode reads
+    std::string_view name; // its marks count (ReadNameMarks)
     bool riskWarning = false; // besides what the name says
-    int32_t listingDay = 0;   // 0: the name decides
+    bool unreformed = false;  // besides what the name says; refused where no row exists
+    // The first day of a delisting arrangement period, or a relisting day:
+    // no limit (SZSE trading rules 2023, 3.3.15; SSE the same).
+    bool noLimitDay = false;
+    int32_t listingDay = 0; // 0: the name decides
     std::optional<TDay> listed;
 };
 
@@ -52,13 +48,21 @@ struct TExchangeLimit {
     int32_t downBp = 0;
     TCents up = 0;
     TCents down = 0;
+    // The row of the first day (its rounding and source note); nullptr for
+    // a day without limit outside the table.
+    const TExchangeRule* rule = nullptr;
 };
 
 // The limit prices on `date` of a stock whose reference price is `price`;
-// with days > 0, the prices after that many consecutive limit days, each
-// from the previous day's limit under the rule of `date`. Raises
-// EExchangeRule for a date the table has no rule for, a listing whose era
-// the date leaves open, and a chain through days without limit.
+// with days > 0, the prices after that many consecutive limit days (date
+// the first), each from the previous day's limit. Each day's rule is that of
+// its own date; without the exchanges' holidays the date of a later day is
+// known only within a range of weekdays, so a chain that may reach a rule
+// change with another effect is refused, naming the change's date. Raises
+// EExchangeRule for a code no board has, a board without rows, a date the
+// table has no rule for, a listing whose era the date leaves open, and a
+// chain through days without limit. The cost does not grow with the listing
+// day or the size of the table.
 TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date,
                                 TCents price, int32_t days = 0);
 

@@ -1,5 +1,6 @@
 #include "calc/ExchangeRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -7,39 +8,59 @@
 namespace orlent {
 
 const char* const kBuiltinExchangeRules =
-    "# board,kind,from,to,rate,no_limit_days,source\n"
-    "# kind: regular | st (risk warning) | new (listing: applies by the day the stock listed)\n"
+    "# board,kind,from,to,rate,no_limit_days,rounding,source\n"
+    "# kind: regular | st (risk warning) | unreformed (S: share-split reform not finished)\n"
+    "#       | new (listing: applies by the day the stock listed)\n"
     "# rate: basis points of the reference price, UP/DOWN when they differ, none for no band\n"
     "# to: last day in force, empty while in force\n"
-    "main,regular,1996-12-16,,1000,0,SSE and SZSE notices on daily price limits (effective 1996-12-16)\n"
-    "main,st,1998-04-22,2026-07-05,500,0,SSE and SZSE rules on special treatment of listed companies (1998-04-22)\n"
-    "main,st,2026-07-06,,1000,0,SSE and SZSE trading rules 2026 (published 2026-04-24)\n"
-    "main,new,1996-12-16,2014-06-12,none,1,SSE and SZSE listing practice: first day without a fixed band\n"
-    "main,new,2014-06-13,2023-04-09,4400/3600,0,SSE and SZSE notices on first-day trading of new shares (2014-06-13)\n"
-    "main,new,2023-04-10,,none,5,SSE and SZSE main board trading rules under the registration system (2023-04-10)\n"
-    "chinext,regular,2009-10-30,2020-08-23,1000,0,SZSE ChiNext trading rules (first trading day 2009-10-30)\n"
-    "chinext,st,2009-10-30,2020-08-23,500,0,SZSE ChiNext trading rules (first trading day 2009-10-30)\n"
-    "chinext,regular,2020-08-24,,2000,0,SZSE ChiNext special trading rules under the registration system (2020-08-24)\n"
-    "chinext,st,2020-08-24,,2000,0,SZSE ChiNext special trading rules under the registration system (2020-08-24)\n"
-    "chinext,new,2009-10-30,2014-06-12,none,1,SZSE ChiNext listing practice: first day without a fixed band\n"
-    "chinext,new,2014-06-13,2020-08-23,4400/3600,0,SZSE notice on first-day trading of new shares (2014-06-13)\n"
-    "chinext,new,2020-08-24,,none,5,SZSE ChiNext special trading rules under the registration system (2020-08-24)\n"
-    "star,regular,2019-07-22,,2000,0,SSE STAR Market special trading rules (first trading day 2019-07-22)\n"
-    "star,st,2019-07-22,,2000,0,SSE STAR Market special trading rules (first trading day 2019-07-22)\n"
-    "star,new,2019-07-22,,none,5,SSE STAR Market special trading rules (first trading day 2019-07-22)\n"
-    "bse,regular,2021-11-15,,3000,0,BSE trading rules, trial (first trading day 2021-11-15)\n"
-    "bse,st,2021-11-15,,3000,0,BSE trading rules, trial (first trading day 2021-11-15)\n"
-    "bse,new,2021-11-15,,none,1,BSE trading rules, trial (first trading day 2021-11-15)\n";
+    "# rounding: half-up, or inward (limit-up down to the cent, limit-down up to it)\n"
+    "main,regular,1996-12-16,,1000,0,half-up,SSE and SZSE notices on daily price limits (effective 1996-12-16)\n"
+    "main,st,1998-04-22,2026-07-05,500,0,half-up,SSE and SZSE rules on special treatment of listed companies "
+    "(1998-04-22)\n"
+    "main,st,2026-07-06,,1000,0,half-up,SSE and SZSE trading rules 2026 (published 2026-04-24)\n"
+    "main,unreformed,2006-10-09,,500,0,half-up,SSE and SZSE notices on the mark S for shares without share-split "
+    "reform (effective 2006-10-09); unchanged by the trading rules 2026\n"
+    "main,new,1996-12-16,2014-06-12,none,1,half-up,SSE and SZSE listing practice: first day without a fixed band\n"
+    "main,new,2014-06-13,2023-04-09,4400/3600,0,half-up,SSE and SZSE notices on first-day trading of new shares "
+    "(2014-06-13)\n"
+    "main,new,2023-04-10,,none,5,half-up,SSE and SZSE main board trading rules under the registration system "
+    "(2023-04-10)\n"
+    "chinext,regular,2009-10-30,2020-08-23,1000,0,half-up,SZSE ChiNext trading rules (first trading day 2009-10-30)\n"
+    "chinext,st,2009-10-30,2020-08-23,500,0,half-up,SZSE ChiNext trading rules (first trading day 2009-10-30)\n"
+    "chinext,regular,2020-08-24,,2000,0,half-up,SZSE ChiNext special trading rules under the registration system "
+    "(2020-08-24)\n"
+    "chinext,st,2020-08-24,,2000,0,half-up,SZSE ChiNext special trading rules under the registration system "
+    "(2020-08-24)\n"
+    "chinext,new,2009-10-30,2014-06-12,none,1,half-up,SZSE ChiNext listing practice: first day without a fixed "
+    "band\n"
+    "chinext,new,2014-06-13,2020-08-23,4400/3600,0,half-up,SZSE notice on first-day trading of new shares "
+    "(2014-06-13)\n"
+    "chinext,new,2020-08-24,,none,5,half-up,SZSE ChiNext special trading rules under the registration system "
+    "(2020-08-24)\n"
+    "star,regular,2019-07-22,,2000,0,half-up,SSE STAR Market special trading rules (first trading day 2019-07-22)\n"
+    "star,st,2019-07-22,,2000,0,half-up,SSE STAR Market special trading rules (first trading day 2019-07-22)\n"
+    "star,new,2019-07-22,,none,5,half-up,SSE STAR Market special trading rules (first trading day 2019-07-22)\n"
+    "bse,regular,2021-11-15,,3000,0,inward,BSE trading rules, trial (first trading day 2021-11-15); "
+    "published limits round inward\n"
+    "bse,st,2021-11-15,,3000,0,inward,BSE trading rules, trial (first trading day 2021-11-15); "
+    "published limits round inward\n"
+    "bse,new,2021-11-15,,none,1,inward,BSE trading rules, trial (first trading day 2021-11-15)\n";
 
 namespace {
 
 constexpr std::array<const char*, kBoardCount> kBoardNames = {"main", "chinext", "star", "bse"};
-constexpr std::array<const char*, kRuleKindCount> kKindNames = {"regular", "st", "new"};
+constexpr std::array<const char*, kRuleKindCount> kKindNames = {"regular", "st", "new", "unreformed"};
+constexpr std::array<const char*, 2> kRoundingNames = {"half-up", "inward"};
 constexpr int32_t kMaxNoLimitDays = 250;
 constexpr int kMinYear = 1900;
 constexpr int kMaxYear = 9999;
 constexpr long kChinaOffsetSeconds = 8 * 3600;
 constexpr long kSecondsPerDay = 86400;
+constexpr int64_t kDaysPerEra = 146097; // 400 Gregorian years
+constexpr int64_t kCivilEpochShift = 719468; // 0000-03-01 to 1970-01-01
+constexpr int kWorkWeek = 5;
+constexpr int kWeek = 7;
+constexpr size_t kFixedFields = 6; // before the optional rounding and the source
 
 [[noreturn]] void RaiseAt(int line, const std::string& why)
 {
@@ -88,10 +109,99 @@ int IndexOf(const std::array<const char*, N>& names, std::string_view text)
     return -1;
 }
 
+// Year, month and day at fixed places around two separators (or none).
+std::optional<TDay> ParseDateParts(std::string_view text, size_t monthAt, size_t dayAt)
+{
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    if (!ParseCount(text.substr(0, 4), kMaxYear, year) || !ParseCount(text.substr(monthAt, 2), 12, month) ||
+        !ParseCount(text.substr(dayAt, 2), 31, day) || year < kMinYear || month < 1 || day < 1)
+        return std::nullopt;
+    const TDay result = DayFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    // 2023-02-30 comes back as 2023-03-02: not a date.
+    if (FormatIsoDate(result).substr(8) != text.substr(dayAt, 2))
+        return std::nullopt;
+    return result;
+}
+
+// The next line of `text` without its ending (LF, CR LF or a lone CR).
+std::string_view NextLine(std::string_view& text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+        text = {};
+    else
+        text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
+    return line;
+}
+
+TExchangeRule ParseRow(std::string_view line, int lineNumber)
+{
+    // Six fields, the rounding when one of its words follows, then the
+    // source note, which may hold commas itself.
+    std::array<std::string_view, kFixedFields> fields;
+    for (auto& field : fields) {
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos)
+            RaiseAt(lineNumber, "expected board,kind,from,to,rate,no_limit_days[,rounding],source");
+        field = line.substr(0, comma);
+        line.remove_prefix(comma + 1);
+    }
+    TExchangeRule rule;
+    const int rounding = IndexOf(kRoundingNames, line.substr(0, line.find(',')));
+    if (rounding >= 0) {
+        rule.rounding = static_cast<TRounding>(rounding);
+        const size_t comma = line.find(',');
+        line = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
+    }
+
+    const int board = IndexOf(kBoardNames, fields[0]);
+    if (board < 0)
+        RaiseAt(lineNumber, "board must be main, chinext, star or bse");
+    rule.board = static_cast<TBoard>(board);
+    const int kind = IndexOf(kKindNames, fields[1]);
+    if (kind < 0)
+        RaiseAt(lineNumber, "kind must be regular, st, unreformed or new");
+    rule.kind = static_cast<TRuleKind>(kind);
+    const auto from = ParseDate(fields[2]);
+    if (!from)
+        RaiseAt(lineNumber, "from must be a date YYYY-MM-DD");
+    rule.from = *from;
+    if (!fields[3].empty()) {
+        const auto to = ParseDate(fields[3]);
+        if (!to)
+            RaiseAt(lineNumber, "to must be a date YYYY-MM-DD or empty");
+        if (*to < rule.from)
+            RaiseAt(lineNumber, "to lies before from");
+        rule.to = *to;
+    }
+    if (!ParseRate(fields[4], rule))
+        RaiseAt(lineNumber, "rate must be basis points 1-100000 (down below 10000), UP/DOWN, or none");
+    if (!ParseCount(fields[5], kMaxNoLimitDays, rule.noLimitDays))
+        RaiseAt(lineNumber, "no_limit_days must be a whole number from 0 to 250");
+    if (rule.kind != rkListing && (!rule.limited || rule.noLimitDays != 0))
+        RaiseAt(lineNumber, "a regular, st or unreformed row needs a rate and 0 no-limit days");
+    if (rule.kind == rkListing && rule.limited && rule.noLimitDays != 0)
+        RaiseAt(lineNumber, "a listing row has either a first-day band or no-limit days");
+    if (line.empty())
+        RaiseAt(lineNumber, "the source note is empty");
+    rule.source.assign(line);
+    return rule;
+}
+
 } // namespace
 
 const char* BoardName(TBoard board) { return kBoardNames[board]; }
 const char* RuleKindName(TRuleKind kind) { return kKindNames[kind]; }
+const char* RoundingName(TRounding rounding) { return kRoundingNames[rounding]; }
+
+bool SameEffect(const TExchangeRule& a, const TExchangeRule& b)
+{
+    return a.limited == b.limited && a.upBp == b.upBp && a.downBp == b.downBp && a.rounding == b.rounding &&
+           a.noLimitDays == b.noLimitDays;
+}
 
 TDay DayFromCivil(int year, unsigned month, unsigned dayOfMonth)
 {
@@ -107,17 +217,19 @@ TDay DayFromCivil(int year, unsigned month, unsigned dayOfMonth)
 
 std::string FormatIsoDate(TDay day)
 {
-    const int z = day + 719468;
-    const int era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned dayOfEra = static_cast<unsigned>(z - era * 146097);
+    // 64-bit throughout: every TDay, the far ends included, formats without
+    // a wrap.
+    const int64_t z = int64_t{day} + kCivilEpochShift;
+    const int64_t era = (z >= 0 ? z : z - (kDaysPerEra - 1)) / kDaysPerEra;
+    const auto dayOfEra = static_cast<unsigned>(z - era * kDaysPerEra);
     const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned mp = (5 * dayOfYear + 2) / 153;
     const unsigned d = dayOfYear - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const int y = static_cast<int>(yearOfEra) + era * 400 + (m <= 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", y, m, d);
+    const int64_t y = int64_t{yearOfEra} + era * 400 + (m <= 2);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
     return text;
 }
 
@@ -125,24 +237,53 @@ std::optional<TDay> ParseIsoDate(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-    if (!ParseCount(text.substr(0, 4), kMaxYear, year) || !ParseCount(text.substr(5, 2), 12, month) ||
-        !ParseCount(text.substr(8, 2), 31, day) || year < kMinYear || month < 1 || day < 1)
-        return std::nullopt;
-    const TDay result = DayFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    // 2023-02-30 comes back as 2023-03-02: not a date.
-    if (FormatIsoDate(result) != text)
-        return std::nullopt;
-    return result;
+    return ParseDateParts(text, 5, 8);
+}
+
+std::optional<TDay> ParseDate(std::string_view text)
+{
+    if (text.size() == 8)
+        return ParseDateParts(text, 4, 6);
+    if (text.size() == 10 && text[4] == '/' && text[7] == '/')
+        return ParseDateParts(text, 5, 8);
+    return ParseIsoDate(text);
 }
 
 int WeekdayOf(TDay day)
 {
     // 1970-01-01 was a Thursday.
-    const int w = (day + 3) % 7;
-    return w < 0 ? w + 7 : w;
+    const int w = static_cast<int>((int64_t{day} + 3) % kWeek);
+    return w < 0 ? w + kWeek : w;
+}
+
+int64_t WeekdaysAfter(int64_t day, int64_t count)
+{
+    if (count <= 0)
+        return day;
+    // From a weekend, count from the Friday before it.
+    int w = static_cast<int>(((day + 3) % kWeek + kWeek) % kWeek);
+    if (w >= kWorkWeek) {
+        day -= w - (kWorkWeek - 1);
+        w = kWorkWeek - 1;
+    }
+    const int64_t rest = count % kWorkWeek;
+    day += count / kWorkWeek * kWeek + rest;
+    return w + rest >= kWorkWeek ? day + (kWeek - kWorkWeek) : day;
+}
+
+int64_t WeekdaysBefore(int64_t day, int64_t count)
+{
+    if (count <= 0)
+        return day;
+    // From a weekend, count from the Monday after it.
+    int w = static_cast<int>(((day + 3) % kWeek + kWeek) % kWeek);
+    if (w >= kWorkWeek) {
+        day += kWeek - w;
+        w = 0;
+    }
+    const int64_t rest = count % kWorkWeek;
+    day -= count / kWorkWeek * kWeek + rest;
+    return w - rest < 0 ? day - (kWeek - kWorkWeek) : day;
 }
 
 TDay TodayInChina()
@@ -157,69 +298,43 @@ TDay TodayInChina()
 TExchangeRuleTable TExchangeRuleTable::Parse(std::string_view text)
 {
     TExchangeRuleTable table;
+    std::vector<int> lineOf;
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
-        const size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        std::string_view line = NextLine(text);
         if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
             line.remove_prefix(3);
         if (line.empty() || line[0] == '#')
             continue;
-
-        // Six fields, then the source note, which may hold commas itself.
-        std::array<std::string_view, 7> fields;
-        for (size_t i = 0; i < 6; ++i) {
-            const size_t comma = line.find(',');
-            if (comma == std::string_view::npos)
-                RaiseAt(lineNumber, "expected board,kind,from,to,rate,no_limit_days,source");
-            fields[i] = line.substr(0, comma);
-            line.remove_prefix(comma + 1);
-        }
-        fields[6] = line;
-
-        TExchangeRule rule;
-        const int board = IndexOf(kBoardNames, fields[0]);
-        if (board < 0)
-            RaiseAt(lineNumber, "board must be main, chinext, star or bse");
-        rule.board = static_cast<TBoard>(board);
-        const int kind = IndexOf(kKindNames, fields[1]);
-        if (kind < 0)
-            RaiseAt(lineNumber, "kind must be regular, st or new");
-        rule.kind = static_cast<TRuleKind>(kind);
-        const auto from = ParseIsoDate(fields[2]);
-        if (!from)
-            RaiseAt(lineNumber, "from must be a date YYYY-MM-DD");
-        rule.from = *from;
-        if (!fields[3].empty()) {
-            const auto to = ParseIsoDate(fields[3]);
-            if (!to)
-                RaiseAt(lineNumber, "to must be a date YYYY-MM-DD or empty");
-            if (*to < rule.from)
-                RaiseAt(lineNumber, "to lies before from");
-            rule.to = *to;
-        }
-        if (!ParseRate(fields[4], rule))
-            RaiseAt(lineNumber, "rate must be basis points 1-100000 (down below 10000), UP/DOWN, or none");
-        if (!ParseCount(fields[5], kMaxNoLimitDays, rule.noLimitDays))
-            RaiseAt(lineNumber, "no_limit_days must be a whole number from 0 to 250");
-        if (rule.kind != rkListing && (!rule.limited || rule.noLimitDays != 0))
-            RaiseAt(lineNumber, "a regular or st row needs a rate and 0 no-limit days");
-        if (rule.kind == rkListing && rule.limited && rule.noLimitDays != 0)
-            RaiseAt(lineNumber, "a listing row has either a first-day band or no-limit days");
-        if (fields[6].empty())
-            RaiseAt(lineNumber, "the source note is empty");
-        rule.source.assign(fields[6]);
-        for (const auto& other : table.rules_)
-            if (other.board == rule.board && other.kind == rule.kind && other.from <= rule.to && rule.from <= other.to)
-                RaiseAt(lineNumber, std::string("overlaps an earlier ") + BoardName(rule.board) + "," +
-                                        RuleKindName(rule.kind) + " row from " + FormatIsoDate(other.from));
+        TExchangeRule rule = ParseRow(line, lineNumber);
         if (rule.from < table.firstDay_[rule.board])
             table.firstDay_[rule.board] = rule.from;
+        table.byDate_[rule.board * kRuleKindCount + rule.kind].push_back(static_cast<uint32_t>(table.rules_.size()));
         table.rules_.push_back(std::move(rule));
+        lineOf.push_back(lineNumber);
+    }
+    if (table.rules_.empty())
+        throw EExchangeRule("the rules hold no rule (only blank lines and comments)");
+
+    // Sorted by date, a row overlaps an earlier one exactly when it begins
+    // before the latest end so far; the fault is told at the later line.
+    for (auto& group : table.byDate_) {
+        std::stable_sort(group.begin(), group.end(),
+                         [&](uint32_t a, uint32_t b) { return table.rules_[a].from < table.rules_[b].from; });
+        for (size_t i = 1, reach = 0; i < group.size(); ++i) {
+            const TExchangeRule& rule = table.rules_[group[i]];
+            const TExchangeRule& other = table.rules_[group[reach]];
+            if (rule.from <= other.to) {
+                const bool ruleLater = lineOf[group[i]] > lineOf[group[reach]];
+                const TExchangeRule& earlier = ruleLater ? other : rule;
+                RaiseAt(std::max(lineOf[group[i]], lineOf[group[reach]]),
+                        std::string("overlaps an earlier ") + BoardName(rule.board) + "," + RuleKindName(rule.kind) +
+                            " row from " + FormatIsoDate(earlier.from));
+            }
+            if (rule.to > other.to)
+                reach = i;
+        }
     }
     return table;
 }
@@ -232,9 +347,26 @@ const TExchangeRuleTable& TExchangeRuleTable::Builtin()
 
 const TExchangeRule* TExchangeRuleTable::Find(TBoard board, TRuleKind kind, TDay day) const
 {
-    for (const auto& rule : rules_)
-        if (rule.board == board && rule.kind == kind && rule.from <= day && day <= rule.to)
+    TDay until = 0;
+    return Find(board, kind, day, until);
+}
+
+const TExchangeRule* TExchangeRuleTable::Find(TBoard board, TRuleKind kind, TDay day, TDay& until) const
+{
+    const std::vector<uint32_t>& group = byDate_[board * kRuleKindCount + kind];
+    // The first row that begins after the day; the one before it is the
+    // only one that can hold the day.
+    const auto next = std::upper_bound(group.begin(), group.end(), day,
+                                       [&](TDay d, uint32_t index) { return d < rules_[index].from; });
+    const TDay nextFrom = next == group.end() ? kOpenEnd : rules_[*next].from - 1;
+    if (next != group.begin()) {
+        const TExchangeRule& rule = rules_[*(next - 1)];
+        if (day <= rule.to) {
+            until = rule.to;
             return &rule;
+        }
+    }
+    until = nextFrom;
     return nullptr;
 }
 

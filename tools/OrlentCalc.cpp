@@ -9,10 +9,13 @@
 #include "calc/LimitPrice.h"
 #include "calc/NumText.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <streambuf>
 #include <string>
 
 #ifdef _WIN32
@@ -29,16 +32,18 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: orlent-calc [--kind regular|st|new|INTEGER] [--name NAME] [--days N] PRICE\n"
-    "       orlent-calc --rules exchange --code CODE [--name NAME] [--kind regular|st]\n"
-    "                   [--listing-day N] [--listed YYYY-MM-DD] [--date YYYY-MM-DD] [--days N]\n"
+    "       orlent-calc --rules exchange --code CODE [--name NAME]\n"
+    "                   [--kind regular|st|unreformed|delisting|relisting]\n"
+    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N]\n"
     "                   [--rules-file FILE] PRICE\n"
-    "       orlent-calc [--rules exchange [--date YYYY-MM-DD] [--rules-file FILE]] --csv [FILE]\n"
-    "       orlent-calc --rules exchange --print-rules [--rules-file FILE]\n"
+    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]\n"
+    "       orlent-calc [--rules exchange] --print-rules [--rules-file FILE]\n"
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
     "after N consecutive limit days. --rules program (the default) is the window's rule;\n"
     "--rules exchange follows the exchanges' rules by board, date, risk warning and listing\n"
-    "day (\"none\" where no limit applies; --date defaults to today in China). --csv reads\n"
-    "lines code,name,price (exchange: optional fourth field listing day) and appends\n"
+    "day (\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
+    "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). --csv reads lines code,name,price (exchange: a\n"
+    "fourth field, the listing day, where the header names it) and appends\n"
     "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n";
 
 struct UsageError {
@@ -73,7 +78,7 @@ int32_t ParseCount(const std::string& option, const std::string& text, int32_t l
     try {
         value = ParseIntText(text);
     } catch (const EConvertError&) {
-        throw UsageError{option + " needs a whole number, not '" + EscapeForTerminal(text) + "'"};
+        throw UsageError{option + " needs a whole number, not '" + text + "'"};
     }
     if (value < 1)
         throw UsageError{option + " must be greater than 0"};
@@ -84,9 +89,9 @@ int32_t ParseCount(const std::string& option, const std::string& text, int32_t l
 
 TDay ParseDateOption(const std::string& option, const std::string& text)
 {
-    const auto day = ParseIsoDate(text);
+    const auto day = ParseDate(text);
     if (!day)
-        throw UsageError{option + " needs a date YYYY-MM-DD, not '" + EscapeForTerminal(text) + "'"};
+        throw UsageError{option + " needs a date YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD, not '" + text + "'"};
     return *day;
 }
 
@@ -105,22 +110,120 @@ struct Options {
     bool printRules = false;
 };
 
+// A file or standard input read through the C library: a read error ends
+// the input and is kept with its errno, where a file stream would raise or
+// end silently.
+class TFileReader : public std::streambuf {
+public:
+    explicit TFileReader(std::FILE* file) : file_(file) {}
+    int Error() const { return error_; }
+
+protected:
+    int_type underflow() override
+    {
+        const std::streamsize got = Read(buffer_, sizeof buffer_);
+        if (got <= 0)
+            return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+    std::streamsize xsgetn(char* out, std::streamsize count) override
+    {
+        // Whatever is buffered first, then straight into the caller's block.
+        std::streamsize taken = std::min<std::streamsize>(count, egptr() - gptr());
+        if (taken > 0) {
+            std::memcpy(out, gptr(), static_cast<size_t>(taken));
+            gbump(static_cast<int>(taken));
+        }
+        if (taken < count) {
+            const std::streamsize got = Read(out + taken, count - taken);
+            taken += got > 0 ? got : 0;
+        }
+        return taken;
+    }
+
+private:
+    std::streamsize Read(char* out, std::streamsize count)
+    {
+        if (error_)
+            return 0;
+        errno = 0;
+        const size_t got = std::fread(out, 1, static_cast<size_t>(count), file_);
+        if (got == 0 && std::ferror(file_))
+            error_ = errno ? errno : EIO;
+        return static_cast<std::streamsize>(got);
+    }
+
+    std::FILE* file_;
+    int error_ = 0;
+    char buffer_[64 * 1024];
+};
+
+// Standard output through the C library, its first error kept with its
+// errno. After an error nothing more is written, and the stream using it
+// fails, so a batch stops.
+class TFileWriter : public std::streambuf {
+public:
+    explicit TFileWriter(std::FILE* file) : file_(file) {}
+    int Error() const { return error_; }
+    // Flushes the C library's buffer too: a full disk shows only here.
+    bool Finish()
+    {
+        errno = 0;
+        if (!error_ && std::fflush(file_) != 0)
+            error_ = errno ? errno : EIO;
+        return error_ == 0;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        if (error_)
+            return 0;
+        errno = 0;
+        const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), file_);
+        if (written < static_cast<size_t>(count))
+            error_ = errno ? errno : EIO;
+        return static_cast<std::streamsize>(written);
+    }
+    int sync() override { return Finish() ? 0 : -1; }
+
+private:
+    std::FILE* file_;
+    int error_ = 0;
+};
+
+std::string CannotRead(const std::string& what, int error)
+{
+    return "cannot read " + what + ": " + std::strerror(error);
+}
+
 // The user's table replaces the built-in one whole. Read with a size limit:
 // a rules file is a few lines, anything larger is a wrong file.
 TExchangeRuleTable LoadRules(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EExchangeRule("cannot open rules file '" + EscapeForTerminal(file) + "'");
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        throw EExchangeRule(CannotRead("rules file " + file, errno));
+    TFileReader reader(f);
     std::string text(kMaxRulesFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    text.resize(static_cast<size_t>(reader.sgetn(text.data(), static_cast<std::streamsize>(text.size()))));
+    std::fclose(f);
+    if (reader.Error())
+        throw EExchangeRule(CannotRead("rules file " + file, reader.Error()));
     if (text.size() > kMaxRulesFileBytes)
-        throw EExchangeRule("rules file '" + EscapeForTerminal(file) + "' is larger than 1 MiB");
+        throw EExchangeRule("rules file " + file + " is larger than 1 MiB");
     try {
         return TExchangeRuleTable::Parse(text);
     } catch (const EExchangeRule& e) {
-        throw EExchangeRule(EscapeForTerminal(file) + ": " + e.Message());
+        throw EExchangeRule(file + ": " + e.Message());
     }
 }
 
@@ -133,19 +236,23 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const char* file = o.positional ? o.positional->c_str() : nullptr;
-    std::ifstream fileIn;
-    if (file) {
-        fileIn.open(file, std::ios::binary);
-        if (!fileIn) {
-            std::cerr << "orlent-calc: cannot open '" << file << "'\n";
-            return kExitConversion;
-        }
+    const std::string what = o.positional ? *o.positional : "standard input";
+    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
+    if (!file) {
+        const std::string why = CannotRead(what, errno);
+        std::cerr << "orlent-calc: " << EscapeForTerminal(why) << '\n';
+        return kExitConversion;
     }
-    std::istream& in = file ? static_cast<std::istream&>(fileIn) : std::cin;
+    TFileReader reader(file);
+    std::istream in(&reader);
     const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date)
                            : ProcessCalcCsv(in, std::cout, std::cerr, SystemCodePage());
-    std::cout.flush();
+    if (o.positional)
+        std::fclose(file);
+    if (reader.Error()) {
+        std::cerr << "orlent-calc: " << EscapeForTerminal(CannotRead(what, reader.Error())) << '\n';
+        return kExitConversion;
+    }
     return bad > 0 ? kExitConversion : 0;
 }
 
@@ -155,7 +262,7 @@ int RunProgram(const Options& o)
         if (*exchangeOnly)
             throw UsageError{"--code, --listing-day, --listed, --date and --rules-file need --rules exchange"};
     if (o.printRules)
-        throw UsageError{"--print-rules needs --rules exchange"};
+        throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
         if (o.kindText || o.name || o.daysText)
             throw UsageError{"--csv takes at most one FILE and no other option"};
@@ -180,28 +287,47 @@ int RunProgram(const Options& o)
         const TZDT pair = days ? GetSeriesZDT(kind, *days, value) : GetZDT(kind, value);
         std::cout << WithoutTrailingBlank(pair.ztPrice) << '\t' << WithoutTrailingBlank(pair.dtPrice) << '\n';
     } catch (const Exception& e) {
-        std::cerr << "orlent-calc: " << e.Message() << '\n';
+        std::cerr << "orlent-calc: " << EscapeForTerminal(e.Message()) << '\n';
         return kExitConversion;
     }
     return 0;
 }
 
+// The built-in table as it is written; a user's table row by row, its
+// source notes escaped (they are outside text on the way to a terminal).
+void PrintRules(const TExchangeRuleTable* table)
+{
+    if (!table) {
+        std::cout << kBuiltinExchangeRules;
+        return;
+    }
+    for (const auto& r : table->Rules()) {
+        std::string rate = r.limited ? std::to_string(r.upBp) : "none";
+        if (r.limited && r.downBp != r.upBp)
+            rate += "/" + std::to_string(r.downBp);
+        std::cout << BoardName(r.board) << ',' << RuleKindName(r.kind) << ',' << FormatIsoDate(r.from) << ','
+                  << (r.to == kOpenEnd ? std::string() : FormatIsoDate(r.to)) << ',' << rate << ',' << r.noLimitDays
+                  << ',' << RoundingName(r.rounding) << ',' << EscapeForTerminal(r.source) << '\n';
+    }
+}
+
 int RunExchange(const Options& o)
 {
     const TDay date = o.dateText ? ParseDateOption("--date", *o.dateText) : TodayInChina();
-    bool riskWarning = false;
+    TExchangeStock stock;
     if (o.kindText) {
-        if (*o.kindText == "st")
-            riskWarning = true;
-        else if (*o.kindText != "regular")
-            throw UsageError{"with --rules exchange --kind is regular or st (listings: --listing-day)"};
+        const std::string& k = *o.kindText;
+        stock.riskWarning = k == "st";
+        stock.unreformed = k == "unreformed";
+        stock.noLimitDay = k == "delisting" || k == "relisting";
+        if (!stock.riskWarning && !stock.unreformed && !stock.noLimitDay && k != "regular")
+            throw UsageError{"with --rules exchange --kind is regular, st, unreformed, delisting or relisting "
+                             "(listings: --listing-day), not '" + k + "'"};
     }
-    int32_t listingDay = 0;
     if (o.listingDayText)
-        listingDay = ParseCount("--listing-day", *o.listingDayText, kMaxListingDay);
-    std::optional<TDay> listed;
+        stock.listingDay = ParseCount("--listing-day", *o.listingDayText, kMaxListingDay);
     if (o.listedText)
-        listed = ParseDateOption("--listed", *o.listedText);
+        stock.listed = ParseDateOption("--listed", *o.listedText);
     int32_t days = 0;
     if (o.daysText)
         days = ParseCount("--days", *o.daysText, INT32_MAX);
@@ -220,28 +346,13 @@ int RunExchange(const Options& o)
         const TExchangeRuleTable loaded = o.rulesFile ? LoadRules(*o.rulesFile) : TExchangeRuleTable();
         const TExchangeRuleTable& table = o.rulesFile ? loaded : TExchangeRuleTable::Builtin();
         if (o.printRules) {
-            if (o.rulesFile) {
-                for (const auto& r : table.Rules()) {
-                    std::string rate = r.limited ? std::to_string(r.upBp) : "none";
-                    if (r.limited && r.downBp != r.upBp)
-                        rate += "/" + std::to_string(r.downBp);
-                    std::cout << BoardName(r.board) << ',' << RuleKindName(r.kind) << ',' << FormatIsoDate(r.from)
-                              << ',' << (r.to == kOpenEnd ? std::string() : FormatIsoDate(r.to)) << ',' << rate << ','
-                              << r.noLimitDays << ',' << r.source << '\n';
-                }
-            } else {
-                std::cout << kBuiltinExchangeRules;
-            }
+            PrintRules(o.rulesFile ? &table : nullptr);
             return 0;
         }
         if (o.csv)
             return RunCsv(o, &table, date);
-        TExchangeStock stock;
         stock.code = *o.code;
         stock.name = o.name ? std::string_view(*o.name) : std::string_view();
-        stock.riskWarning = riskWarning;
-        stock.listingDay = listingDay;
-        stock.listed = listed;
         const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days);
         if (limit.limited)
             std::cout << FormatCents(limit.up) << '\t' << FormatCents(limit.down) << '\n';
@@ -290,14 +401,16 @@ int Run(int argc, char** argv)
             std::cout << kUsage;
             return 0;
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            throw UsageError{"unknown option " + EscapeForTerminal(arg)};
+            throw UsageError{"unknown option " + arg};
         } else if (o.positional) {
             throw UsageError{o.csv ? "--csv takes at most one FILE and no other option" : "more than one PRICE"};
         } else {
             o.positional = arg;
         }
     }
-    const std::string rules = o.rules.value_or("program");
+    // --print-rules alone prints the exchanges' table: the program's rule
+    // has none.
+    const std::string rules = o.rules.value_or(o.printRules ? "exchange" : "program");
     if (rules == "program")
         return RunProgram(o);
     if (rules == "exchange")
@@ -313,11 +426,26 @@ int main(int argc, char** argv)
     // Scripts and CSV files need one fixed decimal point, whatever the
     // user's regional settings say.
     SetDecimalSeparator('.');
+#ifndef _WIN32
+    // A closed pipe is a write error to report, not a signal that ends the
+    // program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::ios::sync_with_stdio(false);
+    TFileWriter output(stdout);
+    std::cout.rdbuf(&output);
+    int code = kExitUsage;
     try {
-        return Run(argc, argv);
+        code = Run(argc, argv);
     } catch (const UsageError& e) {
-        std::cerr << "orlent-calc: " << e.why << '\n' << kUsage;
-        return kExitUsage;
+        // Option values come from outside: escaped once, here.
+        std::cerr << "orlent-calc: " << EscapeForTerminal(e.why) << '\n' << kUsage;
     }
+    std::cout.flush();
+    if (!output.Finish()) {
+        std::cerr << "orlent-calc: cannot write standard output: " << std::strerror(output.Error()) << '\n';
+        code = kExitConversion;
+    }
+    std::cout.rdbuf(nullptr);
+    return code;
 }

@@ -47,6 +47,8 @@ CsvResult Exchange(const std::string& input, const char* date = "2024-06-03")
 // GBK bytes of 代码,名称,昨收 and 平安银行.
 const std::string kGbkHeader = "\xB4\xFA\xC2\xEB,\xC3\xFB\xB3\xC6,\xD7\xF2\xCA\xD5";
 const std::string kGbkName = "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0";
+const std::string kAccepted = "only A shares of the main board, ChiNext, STAR and BSE, written 600000, 600000.SH or "
+                              "SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)";
 
 TEST_F(CalcCsvTest, FastPriceTextMatchesThePicture)
 {
@@ -94,10 +96,13 @@ TEST_F(CalcCsvTest, ProgramRulesKeepHeadersEndingsAndBytes)
         {"each line keeps its ending", "1,a,10\r\n2,b,10\n3,c,10\r\n",
          "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\n3,c,10,11.00,9.00\r\n"},
         {"last line without newline", "1,a,10\r\n2,b,10", "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\r\n"},
-        {"input ends in a CR", "1,a,10\r\n2,b,10\r", "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\r\n"},
+        {"input ends in a CR", "1,a,10\r\n2,b,10\r", "1,a,10,11.00,9.00\r\n2,b,10,11.00,9.00\r"},
+        {"lone CR ends lines", "1,a,10\r2,b,10\r3,c,10", "1,a,10,11.00,9.00\r2,b,10,11.00,9.00\r3,c,10,11.00,9.00\r"},
+        {"mixed endings", "1,a,10\r\r\n2,b,10\n\r3,c,10\r\n", "1,a,10,11.00,9.00\r2,b,10,11.00,9.00\n3,c,10,11.00,9.00\r\n"},
         {"lone CR at the end", "1,a,10\n\r", "1,a,10,11.00,9.00\n"},
         {"blank lines skipped", "\n\r\n1,a,10\n", "1,a,10,11.00,9.00\n"},
-        {"name holding commas", "600000,N南,方,8.88\n", "600000,N南,方,8.88,12.79,4.97\n"},
+        {"quoted name holding a comma", "600000,\"N南,方\",8.88\n", "600000,\"N南,方\",8.88,12.79,4.97\n"},
+        {"all fields quoted", "\"600000\",\"浦发\"\"银行\"\"\",\"9.26\"\n", "600000,\"浦发\"\"银行\"\"\",9.26,10.19,8.33\n"},
         // A GBK character whose trail byte is "S" (B0 53) is not an ST name,
         // though a UTF-8 system reads bytes.
         {"GBK trail byte", "1,\xB0\x53,10\n", "1,\xB0\x53,10,11.00,9.00\n"},
@@ -131,15 +136,21 @@ TEST_F(CalcCsvTest, BadLinesAreNumberedAndQuotedEscaped)
                         "line 9: Floating point overflow\n"
                         "line 10: '昨收' is not a valid floating point value\n");
     EXPECT_EQ(r.bad, 8);
-    // Only the first line can be a header.
+    // Only the first line can be a header, and only when its code is none.
     EXPECT_EQ(Program("1,a,10\ncode,name,price\n").errors, "line 2: 'price' is not a valid floating point value\n");
+    EXPECT_EQ(Program("1,a,x\n2,b,10\n").errors, "line 1: 'x' is not a valid floating point value\n");
+    // A name holding a comma unquoted is an error, never a shifted line.
+    EXPECT_EQ(Program("600000,N南,方,8.88\n").errors,
+              "line 1: 4 fields, expected 3 (code,name,price): a field holding a comma must be quoted\n");
+    EXPECT_EQ(Program("code,name,price,day\n").errors,
+              "line 1: 4 fields, expected 3 (code,name,price): a field holding a comma must be quoted\n");
     // A first line that does not split is an error, not a header.
     EXPECT_EQ(Program("price\n1,a,10\n").errors, "line 1: expected code,name,price\n");
 }
 
 TEST_F(CalcCsvTest, ExchangeRulesAppendBoardAndRate)
 {
-    const CsvResult r = Exchange(kGbkHeader + "\r\n"
+    const CsvResult r = Exchange(kGbkHeader + ",上市天数\r\n"
                                  "600000,浦发银行,10\r\n"
                                  "000001," + kGbkName + ",12.34\r\n"
                                  "300750,宁德时代,1.15\r\n"
@@ -148,48 +159,123 @@ TEST_F(CalcCsvTest, ExchangeRulesAppendBoardAndRate)
                                  "688981,中芯国际,10,6\r\n"
                                  "830799,艾融软件,2.45,\r\n"
                                  "600001,*ST东方,0.09\r\n"
-                                 "600002,N新股,10\r\n"
-                                 "600003,A,B,0.49\r\n");
-    EXPECT_EQ(r.out, kGbkHeader + ",limit_up,limit_down,board,rate\r\n"
+                                 "600002,N新股,10\r\n");
+    EXPECT_EQ(r.out, kGbkHeader + ",上市天数,limit_up,limit_down,board,rate\r\n"
                                   "600000,浦发银行,10,11.00,9.00,main,10%\r\n"
                                   "000001," + kGbkName + ",12.34,13.57,11.11,main,10%\r\n"
                                   "300750,宁德时代,1.15,1.38,0.92,chinext,20%\r\n"
                                   "688981,N中芯,10,none,none,star,none\r\n"
                                   "688981,中芯国际,10,3,none,none,star,none\r\n"
                                   "688981,中芯国际,10,6,12.00,8.00,star,20%\r\n"
-                                  "830799,艾融软件,2.45,,3.19,1.72,bse,30%\r\n"
+                                  "830799,艾融软件,2.45,,3.18,1.72,bse,30%\r\n"
                                   "600001,*ST东方,0.09,0.09,0.09,main,5%\r\n"
-                                  "600002,N新股,10,none,none,main,none\r\n"
-                                  "600003,A,B,0.49,0.54,0.44,main,10%\r\n");
+                                  "600002,N新股,10,none,none,main,none\r\n");
     EXPECT_EQ(r.errors, "");
     // The first-day band of an older listing.
     EXPECT_EQ(Exchange("600002,N新股,10\n", "2015-06-01").out, "600002,N新股,10,14.40,6.40,main,+44%/-36%\n");
-    // A header with the listing-day column comes back with the new columns.
-    EXPECT_EQ(Exchange("\xEF\xBB\xBF代码,名称,昨收,上市天数\n688981,中芯国际,10,6\n").out,
-              "\xEF\xBB\xBF代码,名称,昨收,上市天数,limit_up,limit_down,board,rate\n"
-              "688981,中芯国际,10,6,12.00,8.00,star,20%\n");
+}
+
+// One line in, one line out or one error: every form of the table, with
+// the header (if any) that comes before it.
+TEST_F(CalcCsvTest, ExchangeLinesComeBackOrFailNeverReinterpreted)
+{
+    const std::string listingHeader = "code,name,price,listing_day\n";
+    const std::string listingHeaderOut = "code,name,price,listing_day,limit_up,limit_down,board,rate\n";
+    struct Case {
+        const char* date;
+        std::string header;
+        std::string line;
+        std::string out; // without the header's line
+        std::string error;
+    };
+    const std::string decimalComma = "4 fields, expected 3 (code,name,price): a listing-day column needs a header "
+                                     "line naming it, and a price takes a decimal point, not a comma";
+    const Case cases[] = {
+        // A decimal comma or a thousands separator never passes as a listing day.
+        {"2024-06-03", "", "000001,平安银行,11,74", "", decimalComma},
+        {"2024-06-03", "", "600519,贵州茅台,1,420.00", "", decimalComma},
+        {"2024-06-03", listingHeader, "600519,贵州茅台,1,420.00", "",
+         "listing day '420.00' must be empty or a whole number from 1 to 100000"},
+        {"2024-06-03", listingHeader, "600519,贵州茅台,1,420.00,", "",
+         "5 fields, expected 3 or 4 (code,name,price,listing_day): a field holding a comma must be quoted"},
+        {"2024-06-03", listingHeader, "688981,中芯国际,10, 6", "", "listing day ' 6' must be empty"},
+        // A first line with a code is data, whatever its price.
+        {"2024-06-03", "", "600000,浦发银行,9,26", "", decimalComma},
+        {"2024-06-03", "", "600000,浦发银行,abc", "", "'abc' is not a price (digits with at most 2 decimals)"},
+        // RFC 4180 quoting, read and written back.
+        {"2024-06-03", "", "\"600000\",\"浦发银行\",\"9.26\"", "600000,浦发银行,9.26,10.19,8.33,main,10%", ""},
+        {"2024-06-03", "", "600000,\"浦发,银行\",10", "600000,\"浦发,银行\",10,11.00,9.00,main,10%", ""},
+        {"2024-06-03", "", "600000,\"N \"\"new\"\"\",10", "600000,\"N \"\"new\"\"\",10,none,none,main,none", ""},
+        {"2024-06-03", "", "600000,\"11,74\",5", "600000,\"11,74\",5,5.50,4.50,main,10%", ""},
+        {"2024-06-03", "", "600000,a,\"11,74\"", "", "'11,74' is not a price (digits with at most 2 decimals)"},
+        {"2024-06-03", "", "600000,\"abc,10", "", "a quoted field is not closed on its line"},
+        {"2024-06-03", "", "600000,\"a\"b,10", "", "text after a field's closing quote"},
+        {"2024-06-03", "", "600000,a\"b,10", "600000,\"a\"\"b\",10,11.00,9.00,main,10%", ""},
+        // Codes as traders and spreadsheets write them.
+        {"2024-06-03", "", "600000.SH,a,10", "600000.SH,a,10,11.00,9.00,main,10%", ""},
+        {"2024-06-03", "", "sh600000,a,10", "sh600000,a,10,11.00,9.00,main,10%", ""},
+        {"2024-06-03", "", "SZ000001,a,10", "SZ000001,a,10,11.00,9.00,main,10%", ""},
+        {"2024-06-03", "", "1,平安银行,10", "1,平安银行,10,11.00,9.00,main,10%", ""},
+        {"2024-06-03", "", " 300750.SZ ,a,10", " 300750.SZ ,a,10,12.00,8.00,chinext,20%", ""},
+        {"2024-06-03", "", "８３０７９９,a,10.05", "８３０７９９,a,10.05,13.06,7.04,bse,30%", ""},
+        {"2024-06-03", "", "BJ830799,a,10.03", "BJ830799,a,10.03,13.03,7.03,bse,30%", ""},
+        {"2024-06-03", "", "000001.SH,a,10", "",
+         "code '000001.SH': 000001 trades in Shenzhen (SZ); with SH it is another security, such as an index"},
+        // Marks as people type them; unreformed shares stay at 5 %.
+        {"2024-06-03", "", "600001,*st东方,10", "600001,*st东方,10,10.50,9.50,main,5%", ""},
+        {"2024-06-03", "", "600001,＊ＳＴ东方,10", "600001,＊ＳＴ东方,10,10.50,9.50,main,5%", ""},
+        {"2026-09-01", "", "600001,* ST东方,10", "600001,* ST东方,10,11.00,9.00,main,10%", ""},
+        {"2026-09-01", "", "600001,S佳通,10", "600001,S佳通,10,10.50,9.50,main,5%", ""},
+        {"2026-09-01", "", "600001,S*ST天海,10", "600001,S*ST天海,10,10.50,9.50,main,5%", ""},
+        {"2026-09-01", "", "300001,S名字,10", "300001,S名字,10,12.00,8.00,chinext,20%", ""},
+    };
+    for (const auto& c : cases) {
+        const CsvResult r = Exchange(c.header + c.line + "\n", c.date);
+        const std::string headerOut = c.header.empty() ? "" : listingHeaderOut;
+        EXPECT_EQ(r.out, headerOut + (c.out.empty() ? "" : c.out + "\n")) << c.line;
+        const std::string lineNumber = c.header.empty() ? "1" : "2";
+        EXPECT_EQ(r.errors.substr(0, std::min(r.errors.size(), 8 + c.error.size())),
+                  c.error.empty() ? "" : "line " + lineNumber + ": " + c.error)
+            << c.line;
+        EXPECT_EQ(r.bad, c.error.empty() ? 0 : 1) << c.line;
+    }
 }
 
 TEST_F(CalcCsvTest, ExchangeBadLinesSayWhy)
 {
-    const CsvResult r = Exchange("code,name,price\n"
+    const CsvResult r = Exchange("code,name,price,day\n"
                                  "900901,B股,1.5\n"
                                  "600000,a,2.675\n"
                                  "688001,b,10\n"
                                  "600000,c,10,0\n"
                                  "600000,d,-3\n"
                                  "\xB0\x53\xB0,e,10\n"
-                                 "600000,f,10\n",
+                                 "600000,f,10\n" +
+                                     std::string("600000,g,1\0" "0\n", 13),
                                  "2019-07-19");
-    EXPECT_EQ(r.out, "code,name,price,limit_up,limit_down,board,rate\n600000,f,10,11.00,9.00,main,10%\n");
-    EXPECT_EQ(r.errors,
-              "line 2: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE\n"
+    EXPECT_EQ(r.out, "code,name,price,day,limit_up,limit_down,board,rate\n600000,f,10,11.00,9.00,main,10%\n");
+    EXPECT_EQ(r.errors, "line 2: unsupported code '900901': " + kAccepted + "\n"
               "line 3: '2.675' has more than 2 decimals: prices are quoted in cents\n"
               "line 4: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"
-              "line 5: listing day '0' must be 1 to 100000\n"
+              "line 5: listing day '0' must be empty or a whole number from 1 to 100000\n"
               "line 6: '-3' is negative: a price lies above zero\n"
-              "line 7: unsupported code '\\xB0S\\xB0': only A shares of the main board, ChiNext, STAR and BSE\n");
-    EXPECT_EQ(r.bad, 6);
+              "line 7: unsupported code '\\xB0S\\xB0': " + kAccepted + "\n"
+              "line 9: '1\\x000' is not a price (digits with at most 2 decimals)\n");
+    EXPECT_EQ(r.bad, 7);
+}
+
+// The output stream failing ends the run: nothing is read after it.
+TEST_F(CalcCsvTest, FailedOutputStopsTheRun)
+{
+    std::string input;
+    for (int i = 0; i < 20000; ++i)
+        input += "600000,a,10\n";
+    std::istringstream in(input);
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    std::ostringstream errors;
+    ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), *ParseIsoDate("2024-06-03"));
+    EXPECT_LT(in.tellg(), static_cast<std::streamoff>(input.size()));
 }
 
 } // namespace

@@ -122,21 +122,6 @@ TEST(ExchangeLimitTest, EveryRuleRowHoldsFromItsDateAndNotTheDayBefore)
 
 TEST(ExchangeLimitTest, NamesMarkRiskWarningAndListingDays)
 {
-    EXPECT_TRUE(IsRiskWarningName("ST康美"));
-    EXPECT_TRUE(IsRiskWarningName("*ST东方"));
-    EXPECT_TRUE(IsRiskWarningName("SST前锋"));
-    EXPECT_TRUE(IsRiskWarningName("S*ST天海"));
-    // Not at the start, a non-share-reform "S" alone, lower case, or a
-    // name that merely contains the letters.
-    for (const char* name : {"", "S佳通", "st康美", "平安ST", " ST", "*S", "S*", "NST"})
-        EXPECT_FALSE(IsRiskWarningName(name)) << name;
-
-    EXPECT_EQ(ListingDayFromName("N南方"), 1);
-    EXPECT_EQ(ListingDayFromName("C南方"), 2);
-    EXPECT_EQ(ListingDayFromName("南方N"), 0);
-    EXPECT_EQ(ListingDayFromName("中国C"), 0);
-    EXPECT_EQ(ListingDayFromName(""), 0);
-
     const BoundaryCase cases[] = {
         // "C": days 2 to 5 of a registration-era listing, free whatever the day.
         {{"688001", "C中芯", "2024-01-03", "10"}, "none\tnone"},
@@ -177,7 +162,7 @@ TEST(ExchangeLimitTest, BoardFollowsTheCode)
         EXPECT_EQ(BoardOfCode(c.code), c.board) << c.code;
     // B shares, funds, indices and malformed codes.
     for (const char* code : {"900901", "200002", "510300", "000300x", "60000", "6000000", "604000", "688a01", "",
-                             "999999", "400001", "921000", " 600000"}) {
+                             "999999", "400001", "921000"}) {
         try {
             BoardOfCode(code);
             ADD_FAILURE() << code << " was accepted";
@@ -300,6 +285,106 @@ TEST(ExchangeLimitTest, DaysChainEachDayFromThePreviousLimit)
         const std::string got = Limits(c.query);
         EXPECT_EQ(got.substr(0, std::string(c.want).size()), c.want) << Describe(c.query) << "\n got " << got;
     }
+}
+
+// BSE reference prices where half up and inward differ: the published
+// limit-up is cut down to the cent, the limit-down raised to it.
+TEST(ExchangeLimitTest, BseLimitsRoundInward)
+{
+    struct Case {
+        const char* price;
+        const char* halfUp; // what half up would give, up and down
+        const char* want;
+    };
+    const Case cases[] = {
+        {"10.05", "13.07\t7.04", "13.06\t7.04"}, // 13.065 down, 7.035 up
+        {"10.03", "13.04\t7.02", "13.03\t7.03"}, // 13.039, 7.021
+        {"2.45", "3.19\t1.72", "3.18\t1.72"},    // 3.185, 1.715
+        {"7.15", "9.30\t5.01", "9.29\t5.01"},    // 9.295, 5.005
+        {"0.03", "0.04\t0.02", "0.03\t0.03"},    // 0.039, 0.021
+        {"10", "13.00\t7.00", "13.00\t7.00"},    // exact: alike
+    };
+    TExchangeRule halfUp = *TExchangeRuleTable::Builtin().Find(bdBse, rkRegular, Day("2024-06-03"));
+    ASSERT_EQ(halfUp.rounding, rdInward);
+    for (const auto& c : cases) {
+        const TCents price = ParseExchangePrice(c.price);
+        EXPECT_EQ(FormatCents(LimitUpCents(price, 3000)) + "\t" + FormatCents(LimitDownCents(price, 3000)), c.halfUp)
+            << c.price;
+        EXPECT_EQ(Limits({"830799", "", "2024-06-03", c.price}), c.want) << c.price;
+    }
+    // The chain rounds inward every day.
+    EXPECT_EQ(Limits({"830799", "", "2024-06-03", "10.05", 0, nullptr, false, 2}), "16.97\t4.93");
+}
+
+TEST(ExchangeLimitTest, UnreformedSharesStayAtFivePercent)
+{
+    const BoundaryCase cases[] = {
+        {{"600001", "S佳通", "2026-07-03", "10"}, "10.50\t9.50"},
+        {{"600001", "S佳通", "2026-07-06", "10"}, "10.50\t9.50"},
+        {{"600001", "S*ST天海", "2026-09-01", "10"}, "10.50\t9.50"},
+        {{"600001", "*ST东方", "2026-09-01", "10"}, "11.00\t9.00"},
+        // Before the S mark an "S" name is read for its risk warning alone.
+        {{"600001", "S佳通", "2006-09-29", "10"}, "11.00\t9.00"},
+        {{"600001", "SST前锋", "2006-09-29", "10"}, "10.50\t9.50"},
+        // No unreformed shares off the main board.
+        {{"300001", "S名字", "2024-06-03", "10"}, "12.00\t8.00"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = Limits(c.query);
+        EXPECT_EQ(got, c.want) << Describe(c.query);
+    }
+    TExchangeStock stock;
+    stock.code = "300001";
+    stock.unreformed = true;
+    EXPECT_THROW(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2024-06-03"), 1000), EExchangeRule);
+    stock.code = "600001";
+    EXPECT_EQ(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2026-09-01"), 1000).up, 1050);
+    stock.unreformed = false;
+    stock.noLimitDay = true;
+    EXPECT_FALSE(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2026-09-01"), 1000).limited);
+    EXPECT_THROW(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2026-09-01"), 1000, 2), EExchangeRule);
+}
+
+// A chain never runs silently on its first day's rule across a change.
+TEST(ExchangeLimitTest, ChainsThatMayReachARuleChangeAreRefused)
+{
+    const BoundaryCase cases[] = {
+        {{"600001", "*ST", "2026-06-01", "10", 0, nullptr, false, 30},
+         "error: a chain of 30 limit days from 2026-06-01 may reach the rule change of 2026-07-06"},
+        {{"600001", "*ST", "2026-07-06", "10", 0, nullptr, false, 30}, "174.46\t0.43"},
+        {{"300001", "", "2020-08-10", "10", 0, nullptr, false, 5},
+         "error: a chain of 5 limit days from 2020-08-10 may reach the rule change of 2020-08-24"},
+        // Far enough from the change, or a change of no effect: computed.
+        {{"600001", "*ST", "2026-05-04", "10", 0, nullptr, false, 3}, "11.58\t8.58"},
+        {{"600001", "*ST", "2026-07-06", "10", 0, nullptr, false, 3}, "13.31\t7.29"},
+        {{"300001", "*ST", "2020-08-24", "10", 0, nullptr, false, 2}, "14.40\t6.40"},
+        {{"600000", "", "2024-01-02", "0.01", 0, nullptr, false, 2000000000}, "0.01\t0.01"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = Limits(c.query);
+        EXPECT_EQ(got.substr(0, std::string(c.want).size()), c.want) << Describe(c.query) << "\n got " << got;
+    }
+}
+
+// Weekday counts in constant time agree with stepping day by day.
+TEST(ExchangeLimitTest, WeekdayCountsMatchSteppingDayByDay)
+{
+    for (TDay start = Day("2024-01-01"); start < Day("2024-01-15"); ++start) {
+        TDay after = start;
+        TDay before = start;
+        for (int64_t n = 0; n < 40; ++n) {
+            ASSERT_EQ(WeekdaysAfter(start, n), after) << FormatIsoDate(start) << " +" << n;
+            ASSERT_EQ(WeekdaysBefore(start, n), before) << FormatIsoDate(start) << " -" << n;
+            do
+                ++after;
+            while (WeekdayOf(after) >= 5);
+            do
+                --before;
+            while (WeekdayOf(before) >= 5);
+        }
+    }
+    // A listing day of 100,000 needs no walk of 140,000 days.
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 100000}).substr(0, 27), "error: no listing rule for ");
 }
 
 TEST(ExchangeLimitTest, RatesPrintAsPercent)

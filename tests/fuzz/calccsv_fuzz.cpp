@@ -1,6 +1,8 @@
 // The CSV batch path on arbitrary bytes, under both rule sets and both code
-// pages: every non-empty line gives exactly one output line or one error
-// line, and no error line breaks across lines, whatever the input holds.
+// pages: every non-empty line (LF, CR LF and a lone CR end lines; quoted
+// fields, code forms and name marks included) gives exactly one output line
+// or one error line, and no error line breaks across lines, whatever the
+// input holds.
 
 #include "calc/CalcCsv.h"
 #include "calc/NumText.h"
@@ -13,30 +15,33 @@
 
 namespace {
 
+// Lines end at LF, CR LF or a lone CR, as the reader takes them.
 size_t NonEmptyLines(std::string_view text)
 {
     size_t count = 0;
     bool firstLine = true;
     while (!text.empty()) {
-        const size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        const size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos)
+            text = {};
+        else
+            text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
         if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF")
             line.remove_prefix(3);
         firstLine = false;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         if (!line.empty())
             ++count;
     }
     return count;
 }
 
+// Line ends in the output: each line keeps the ending it came with.
 size_t Newlines(const std::string& text)
 {
     size_t count = 0;
-    for (char c : text)
-        count += c == '\n';
+    for (size_t i = 0; i < text.size(); ++i)
+        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     return count;
 }
 

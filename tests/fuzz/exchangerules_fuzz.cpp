@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const orlent::TExchangeRuleTable table = orlent::TExchangeRuleTable::Parse(text);
-        static const char* const codes[] = {"600000", "300750", "688981", "830799"};
-        static const char* const names[] = {"", "N", "C", "*ST"};
+        static const char* const codes[] = {"600000", "SZ300750", "688981.SH", "830799"};
+        static const char* const names[] = {"", "N", "C", "*ST", "S", "S*ST"};
         for (const auto& rule : table.Rules()) {
             for (orlent::TDay day : {rule.from, rule.from + 1, rule.to == orlent::kOpenEnd ? rule.from + 9 : rule.to}) {
                 for (int i = 0; i < 4; ++i) {
                     orlent::TExchangeStock stock;
                     stock.code = codes[i];
-                    stock.name = names[(i + day) & 3];
+                    stock.name = names[static_cast<unsigned>(i + day) % 6];
                     try {
                         const auto limit = orlent::GetExchangeLimit(table, stock, day, 999, 1 + (day & 7));
                         if (limit.limited && (limit.up < 1 || limit.down < 0 || limit.up > orlent::kMaxPriceCents))
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     } catch (const orlent::EExchangeRule& e) {
-        if (e.Message().rfind("rules line ", 0) != 0)
+        if (e.Message().rfind("rules line ", 0) != 0 && e.Message().rfind("the rules hold no rule", 0) != 0)
             __builtin_trap();
     }
     return 0;

@@ -91,9 +91,9 @@ for args in ([], ["--kind"], ["--kind", "bogus", "10"], ["--days", "0", "10"], [
     rc, stdout, stderr = run(args)
     expect("usage " + " ".join(args), (rc, stdout, b"usage:" in stderr), (2, b"", True))
 
-csv_in = "code,name,price\r\n000001,平安银行,12.34\r\n000002,*ST东方,abc\r\n\r\n002752,昇兴股份,10\r\n600000,N南,方,8.88\r\nbroken\r\n"
+csv_in = "code,name,price\r\n000001,平安银行,12.34\r\n000002,*ST东方,abc\r\n\r\n002752,昇兴股份,10\r\n600000,\"N南,方\",8.88\r\nbroken\r\n"
 csv_out = ("code,name,price,limit_up,limit_down\n000001,平安银行,12.34,13.57,11.11\n"
-           "002752,昇兴股份,10,11.00,9.00\n600000,N南,方,8.88,12.79,4.97\n")
+           "002752,昇兴股份,10,11.00,9.00\n600000,\"N南,方\",8.88,12.79,4.97\n")
 csv_err = "line 3: 'abc' is not a valid floating point value\nline 7: expected code,name,price\n"
 rc, stdout, stderr = run(["--csv"], enc(csv_in))
 expect("csv stdin", (rc, stdout, stderr), (1, enc(csv_out), csv_err.encode()))
@@ -114,6 +114,8 @@ finally:
 # --- The exchanges' rules -------------------------------------------------
 
 X = ["--rules", "exchange"]
+ACCEPTED = ("only A shares of the main board, ChiNext, STAR and BSE, written 600000, 600000.SH or SH600000 "
+            "(also SZ and BJ, any case, full-width; 1 for 000001)")
 exchange_single = [
     (["--code", "600000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-03", "10"], "10.50\t9.50\n"),
@@ -125,7 +127,7 @@ exchange_single = [
     (["--code", "688981", "--name", "N中芯", "--date", "2024-06-03", "10"], "none\tnone\n"),
     (["--code", "688981", "--name", "C中芯", "--date", "2024-06-04", "10"], "none\tnone\n"),
     (["--code", "688981", "--listing-day", "6", "--date", "2024-06-03", "10"], "12.00\t8.00\n"),
-    (["--code", "830799", "--date", "2021-11-15", "2.45"], "3.19\t1.72\n"),
+    (["--code", "830799", "--date", "2021-11-15", "2.45"], "3.18\t1.72\n"),
     (["--code", "600002", "--name", "N新股", "--date", "2015-06-01", "10"], "14.40\t6.40\n"),
     (["--code", "600002", "--listing-day", "3", "--listed", "2023-04-10", "--date", "2023-04-12", "10"],
      "none\tnone\n"),
@@ -138,9 +140,9 @@ for args, out in exchange_single:
 
 exchange_errors = [
     (["--code", "900901", "1.5"],
-     "orlent-calc: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE\n"),
+     "orlent-calc: unsupported code '900901': " + ACCEPTED + "\n"),
     (["--code", "200002", "1.5"],
-     "orlent-calc: unsupported code '200002': only A shares of the main board, ChiNext, STAR and BSE\n"),
+     "orlent-calc: unsupported code '200002': " + ACCEPTED + "\n"),
     (["--code", "688981", "--date", "2019-07-19", "10"],
      "orlent-calc: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"),
     (["--code", "830799", "--date", "2021-11-12", "10"],
@@ -155,7 +157,7 @@ exchange_errors = [
      "orlent-calc: listing day 3 on 2023-04-12 may belong to a listing before or after a rule change: "
      "give the listing date with --listed\n"),
     (["--code", "60000\x1b[2J", "--date", "2024-06-03", "10"],
-     "orlent-calc: unsupported code '60000\\x1B[2J': only A shares of the main board, ChiNext, STAR and BSE\n"),
+     "orlent-calc: unsupported code '60000\\x1B[2J': " + ACCEPTED + "\n"),
 ]
 for args, err in exchange_errors:
     rc, stdout, stderr = run(X + args)
@@ -208,7 +210,7 @@ rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], utf8_csv.enc
 expect("exchange csv UTF-8 mark", (rc, stdout.decode("utf-8"), stderr),
        (0, "\ufeff代码,名称,昨收,上市天数,limit_up,limit_down,board,rate\n600000,浦发银行,10,11.00,9.00,main,10%\n"
            "688981,C中芯,10,,none,none,star,none\n688981,中芯国际,10,6,12.00,8.00,star,20%\n"
-           "830799,艾融,2.45,3.19,1.72,bse,30%\n", b""))
+           "830799,艾融,2.45,3.18,1.72,bse,30%\n", b""))
 
 gbk_csv = (gbk_header + b"\r\n600000," + gbk_name + b",10\r\n900901," + gbk_name + b",1.5\r\n600000," + gbk_name +
            b"," + "昨收".encode("gbk") + b"\r\n300750," + gbk_name + b",10\r\n")
@@ -216,7 +218,7 @@ rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], gbk_csv)
 expect("exchange csv GBK CRLF", (rc, stdout, stderr),
        (1, gbk_header + b",limit_up,limit_down,board,rate\r\n600000," + gbk_name + b",10,11.00,9.00,main,10%\r\n300750," +
         gbk_name + b",10,12.00,8.00,chinext,20%\r\n",
-        b"line 3: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE\n"
+        b"line 3: unsupported code '900901': " + ACCEPTED.encode() + b"\n"
         b"line 4: '\\xD7\\xF2\\xCA\\xD5' is not a price (digits with at most 2 decimals)\n"))
 
 # Program-rules errors quote the price escaped too.
@@ -245,10 +247,95 @@ try:
     expect("broken rules file", (rc, stdout, stderr.endswith(
         b"rules line 2: overlaps an earlier main,regular row from 2000-01-01\n")), (1, b"", True))
     rc, stdout, stderr = run(X + ["--rules-file", tool_path(rules + ".missing"), "--code", "600000", "10"])
-    expect("missing rules file", (rc, stdout, b"cannot open rules file" in stderr), (1, b"", True))
+    expect("missing rules file", (rc, stdout, b"cannot read rules file" in stderr), (1, b"", True))
 finally:
     os.unlink(rules)
     os.unlink(broken)
+
+# Rules files: line ends of every kind, and no rule at all.
+cr_rules = temp_file(b"# own\rmain,regular,2000-01-01,,1000,0,x\rmain,st,2000-01-01,,500,0,y\r", ".csv")
+empty_rules = temp_file(b"# only a comment\r\n\r\n", ".csv")
+try:
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(cr_rules), "--code", "600001", "--name", "ST",
+                                  "--date", "2024/06/03", "10"])
+    expect("rules file with CR ends", (rc, stdout, stderr), (0, b"10.50\t9.50\n", b""))
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(cr_rules), "--code", "300750", "--date", "20240603", "10"])
+    expect("rules file without the board", (rc, stdout, stderr),
+           (1, b"", b"orlent-calc: no rule for board chinext in the rules file\n"))
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(empty_rules), "--code", "600000", "10"])
+    expect("rules file without rules", (rc, stdout, stderr.endswith(
+        b": the rules hold no rule (only blank lines and comments)\n")), (1, b"", True))
+    rc, stdout, stderr = run(["--print-rules", "--rules-file", tool_path(cr_rules)])
+    expect("print rules of a file", (rc, stdout), (0, b"main,regular,2000-01-01,,1000,0,half-up,x\n"
+                                                     b"main,st,2000-01-01,,500,0,half-up,y\n"))
+finally:
+    os.unlink(cr_rules)
+    os.unlink(empty_rules)
+
+# --print-rules alone prints the built-in table; outside text is escaped.
+rc, stdout, _ = run(["--print-rules"])
+expect("print rules alone", (rc, stdout), (0, builtin))
+bad_note = temp_file(b"main,regular,2000-01-01,,1000,0,note \x1b[2J\n", ".csv")
+try:
+    rc, stdout, _ = run(X + ["--print-rules", "--rules-file", tool_path(bad_note)])
+    expect("print rules escapes notes", (rc, stdout), (0, b"main,regular,2000-01-01,,1000,0,half-up,note \\x1B[2J\n"))
+finally:
+    os.unlink(bad_note)
+for args, err in ((["--kind", "\x1b[2J", "10"], b"orlent-calc: unknown kind '\\x1B[2J'\n"),
+                  (["--days", "\x1b[2J", "10"], b"orlent-calc: --days needs a whole number, not '\\x1B[2J'\n"),
+                  (X + ["--kind", "\x1b]0;x\x07", "--code", "600000", "10"], b"not '\\x1B]0;x\\x07'\n")):
+    rc, _, stderr = run(args)
+    expect("escaped " + repr(args), (rc, err in stderr), (2, True))
+
+# BSE limits round inward; unreformed shares stay at 5 %; chains stop at a rule change.
+for args, out in ((["--code", "830799", "--date", "2024-06-03", "10.05"], "13.06\t7.04\n"),
+                  (["--code", "BJ830799", "--date", "2024-06-03", "10.03"], "13.03\t7.03\n"),
+                  (["--code", "600001", "--name", "S佳通", "--date", "2026-09-01", "10"], "10.50\t9.50\n"),
+                  (["--code", "600001", "--kind", "unreformed", "--date", "2026-09-01", "10"], "10.50\t9.50\n"),
+                  (["--code", "600001.SH", "--kind", "delisting", "--date", "2024-06-03", "10"], "none\tnone\n"),
+                  (["--code", "1", "--name", "*st", "--date", "2024/06/03", "10"], "10.50\t9.50\n")):
+    rc, stdout, stderr = run(X + args)
+    expect("exchange " + " ".join(args), (rc, stdout, stderr), (0, out.encode(), b""))
+rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-06-01", "--days", "30", "10"])
+expect("chain across a rule change", (rc, b"rule change of 2026-07-06" in stderr), (1, True))
+
+# Lone CR line ends in CSV input.
+rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], b"600000,a,10\r600000,b,10\r600000,c,10\r")
+expect("csv lone CR", (rc, stdout, stderr), (0, b"600000,a,10,11.00,9.00,main,10%\r600000,b,10,11.00,9.00,main,10%\r"
+                                                b"600000,c,10,11.00,9.00,main,10%\r", b""))
+
+# Read and write errors: a directory, a missing file, a full disk, a closed pipe.
+if not windows:
+    for path, reason in (("/", "Is a directory"), ("/nonexistent/x.csv", "No such file or directory")):
+        rc, stdout, stderr = run(["--csv", path])
+        expect("csv " + path, (rc, stderr), (1, f"orlent-calc: cannot read {path}: {reason}\n".encode()))
+# (Native only: how Wine hands a full disk or a broken pipe to a Windows
+# program is Wine's, not the tool's.)
+write_cases = [] if windows else [(["10"], b""), (X + ["--code", "600000", "--date", "2024-06-03", "10"], b""),
+                                  (["--print-rules"], b""), (["--csv"], b"1,a,10\n" * 50000)]
+for args, stdin in write_cases:
+    with open("/dev/full", "wb") as full:
+        proc = subprocess.run(command + args, input=stdin, stdout=full, stderr=subprocess.PIPE, timeout=120)
+    expect("full disk " + " ".join(args), (proc.returncode, b"cannot write standard output" in proc.stderr), (1, True))
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    proc = subprocess.run(command + args, input=stdin, stdout=write_end, stderr=subprocess.PIPE, timeout=120)
+    os.close(write_end)
+    expect("closed pipe " + " ".join(args), (proc.returncode, b"cannot write standard output" in proc.stderr), (1, True))
+
+# A large listing day and a large rules file cost no more than small ones
+# (constant-time weekday counts, a binary search per lookup): 20,000 lines
+# with listing day 5,000 against a table of 10,000 rows.
+big_rules = temp_file(b"".join(b"main,regular,%s,%s,1000,0,r%d\n" % (
+    datetime.date.fromordinal(730000 + 3 * i).isoformat().encode(),
+    datetime.date.fromordinal(730002 + 3 * i).isoformat().encode(), i) for i in range(10000)) +
+    b"main,new,1990-01-01,,none,1,n\n", ".csv")
+try:
+    rc, stdout, stderr = run(X + ["--rules-file", tool_path(big_rules), "--date", "2020-01-02", "--csv"],
+                             b"code,name,price,listing_day\n" + b"600000,a,10,5000\n" * 20000)
+    expect("large listing day and rules file", (rc, stdout.count(b"\n"), stderr), (0, 20001, b""))
+finally:
+    os.unlink(big_rules)
 
 print(f"{checks - failures} passed, {failures} failed")
 sys.exit(1 if failures else 0)

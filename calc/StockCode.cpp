@@ -1,0 +1,391 @@
+#include "calc/StockCode.h"
+
+#include <vector>
+
+namespace orlent {
+
+namespace {
+
+constexpr size_t kCodeDigits = 6;
+// Room for "SH600000" or "600000.SH" and blanks; anything longer is no code.
+constexpr size_t kMaxCodeChars = 16;
+
+enum TMarket : uint8_t { mkNone, mkShanghai, mkShenzhen, mkBeijing };
+constexpr const char* kMarketLetters[] = {"", "SH", "SZ", "BJ"};
+constexpr const char* kMarketPlaces[] = {"", "Shanghai", "Shenzhen", "Beijing"};
+
+enum TCodeFault { cfNone, cfUnsupported, cfWrongMarket };
+
+struct TCodeReading {
+    TStockCode code;
+    TCodeFault fault = cfNone;
+    TMarket written = mkNone; // the market the text named
+    TMarket actual = mkNone;  // the market the digits trade on
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The character at `i` as ASCII: ASCII itself, the full-width forms
+// U+FF01..U+FF5E in UTF-8 (EF BC 81 .. EF BD 9E) or GBK (A3 A1 .. A3 FE),
+// and the ideographic space (E3 80 80, A1 A1) and tab as ' '. Returns the
+// bytes the character takes and sets `ascii` to 0 for any other character
+// (then the length is only known to be at least 1).
+size_t NarrowAt(std::string_view text, size_t i, char& ascii)
+{
+    const auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    const unsigned b0 = at(0);
+    ascii = 0;
+    if (b0 < 0x80) {
+        ascii = b0 == '\t' ? ' ' : static_cast<char>(b0);
+        return 1;
+    }
+    const unsigned b1 = at(1);
+    const unsigned b2 = at(2);
+    if (b0 == 0xEF && ((b1 == 0xBC && b2 >= 0x81 && b2 <= 0xBF) || (b1 == 0xBD && b2 >= 0x80 && b2 <= 0x9E))) {
+        ascii = static_cast<char>((((b1 & 0x3F) << 6) | (b2 & 0x3F)) + 0xFF00 - 0xFEE0);
+        return 3;
+    }
+    if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) {
+        ascii = ' ';
+        return 3;
+    }
+    if (b0 == 0xA3 && b1 >= 0xA1 && b1 <= 0xFE) {
+        ascii = static_cast<char>(b1 - 0x80);
+        return 2;
+    }
+    if (b0 == 0xA1 && b1 == 0xA1) {
+        ascii = ' ';
+        return 2;
+    }
+    return 1;
+}
+
+TMarket MarketOf(std::string_view letters)
+{
+    for (int m = mkShanghai; m <= mkBeijing; ++m)
+        if (letters == kMarketLetters[m])
+            return static_cast<TMarket>(m);
+    return mkNone;
+}
+
+// The board of six ASCII digits and the market it trades on; false for
+// B shares, funds, indices and unknown ranges.
+bool BoardOfDigits(std::string_view d, TBoard& board, TMarket& market)
+{
+    const std::string_view three = d.substr(0, 3);
+    const std::string_view two = d.substr(0, 2);
+    if (three == "600" || three == "601" || three == "603" || three == "605") {
+        board = bdMain;
+        market = mkShanghai;
+    } else if (three == "000" || three == "001" || three == "002" || three == "003") {
+        board = bdMain;
+        market = mkShenzhen;
+    } else if (three == "300" || three == "301" || three == "302") {
+        board = bdChiNext;
+        market = mkShenzhen;
+    } else if (three == "688" || three == "689") {
+        board = bdStar;
+        market = mkShanghai;
+    } else if (two == "43" || two == "83" || two == "87" || two == "88" || three == "920") {
+        board = bdBse;
+        market = mkBeijing;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Blanks around, full-width forms and letter case taken out; false when a
+// character is none of ASCII and its full-width forms, or the text is too
+// long to be a code.
+bool NarrowCode(std::string_view text, char (&out)[kMaxCodeChars], size_t& length)
+{
+    length = 0;
+    for (size_t i = 0; i < text.size();) {
+        char c = 0;
+        i += NarrowAt(text, i, c);
+        if (c == 0)
+            return false;
+        if (c == ' ' && length == 0)
+            continue;
+        if (length == kMaxCodeChars)
+            return false;
+        out[length++] = Upper(c);
+    }
+    while (length > 0 && out[length - 1] == ' ')
+        --length;
+    return true;
+}
+
+TCodeReading ReadCode(std::string_view text)
+{
+    TCodeReading r;
+    // The common case, six ASCII digits, without the general reading.
+    bool plain = text.size() == kCodeDigits;
+    for (size_t i = 0; plain && i < kCodeDigits; ++i)
+        plain = IsDigit(text[i]);
+    if (plain) {
+        for (size_t i = 0; i < kCodeDigits; ++i)
+            r.code.digits[i] = text[i];
+        if (!BoardOfDigits(text, r.code.board, r.actual))
+            r.fault = cfUnsupported;
+        return r;
+    }
+
+    r.fault = cfUnsupported;
+    char buffer[kMaxCodeChars];
+    size_t length = 0;
+    if (!NarrowCode(text, buffer, length))
+        return r;
+    std::string_view t(buffer, length);
+    if (t.size() > 2 && !IsDigit(t[0])) {
+        r.written = MarketOf(t.substr(0, 2));
+        if (r.written == mkNone)
+            return r;
+        t.remove_prefix(2);
+    } else if (t.size() > 3 && t[t.size() - 3] == '.') {
+        r.written = MarketOf(t.substr(t.size() - 2));
+        if (r.written == mkNone)
+            return r;
+        t.remove_suffix(3);
+    }
+    if (t.empty() || t.size() > kCodeDigits)
+        return r;
+    for (char c : t)
+        if (!IsDigit(c))
+            return r;
+    // A spreadsheet reads 000001 as the number 1; the zeros come back.
+    const size_t zeros = kCodeDigits - t.size();
+    for (size_t i = 0; i < kCodeDigits; ++i)
+        r.code.digits[i] = i < zeros ? '0' : t[i - zeros];
+    if (!BoardOfDigits(r.code.Digits(), r.code.board, r.actual))
+        return r;
+    r.fault = r.written != mkNone && r.written != r.actual ? cfWrongMarket : cfNone;
+    return r;
+}
+
+// Digits, market letters and a dot, with at least one digit: what a user
+// typing a code types.
+bool LooksLikeCode(std::string_view word)
+{
+    bool digit = false;
+    for (size_t i = 0; i < word.size();) {
+        char c = 0;
+        i += NarrowAt(word, i, c);
+        c = Upper(c);
+        if (IsDigit(c))
+            digit = true;
+        else if (c != '.' && c != 'S' && c != 'H' && c != 'Z' && c != 'B' && c != 'J')
+            return false;
+    }
+    return digit;
+}
+
+// Bytes of the character at `i`, in UTF-8 or in a double-byte code page.
+size_t CharLength(std::string_view text, size_t i, bool utf8)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = 1;
+    if (utf8)
+        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    else if (lead >= 0x81)
+        length = 2;
+    return i + length <= text.size() ? length : text.size() - i;
+}
+
+struct TWord {
+    size_t begin;
+    size_t end;
+};
+
+std::vector<TWord> SplitWords(std::string_view text)
+{
+    const bool utf8 = IsUtf8Text(text);
+    std::vector<TWord> words;
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i < text.size();) {
+        char c = 0;
+        size_t length = NarrowAt(text, i, c);
+        if (c == 0)
+            length = CharLength(text, i, utf8);
+        if (c == ' ') {
+            if (start != std::string_view::npos)
+                words.push_back({start, i});
+            start = std::string_view::npos;
+        } else if (start == std::string_view::npos) {
+            start = i;
+        }
+        i += length;
+    }
+    if (start != std::string_view::npos)
+        words.push_back({start, text.size()});
+    return words;
+}
+
+// Six digits (ASCII or full-width) at the start of `text`: their bytes, or 0.
+size_t LeadingCodeBytes(std::string_view text)
+{
+    size_t i = 0;
+    for (size_t count = 0; count < kCodeDigits; ++count) {
+        char c = 0;
+        const size_t length = NarrowAt(text, i, c);
+        if (!IsDigit(c))
+            return 0;
+        i += length;
+    }
+    char next = 0;
+    if (i < text.size() && (NarrowAt(text, i, next), IsDigit(next)))
+        return 0;
+    return i;
+}
+
+// Six digits at the end of `text`: the offset where they start, or npos.
+size_t TrailingCodeStart(std::string_view text, bool utf8)
+{
+    // Walk the characters forward, so that a trail byte never reads as a digit.
+    std::vector<size_t> digitStarts;
+    for (size_t i = 0; i < text.size();) {
+        char c = 0;
+        size_t length = NarrowAt(text, i, c);
+        if (c == 0)
+            length = CharLength(text, i, utf8);
+        if (IsDigit(c))
+            digitStarts.push_back(i);
+        else
+            digitStarts.clear();
+        i += length;
+    }
+    if (digitStarts.size() != kCodeDigits)
+        return std::string_view::npos;
+    return digitStarts.front();
+}
+
+std::string Trimmed(std::string_view text)
+{
+    const std::vector<TWord> words = SplitWords(text);
+    if (words.empty())
+        return {};
+    return std::string(text.substr(words.front().begin, words.back().end - words.front().begin));
+}
+
+} // namespace
+
+bool IsUtf8Text(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        else if (lead >= 0x80)
+            return false;
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::optional<TStockCode> TryParseStockCode(std::string_view text)
+{
+    const TCodeReading r = ReadCode(text);
+    if (r.fault != cfNone)
+        return std::nullopt;
+    return r.code;
+}
+
+TStockCode ParseStockCode(std::string_view text)
+{
+    const TCodeReading r = ReadCode(text);
+    if (r.fault == cfWrongMarket)
+        throw EExchangeRule("code '" + std::string(text) + "': " + std::string(r.code.Digits()) + " trades in " +
+                            kMarketPlaces[r.actual] + " (" + kMarketLetters[r.actual] + "); with " +
+                            kMarketLetters[r.written] + " it is another security, such as an index");
+    if (r.fault == cfUnsupported)
+        throw EExchangeRule("unsupported code '" + std::string(text) +
+                            "': only A shares of the main board, ChiNext, STAR and BSE, written 600000, "
+                            "600000.SH or SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)");
+    return r.code;
+}
+
+TBoard BoardOfCode(std::string_view code) { return ParseStockCode(code).board; }
+
+TNameMarks ReadNameMarks(std::string_view name)
+{
+    TNameMarks marks;
+    // The mark letters, blanks and case taken out: "* st" reads "*ST".
+    char letters[4];
+    size_t count = 0;
+    for (size_t i = 0; i < name.size() && count < sizeof letters;) {
+        char c = 0;
+        i += NarrowAt(name, i, c);
+        if (c == ' ')
+            continue;
+        // The listing letters only as the exchanges print them: a lower-case
+        // letter starts some other name.
+        if (count == 0 && (c == 'N' || c == 'C'))
+            marks.listingDay = c == 'N' ? 1 : 2;
+        c = Upper(c);
+        if (c != '*' && c != 'S' && c != 'T')
+            break;
+        letters[count++] = c;
+    }
+    const std::string_view m(letters, count);
+    const auto startsWith = [&](std::string_view prefix) { return m.substr(0, prefix.size()) == prefix; };
+    if (startsWith("ST") || startsWith("*ST")) {
+        marks.riskWarning = true;
+    } else if (startsWith("S")) {
+        marks.unreformed = true;
+        marks.riskWarning = startsWith("SST") || startsWith("S*ST");
+    }
+    return marks;
+}
+
+TStockText ReadStockText(std::string_view text)
+{
+    TStockText result;
+    const std::vector<TWord> words = SplitWords(text);
+    size_t codeWord = words.size();
+    for (size_t w = 0; w < words.size() && codeWord == words.size(); ++w) {
+        const std::string_view word = text.substr(words[w].begin, words[w].end - words[w].begin);
+        if (LooksLikeCode(word)) {
+            result.code = ParseStockCode(word);
+            codeWord = w;
+        }
+    }
+    if (result.code) {
+        for (size_t w = 0; w < words.size(); ++w) {
+            if (w == codeWord)
+                continue;
+            if (!result.name.empty())
+                result.name += ' ';
+            result.name.append(text.substr(words[w].begin, words[w].end - words[w].begin));
+        }
+    } else {
+        const std::string trimmed = Trimmed(text);
+        const std::string_view t = trimmed;
+        if (const size_t lead = LeadingCodeBytes(t); lead > 0) {
+            result.code = TryParseStockCode(t.substr(0, lead));
+            if (result.code)
+                result.name = Trimmed(t.substr(lead));
+        } else if (const size_t start = TrailingCodeStart(t, IsUtf8Text(t)); start != std::string_view::npos) {
+            result.code = TryParseStockCode(t.substr(start));
+            if (result.code)
+                result.name = Trimmed(t.substr(0, start));
+        }
+        if (!result.code)
+            result.name = trimmed;
+    }
+    result.marks = ReadNameMarks(result.name);
+    return result;
+}
+
+} // namespace orlent

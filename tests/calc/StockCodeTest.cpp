@@ -1,0 +1,168 @@
+#include "calc/StockCode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orlent {
+namespace {
+
+// The code as read ("600000 main"), or "error: <message>".
+std::string Code(const std::string& text)
+{
+    try {
+        const TStockCode code = ParseStockCode(text);
+        return std::string(code.Digits()) + " " + BoardName(code.board);
+    } catch (const EExchangeRule& e) {
+        return "error: " + e.Message();
+    }
+}
+
+TEST(StockCodeTest, CodesReadInTheFormsTradersWrite)
+{
+    struct Case {
+        std::string text;
+        const char* want; // a prefix for errors
+    };
+    const Case cases[] = {
+        {"600000", "600000 main"},
+        {"600000.SH", "600000 main"},
+        {"SH600000", "600000 main"},
+        {"sh600000", "600000 main"},
+        {"600000.sh", "600000 main"},
+        {"000001.SZ", "000001 main"},
+        {"SZ000001", "000001 main"},
+        {"300750.SZ", "300750 chinext"},
+        {"688981.SH", "688981 star"},
+        {"830799.BJ", "830799 bse"},
+        {"BJ830799", "830799 bse"},
+        {"bj920002", "920002 bse"},
+        {"  600000 ", "600000 main"},
+        {"\t000001.SZ\t", "000001 main"},
+        // Full-width digits, letters and dot, in UTF-8 and in GBK.
+        {"６０００００", "600000 main"},
+        {"\xA3\xB6\xA3\xB0\xA3\xB0\xA3\xB0\xA3\xB0\xA3\xB0", "600000 main"},
+        {"６０００００．ＳＨ", "600000 main"},
+        {"ｓｚ０００００１", "000001 main"},
+        {"\xA1\xA1" "600000" "\xA1\xA1", "600000 main"},
+        {"\xE3\x80\x80" "600000", "600000 main"},
+        // Leading zeros a spreadsheet stripped.
+        {"1", "000001 main"},
+        {"2594", "002594 main"},
+        {"1979", "001979 main"},
+        {"1.SZ", "000001 main"},
+        // A market that contradicts the code.
+        {"000001.SH", "error: code '000001.SH': 000001 trades in Shenzhen (SZ); with SH it is another security"},
+        {"SZ600000", "error: code 'SZ600000': 600000 trades in Shanghai (SH); with SZ it is another security"},
+        {"830799.SZ", "error: code '830799.SZ': 830799 trades in Beijing (BJ); with SZ"},
+        {"688981.BJ", "error: code '688981.BJ': 688981 trades in Shanghai (SH); with BJ"},
+        // Not A shares of the four boards, or not codes at all.
+        {"900901", "error: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE, "
+                   "written 600000, 600000.SH or SH600000"},
+        {"200002", "error: unsupported code '200002'"},
+        {"510300.SH", "error: unsupported code '510300.SH'"},
+        {"6000000", "error: unsupported code '6000000'"},
+        {"600000.HK", "error: unsupported code '600000.HK'"},
+        {"HK600000", "error: unsupported code 'HK600000'"},
+        {"600000.SH.SH", "error: unsupported code"},
+        {"SH600000.SH", "error: unsupported code"},
+        {"SH", "error: unsupported code"},
+        {"6000 00", "error: unsupported code"},
+        {"", "error: unsupported code ''"},
+        {"   ", "error: unsupported code"},
+        {"60000x", "error: unsupported code"},
+        {"代码", "error: unsupported code"},
+        {"12345678901234567890", "error: unsupported code"},
+        {"-1", "error: unsupported code"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = Code(c.text);
+        EXPECT_EQ(got.substr(0, std::string(c.want).size()), c.want) << "'" << c.text << "' got " << got;
+        EXPECT_EQ(TryParseStockCode(c.text).has_value(), got.rfind("error", 0) != 0) << c.text;
+    }
+    EXPECT_EQ(BoardOfCode("300750.SZ"), bdChiNext);
+}
+
+TEST(StockCodeTest, NameMarksReadAsPeopleTypeThem)
+{
+    struct Case {
+        std::string name;
+        bool risk;
+        bool unreformed;
+        int32_t listingDay;
+    };
+    const Case cases[] = {
+        {"ST康美", true, false, 0},
+        {"*ST东方", true, false, 0},
+        {"*st东方", true, false, 0},
+        {"st康美", true, false, 0},
+        {"* ST东方", true, false, 0},
+        {" *ST东方", true, false, 0},
+        {"＊ＳＴ东方", true, false, 0},
+        {"\xA3\xAA\xA3\xD3\xA3\xD4\xB6\xAB\xB7\xBD", true, false, 0}, // GBK ＊ＳＴ东方
+        {"\xA1\xA1ST", true, false, 0},
+        {"SST前锋", true, true, 0},
+        {"S*ST天海", true, true, 0},
+        {"s*st天海", true, true, 0},
+        {"S佳通", false, true, 0},
+        {"Ｓ佳通", false, true, 0},
+        {"S", false, true, 0},
+        {"N中芯", false, false, 1},
+        {"n中芯", false, false, 0},
+        {"C中芯", false, false, 2},
+        {"Ｃ中芯", false, false, 2},
+        {"", false, false, 0},
+        {"平安ST", false, false, 0},
+        {"*S", false, false, 0},
+        {"NST", false, false, 1},
+        {"中国C", false, false, 0},
+        // A GBK character whose trail byte is "S" is no mark.
+        {"\xB0\x53T", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        const TNameMarks m = ReadNameMarks(c.name);
+        EXPECT_EQ(m.riskWarning, c.risk) << c.name;
+        EXPECT_EQ(m.unreformed, c.unreformed) << c.name;
+        EXPECT_EQ(m.listingDay, c.listingDay) << c.name;
+    }
+}
+
+TEST(StockCodeTest, OneTextHoldsCodeNameOrBoth)
+{
+    struct Case {
+        std::string text;
+        const char* code; // "" for none
+        std::string name;
+        bool risk;
+    };
+    const Case cases[] = {
+        {"300750", "300750", "", false},
+        {"300750 宁德时代", "300750", "宁德时代", false},
+        {"宁德时代 300750", "300750", "宁德时代", false},
+        {"*ST东方 600001", "600001", "*ST东方", true},
+        {"600001 * ST 东方", "600001", "* ST 东方", true},
+        {"  000001.SZ　平安银行  ", "000001", "平安银行", false},
+        {"宁德时代300750", "300750", "宁德时代", false},
+        {"600001*ST东方", "600001", "*ST东方", true},
+        {"宁德时代", "", "宁德时代", false},
+        {"*ST东方", "", "*ST东方", true},
+        {"", "", "", false},
+        // GBK: 平安银行 then a GBK ideographic space and the code.
+        {"\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0\xA1\xA1" "000001", "000001", "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0", false},
+        // Seven digits glued to a name are no code.
+        {"名字1234567", "", "名字1234567", false},
+    };
+    for (const auto& c : cases) {
+        const TStockText t = ReadStockText(c.text);
+        EXPECT_EQ(t.code ? std::string(t.code->Digits()) : "", c.code) << c.text;
+        EXPECT_EQ(t.name, c.name) << c.text;
+        EXPECT_EQ(t.marks.riskWarning, c.risk) << c.text;
+    }
+    // A word that can only be a code must read as one.
+    for (const char* text : {"000001.SH 平安", "900901", "平安 SZ600000"}) {
+        EXPECT_THROW(ReadStockText(text), EExchangeRule) << text;
+    }
+}
+
+} // namespace
+} // namespace orlent
