@@ -22,12 +22,12 @@ start() {
   # fresh clone the server would otherwise fail, and every later program
   # would start its own short-lived server and run wineboot again.
   mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p </dev/null >/dev/null 2>&1
-  "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  env "${ORLENT_WINE_LOCALE[@]}" "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "${ORLENT_WINE[@]}" wineboot -i </dev/null >/dev/null 2>&1
   orlent_wine_fonts
   # No window manager runs on the private display: unmanaged windows spare
   # every hide the two-second wait for a manager that never answers.
-  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  "${ORLENT_WINE[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   echo "Wine session on $DISPLAY, prefix $WINEPREFIX"
 }
 
