@@ -150,8 +150,8 @@ std::mutex& StackLock()
 }
 
 // Shared, so that a name lookup still waiting for the system's resolver
-// keeps the stack (and the platform's socket library) it runs in, even
-// after the last client, or the process's own finalisation, let go of it.
+// keeps the stack it runs in alive after the last client, or the process's
+// own finalisation, let go of it.
 std::shared_ptr<TIdStack> gStack;
 int gStackClients = 0;
 TIdStackFactory gStackFactory;
