@@ -126,15 +126,22 @@ TEST(OrlentProcessTest, HonoursTheStartingShowCommand)
 
 // Started from a folder without "default.skn" the program runs unskinned:
 // the window comes up with its ordinary frame and closes cleanly.
+// An empty folder to start the program in, so that it finds no skin.
+std::wstring FolderWithoutSkin()
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"orlent-noskin";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DeleteFileW((folder + L"\\default.skn").c_str());
+    return folder;
+}
+
 TEST(OrlentProcessTest, StartsWithoutSkinFile)
 {
     const std::wstring apps = AppFolder();
     ASSERT_FALSE(apps.empty());
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-    const std::wstring folder = std::wstring(temp) + L"orlent-noskin";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    DeleteFileW((folder + L"\\default.skn").c_str());
+    const std::wstring folder = FolderWithoutSkin();
     {
         ProgramRun run(apps + L"\\orlent.exe", folder);
         ASSERT_TRUE(run.Started());
@@ -199,6 +206,82 @@ TEST(OrlentProcessTest, SkinnedCloseButtonEndsTheProgram)
     // The shipped close button: 36 px in from the right edge, 4 px down, 28 x 22.
     test::LeftClick({r.right - 36 + 14, r.top + 4 + 11});
     ExpectExitsCleanly(run, nullptr);
+}
+
+// The screen as the test sees it, "WIDTHxHEIGHT@DPI", for checking that a
+// session made for another screen really is one.
+std::string ScreenText()
+{
+    WindowDC screen(nullptr);
+    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "@" +
+           std::to_string(GetDeviceCaps(screen.get(), LOGPIXELSY));
+}
+
+bool Inside(const RECT& r, const RECT& area)
+{
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+// The window opens where it was designed when the screen holds it there, and
+// else moved just far enough to lie whole on the work area, frame and close
+// button included, with the skin's frame and with the system's; its form is
+// scaled to the screen's density and its frame surrounds the whole of it.
+// Runs on the test session's screen, and on small and dense ones
+// (tests/tools/first_show_test.py), where ORLENT_EXPECT_SCREEN names the
+// screen the session was made with.
+void ExpectOpensWholeOnTheWorkArea(const std::wstring& folder, bool skinned)
+{
+    constexpr POINT kDesigned{475, 235};
+    constexpr SIZE kDesignedClient{410, 352};
+    constexpr int kDesignedPpi = 101;
+    SCOPED_TRACE(skinned ? "skinned" : "without skin");
+    ProgramRun run(AppFolder() + L"\\orlent.exe", folder);
+    HWND main = run.WaitForWindow(L"TMainForm");
+    ASSERT_NE(main, nullptr);
+    if (skinned)
+        ASSERT_TRUE(WaitUntilSkinned(main));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    RECT window{};
+    // The skin's first layout may still move the window it has just grown.
+    EXPECT_TRUE(WaitFor([&] { return GetWindowRect(main, &window) && Inside(window, work); }))
+        << window.left << "," << window.top << " " << window.right << "," << window.bottom;
+    const RECT designed{kDesigned.x, kDesigned.y, kDesigned.x + window.right - window.left,
+                        kDesigned.y + window.bottom - window.top};
+    if (Inside(designed, work)) {
+        EXPECT_EQ(window.left, kDesigned.x);
+        EXPECT_EQ(window.top, kDesigned.y);
+    }
+
+    WindowDC screen(nullptr);
+    const int ppi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    RECT client{};
+    GetClientRect(main, &client);
+    // The font's measured height decides the scale, so it comes out near,
+    // not at, the ratio of densities (a sixth below it at 96 dpi here).
+    EXPECT_GE(client.right * 10, MulDiv(kDesignedClient.cx, ppi, kDesignedPpi) * 8);
+    EXPECT_GE(client.bottom * 10, MulDiv(kDesignedClient.cy, ppi, kDesignedPpi) * 8);
+    for (HWND child : Children(main)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_TRUE(Inside(r, client)) << "a child at " << r.left << "," << r.top;
+    }
+    ExpectExitsCleanly(run, main);
+}
+
+TEST(OrlentProcessTest, OpensWholeOnTheWorkArea)
+{
+    if (const char* expected = std::getenv("ORLENT_EXPECT_SCREEN"))
+        ASSERT_EQ(ScreenText(), expected);
+    ASSERT_FALSE(AppFolder().empty());
+    SCOPED_TRACE(ScreenText());
+    ExpectOpensWholeOnTheWorkArea(AppFolder(), true);
+    const std::wstring noSkin = FolderWithoutSkin();
+    ExpectOpensWholeOnTheWorkArea(noSkin, false);
+    RemoveDirectoryW(noSkin.c_str());
 }
 
 // The loopback test copy of the program, whose usage report goes to the
@@ -266,6 +349,15 @@ TEST_F(UsageReportProcessTest, SilentServerHoldsTheWindowForTheReadTimeout)
     });
     const Run run = StartAndClose("http://127.0.0.1:" + std::to_string(server.Port()));
     EXPECT_GE(run.visibleAfterMs, 4500);
+    EXPECT_FALSE(run.boxShown);
+    EXPECT_EQ(run.exitCode, 0u);
+}
+
+// A maker's host name that does not resolve: the window comes up, no message.
+TEST_F(UsageReportProcessTest, HostThatDoesNotResolveShowsTheWindow)
+{
+    const Run run = StartAndClose("http://www.orlent.invalid");
+    EXPECT_GE(run.visibleAfterMs, 0);
     EXPECT_FALSE(run.boxShown);
     EXPECT_EQ(run.exitCode, 0u);
 }

@@ -1,3 +1,4 @@
+#include "GatedLookup.h"
 #include "LoopbackServer.h"
 #include "ScriptedIOHandler.h"
 
@@ -422,6 +423,23 @@ TEST(TcpClient, ConnectGivesUpAfterTheLimit)
               "Connect timed out.");
     long long elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, kShortTimeoutMs - 10);
+    EXPECT_FALSE(client.Connected());
+}
+
+// The connect's limit holds for the name lookup too: a resolver that never
+// answers ends the connect with a time-out, not a wait as long as its own.
+TEST(TcpClient, ConnectLimitCoversTheNameLookup)
+{
+    test::TGatedLookupScope lookups("127.0.0.1");
+    TIdTCPClient client;
+    try {
+        client.Connect("hang.test", 80, kShortTimeoutMs);
+        FAIL() << "no exception";
+    } catch (const EIdSocketError& e) {
+        EXPECT_EQ(e.LastError(), Id_WSAETIMEDOUT);
+    }
+    EXPECT_EQ(lookups.Gate().Entered(), 1);
+    EXPECT_EQ(lookups.Gate().Answered(), 0);
     EXPECT_FALSE(client.Connected());
 }
 
