@@ -1,7 +1,5 @@
 // The main window as designed: every property in the order the designer
 // stored it. Positions and sizes are design units for 101 pixels per inch.
-// The skin headers come before <windows.h>, whose colour macros would hide
-// their functions of the same names.
 #include "skin/model/WinSkinData.h"
 #include "app/Main.h"
 

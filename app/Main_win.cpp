@@ -1,5 +1,3 @@
-// The skin headers come before <windows.h>, whose colour macros would hide
-// their functions of the same names.
 #include "skin/manage/WinSkinData_win.h"
 #include "app/Main.h"
 

@@ -18,7 +18,7 @@ void BM_CaptionButtonHoverRepaint(benchmark::State& state)
     if (close.Empty())
         state.SkipWithError("shipped skin images not found");
     TBitmap strip(418, 30);
-    strip.Fill(RGB(36, 76, 130));
+    strip.Fill(MakeColor(36, 76, 130));
     TSysButtonFields button;
     button.Align = 1;
     button.Xcoord = 36;
@@ -44,7 +44,7 @@ void BM_PopupMenuItemPaint(benchmark::State& state)
     const TBitmap item = Asset("menuitem.bmp");
     if (item.Empty())
         state.SkipWithError("shipped skin images not found");
-    TMenuItemSkin skin{&item, 4, 4, nullptr, RGB(252, 252, 253), RGB(170, 177, 187), RGB(255, 255, 255)};
+    TMenuItemSkin skin{&item, 4, 4, nullptr, MakeColor(252, 252, 253), MakeColor(170, 177, 187), MakeColor(255, 255, 255)};
     bool selected = false;
     for (auto _ : state) {
         TBitmap picture = ComposeMenuItem(skin, 180, 20, selected, false);

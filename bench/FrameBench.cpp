@@ -22,7 +22,7 @@ namespace {
 TBitmap RaggedImage(int width, int height)
 {
     TBitmap image(width, height);
-    image.Fill(RGB(60, 110, 170));
+    image.Fill(MakeColor(60, 110, 170));
     for (int y = 0; y < height; ++y) {
         const int left = 3 + (y * 37) % 29, right = 5 + (y * 53) % 31;
         for (int x = 0; x < left; ++x)

@@ -6,7 +6,6 @@
 // counter, and the mean and best batch per paint printed.
 //
 //     frame_paint_bench.exe   (in a folder with default.skn, as the program)
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/manage/SkinManage_win.h"
 #include "skin/paint/frame/WinSkinForm_win.h"
 #include "app/Main.h"

@@ -9,8 +9,10 @@ endif()
 
 if(ORLENT_FUZZ)
   # Coverage-guided fuzzing with clang: the libraries carry the fuzzer's
-  # instrumentation, the fuzz targets link its driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  # instrumentation, the fuzz targets link its driver. Undefined behaviour
+  # stops the run like a crash, or a run would end "ok" past it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 elseif(ORLENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -66,16 +68,21 @@ function(orlent_wine_fixture)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endfunction()
 
-# The .cpp files of a folder for this target: files ending in _win.cpp only
+# orlent_folder_sources(OUT DIR [win|posix]): the .cpp files of a folder for
+# this target (or, given, for that platform): files ending in _win.cpp only
 # for Windows, _posix.cpp only natively, all others always.
 function(orlent_folder_sources out dir)
+  set(platform_kind ${ARGN})
+  if(NOT platform_kind)
+    if(WIN32)
+      set(platform_kind win)
+    else()
+      set(platform_kind posix)
+    endif()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_(win|posix)\\.cpp$")
-  if(WIN32)
-    file(GLOB platform CONFIGURE_DEPENDS ${dir}/*_win.cpp)
-  else()
-    file(GLOB platform CONFIGURE_DEPENDS ${dir}/*_posix.cpp)
-  endif()
+  file(GLOB platform CONFIGURE_DEPENDS ${dir}/*_${platform_kind}.cpp)
   set(${out} ${srcs} ${platform} PARENT_SCOPE)
 endfunction()
 

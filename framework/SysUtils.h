@@ -13,14 +13,14 @@ namespace orlent {
 // error so that tools can report "<class>: <message>".
 class Exception : public std::runtime_error {
 public:
-    // The message is kept whole: a text from outside quoted in it may hold a
-    // NUL byte, where what() would end.
-    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
-    const std::string& Message() const { return message_; }
+    explicit Exception(const std::string& message) : std::runtime_error(message), mMessage(message) {}
+    // The whole message: what() ends at the first NUL, and a quoted text
+    // from outside may hold one.
+    const std::string& Message() const noexcept { return mMessage; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
 private:
-    std::string message_;
+    std::string mMessage;
 };
 
 #define ORLENT_EXCEPTION_CLASS(Name, Base)                                        \

@@ -118,6 +118,10 @@ void TIdCookieManager::AddCookie2(std::string_view value, std::string_view host)
 void TIdCookieManager::AddCookieObject(std::unique_ptr<TIdNetscapeCookie> cookie, std::string_view value,
                                        std::string_view host)
 {
+    // A line break (or NUL) inside would travel into the Cookie line of
+    // later requests and end it early: such a cookie is dropped.
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return;
     cookie->SetCookieText(value);
     if (cookie->Domain.empty())
         cookie->Domain = host;

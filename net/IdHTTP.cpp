@@ -3,6 +3,7 @@
 #include "net/IdTextUtils.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace orlent {
 namespace {
@@ -17,15 +18,11 @@ constexpr const char* ChunkedValue = "chunked";
 constexpr const char* IdentityValue = "identity";
 constexpr int HttpsPortNumber = 443;
 constexpr int MaxPortNumber = 65535;
-constexpr int StatusContinue = 100;
+constexpr int StatusSwitchingProtocols = 101;
 constexpr int StatusNoContent = 204;
 constexpr int StatusNotModified = 304;
 constexpr int StatusUnauthorized = 401;
 constexpr int StatusProxyAuthRequired = 407;
-// Bodies of responses passed over (a followed redirect, a challenge being
-// answered) and of error responses get shorter waits than the caller's.
-constexpr int DiscardBodyTimeout = 4000;
-constexpr int ErrorBodyTimeout = 2000;
 // An authentication scheme that keeps asking is given up after this many rounds.
 constexpr int MaxAuthSteps = 16;
 constexpr size_t BodyBlockSize = 32768;
@@ -43,6 +40,11 @@ const char* MethodWord(TIdHTTPMethod method)
     case hmDelete: break;
     }
     return "";
+}
+
+bool IsInterimStatus(int code)
+{
+    return code / 100 == 1 && code != StatusSwitchingProtocols;
 }
 
 bool IsAuthChallenge(int code)
@@ -168,65 +170,36 @@ std::int64_t ParseChunkSize(std::string_view line)
 
 enum class TBodyFraming { Length, Chunked, UntilClose, None };
 
-// The last transfer coding named by all Transfer-Encoding lines; "identity",
-// an old way of naming none, does not count.
-std::string FinalTransferCoding(const TIdHeaderList& raw)
+// True when the Transfer-Encoding lines name chunked framing; false when
+// they name no coding ("identity", an old way of naming none, does not
+// count). Any other coding, or chunked after or beside another, is refused:
+// its bytes would be handed out still coded.
+bool IsChunkedTransfer(const TIdHeaderList& raw)
 {
     TIdHeaderList values;
     raw.Extract("Transfer-Encoding", &values);
-    std::string last;
+    std::vector<std::string> codings;
     for (const std::string& value : values.Lines()) {
-        std::string rest = value;
-        while (!rest.empty()) {
-            const size_t comma = rest.find(',');
-            const std::string item = rest.substr(0, comma);
-            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-            const std::string coding = Trim(item.substr(0, item.find(';')));
-            if (!coding.empty() && !SameText(coding, IdentityValue))
-                last = coding;
-        }
-    }
-    return last;
-}
-
-bool IsDecimal(std::string_view text)
-{
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-        text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The Content-Length of a response, read in 64 bits so that a body beyond
-// 2 GiB keeps its exact framing. Every line (and every item of a comma list)
-// must give the same number: differing lengths would let the peer frame the
-// body one way here and another way in a proxy. A negative length or one
-// beyond 63 bits is refused rather than read as no body or as no length.
-// False when there is none, or it is no number at all.
-bool ContentLengthOf(const TIdHeaderList& raw, std::int64_t& length)
-{
-    TIdHeaderList values;
-    raw.Extract("Content-Length", &values);
-    bool have = false;
-    for (const std::string& value : values.Lines()) {
-        std::string rest = value;
+        std::string_view rest = value;
         for (;;) {
             const size_t comma = rest.find(',');
-            const std::string item = Trim(rest.substr(0, comma));
-            std::int64_t number = 0;
-            if (IsDecimal(item)) {
-                if (!TryStrToInt64(item, number) || number < 0)
-                    throw EIdHTTPResponseError(RSHTTPInvalidContentLength);
-                if (have && number != length)
-                    throw EIdHTTPResponseError(RSHTTPConflictingLengths);
-                length = number;
-                have = true;
-            }
-            if (comma == std::string::npos)
+            const std::string_view item = rest.substr(0, comma);
+            const std::string coding = Trim(item.substr(0, item.find(';')));
+            if (!coding.empty() && !SameText(coding, IdentityValue))
+                codings.push_back(coding);
+            if (comma == std::string_view::npos)
                 break;
-            rest = rest.substr(comma + 1);
+            rest.remove_prefix(comma + 1);
         }
     }
-    return have;
+    if (codings.empty())
+        return false;
+    if (codings.size() == 1 && SameText(codings.front(), ChunkedValue))
+        return true;
+    std::string named;
+    for (const std::string& coding : codings)
+        named += (named.empty() ? "" : ", ") + coding;
+    throw EIdHTTPResponseError(FormatMessageText(RSHTTPUnsupportedTransferCoding, named));
 }
 
 // A body sent in chunks whose header also names a length is framed by the
@@ -234,10 +207,14 @@ bool ContentLengthOf(const TIdHeaderList& raw, std::int64_t& length)
 // names are case-insensitive.
 TBodyFraming ChooseBodyFraming(const TIdHeaderList& raw, std::int64_t& length)
 {
-    if (SameText(FinalTransferCoding(raw), ChunkedValue))
+    if (IsChunkedTransfer(raw))
         return TBodyFraming::Chunked;
-    if (!ContentLengthOf(raw, length))
+    const TContentLengthRead read = ReadContentLength(raw);
+    if (read.Refused)
+        throw EIdHTTPResponseError(read.Refused);
+    if (read.Length < 0)
         return TBodyFraming::UntilClose;
+    length = read.Length;
     return length > 0 ? TBodyFraming::Length : TBodyFraming::None;
 }
 
@@ -350,6 +327,8 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
     request.Method = method;
     request.Source = source;
     mProtocol.Response.ContentStream = content;
+    mHasRequestDeadline = RequestTimeout > 0;
+    mRequestDeadline = Clock::now() + std::chrono::milliseconds(RequestTimeout);
     try {
         for (bool again = true; again;) {
             ++mRedirectCount;
@@ -383,6 +362,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
     } catch (...) {
         mRedirectCount = 0;
         mHasDeadline = false;
+        mHasRequestDeadline = false;
         // Once a request is out, its answer may still be on the way: what
         // comes next on this connection is not the answer to the next request.
         if (mRequestInFlight || !ResponseKeepAlive())
@@ -390,6 +370,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         mRequestInFlight = false;
         throw;
     }
+    mHasRequestDeadline = false;
     if (!ResponseKeepAlive())
         Disconnect();
     mRedirectCount = 0;
@@ -428,7 +409,7 @@ void TIdCustomHTTP::PrepareRequest()
     if (NeedsVersion11(request.Method) && ProtocolVersion != pv1_1)
         throw EIdException(RSHTTPMethodRequiresVersion);
     const bool hasSource = request.Method == hmPost || request.Method == hmPut;
-    request.SetContentLength(hasSource && request.Source ? static_cast<int32_t>(request.Source->Size()) : -1);
+    request.SetContentLength(hasSource && request.Source ? request.Source->Size() : -1);
     SetRequestHost();
 }
 
@@ -533,7 +514,11 @@ void TIdCustomHTTP::SendAndReadStatusLine()
 void TIdCustomHTTP::ReadResponseHead()
 {
     RetrieveHeaders();
-    while (mProtocol.Response.ResponseCode() == StatusContinue) {
+    // Every interim answer (100 Continue, 102 Processing, 103 Early Hints,
+    // ...) comes before the final one and is passed over; 101 would switch
+    // the connection to another protocol, which this client never asks for,
+    // so it counts as the final answer and fails the request.
+    while (IsInterimStatus(mProtocol.Response.ResponseCode())) {
         ReadStatusLine();
         RetrieveHeaders();
     }
@@ -561,7 +546,8 @@ bool TIdCustomHTTP::ConnectToHost()
     }
     if (Connected())
         return true;
-    Connect(ReadTimeout);
+    const int left = RequestTimeLeft();
+    Connect(left == IdTimeoutInfinite || (ReadTimeout > 0 && ReadTimeout < left) ? ReadTimeout : left);
     return false;
 }
 
@@ -595,20 +581,62 @@ void TIdCustomHTTP::SendRequest()
 
 // ---- reading under the limits ----
 
+namespace {
+
+// The shorter of two waits, either of which may be IdTimeoutInfinite.
+int ShorterWait(int a, int b)
+{
+    if (a == IdTimeoutInfinite)
+        return b;
+    return b == IdTimeoutInfinite ? a : std::min(a, b);
+}
+
+// ms until a deadline, at least 1 while it is still ahead; 0 once passed.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, INT32_MAX));
+}
+
+} // namespace
+
+int TIdCustomHTTP::RequestTimeLeft() const
+{
+    if (!mHasRequestDeadline)
+        return IdTimeoutInfinite;
+    const int left = MillisecondsUntil(mRequestDeadline);
+    if (left <= 0)
+        throw EIdRequestTimeout(RSHTTPRequestTimeout);
+    return left;
+}
+
 int TIdCustomHTTP::NextWait() const
 {
-    const int perWait = ReadTimeout > 0 ? ReadTimeout : IdTimeoutInfinite;
+    int wait = ShorterWait(ReadTimeout > 0 ? ReadTimeout : IdTimeoutInfinite, RequestTimeLeft());
     if (!mHasDeadline)
-        return perWait;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(mDeadline - Clock::now()).count();
+        return wait;
+    const int left = MillisecondsUntil(mDeadline);
     if (left <= 0)
         throw EIdReadTimeout(RSReadTimeout);
-    return perWait == IdTimeoutInfinite ? static_cast<int>(left) : std::min(perWait, static_cast<int>(left));
+    return ShorterWait(wait, left);
+}
+
+// One wait for data; a wait that the call's RequestTimeout cut short fails
+// as the call's time-out, not as a read's.
+int TIdCustomHTTP::ReceiveWithin()
+{
+    try {
+        return ReadFromStack(true, NextWait(), true);
+    } catch (const EIdReadTimeout&) {
+        RequestTimeLeft();
+        throw;
+    }
 }
 
 void TIdCustomHTTP::ReceiveMore()
 {
-    if (ReadFromStack(true, NextWait(), true) <= 0)
+    if (ReceiveWithin() <= 0)
         throw EIdConnClosedGracefully(RSConnectionClosedGracefully);
 }
 
@@ -618,7 +646,7 @@ bool TIdCustomHTTP::ReceiveUntilClose()
     if (ClosedGracefully() || !Connected())
         return false;
     try {
-        return ReadFromStack(true, NextWait(), true) > 0;
+        return ReceiveWithin() > 0;
     } catch (const EIdConnClosedGracefully&) {
         return false;
     }
@@ -792,7 +820,7 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
         if (failed || tooMany)
             RaiseProtocolException(tooMany);
         if (IOHandler() && Connected())
-            ReadBodyQuietly(DiscardBodyTimeout);
+            ReadBodyQuietly();
         return next;
     }
     bool authRetry = false;
@@ -814,11 +842,11 @@ TIdHTTPWhatsNext TIdCustomHTTP::ProcessResponse()
     if (!IOHandler() || !Connected())
         return code / 100 == 2 ? wnDontKnow : wnGoToURL;
     if (authRetry) {
-        ReadBodyQuietly(DiscardBodyTimeout);
+        ReadBodyQuietly();
         return wnAuthRequest;
     }
     if (code != StatusNoContent)
-        ReadResult(MaxBodySize);
+        ReadResult(MaxBodySize, BodyTimeout);
     return wnJustExit;
 }
 
@@ -900,16 +928,25 @@ bool TIdCustomHTTP::Authorize(bool proxy)
     return false;
 }
 
-void TIdCustomHTTP::ReadBodyQuietly(int timeout)
+// A passed-over body keeps its connection only when it is small and comes
+// at once: a large or slow one is not worth waiting for, and the next
+// request of the chain opens a new connection instead.
+void TIdCustomHTTP::ReadBodyQuietly()
 {
     TIdSinkStream discard; // only the framing of a passed-over body matters
     TValueGuard<TIdStream*> stream(mProtocol.Response.ContentStream, &discard);
-    TValueGuard<int> wait(ReadTimeout, timeout);
     try {
-        ReadResult(MaxErrorBodySize);
+        std::int64_t length = 0;
+        const TBodyFraming framing = ChooseBodyFraming(mProtocol.Response.RawHeaders(), length);
+        if (framing == TBodyFraming::UntilClose || (framing == TBodyFraming::Length && length > MaxDrainBodySize)) {
+            Disconnect();
+            return;
+        }
+        ReadResult(MaxDrainBodySize, DrainTimeout);
+    } catch (const EIdRequestTimeout&) {
+        throw;
     } catch (const std::exception&) {
-        // The body of a response that is passed over does not matter, but
-        // the rest of it may still come: the connection is not reused.
+        // The rest of the body may still come: the connection is not reused.
         Disconnect();
     }
 }
@@ -917,17 +954,15 @@ void TIdCustomHTTP::ReadBodyQuietly(int timeout)
 void TIdCustomHTTP::RaiseProtocolException(bool tooMany)
 {
     TIdStringStream body;
-    {
+    if (IOHandler() && Connected()) {
         TValueGuard<TIdStream*> stream(mProtocol.Response.ContentStream, &body);
-        TValueGuard<int> wait(ReadTimeout, ErrorBodyTimeout);
-        if (IOHandler() && Connected()) {
-            try {
-                ReadResult(MaxErrorBodySize);
-            } catch (const EIdConnClosedGracefully&) {
-                // A cut-off error body is still worth showing.
-            } catch (const EIdHTTPBodyTooLarge&) {
-                // So is its first part; the rest stays unread.
-            }
+        try {
+            ReadResult(MaxErrorBodySize, ErrorBodyTimeout);
+        } catch (const EIdException&) {
+            // A cut-off, oversized, slow or badly framed error body is still
+            // worth showing as far as it came; the status is the error. The
+            // rest of it may still come: the connection is not reused.
+            Disconnect();
         }
     }
     const TIdHTTPResponse& response = mProtocol.Response;
@@ -938,15 +973,15 @@ void TIdCustomHTTP::RaiseProtocolException(bool tooMany)
     throw EIdHTTPProtocolException(response.ResponseCode(), response.ResponseText, body.DataString());
 }
 
-void TIdCustomHTTP::ReadResult(std::int64_t limit)
+void TIdCustomHTTP::ReadResult(std::int64_t limit, int totalTime)
 {
     TIdHTTPResponse& response = mProtocol.Response;
     if (!response.ContentStream)
         return;
     mBodyLimit = limit;
     mBodyRead = 0;
-    mHasDeadline = BodyTimeout > 0;
-    mDeadline = Clock::now() + std::chrono::milliseconds(BodyTimeout);
+    mHasDeadline = totalTime > 0;
+    mDeadline = Clock::now() + std::chrono::milliseconds(totalTime);
     try {
         std::int64_t length = 0;
         switch (ChooseBodyFraming(response.RawHeaders(), length)) {
@@ -973,7 +1008,10 @@ void TIdCustomHTTP::ReadChunkedBody()
         if (size <= 0)
             break;
         ReadBodyBytes(size, false);
-        ReadResponseLine(budget);
+        // The chunk's data ends exactly where its line end follows; anything
+        // else there means the size and the data disagree.
+        if (!ReadResponseLine(budget).empty())
+            throw EIdHTTPResponseError(RSHTTPChunkNotEnded);
     }
     size_t budget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
     ReadResponseLine(budget);

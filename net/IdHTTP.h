@@ -11,7 +11,13 @@
 // body may be limited in total time with BodyTimeout and in size with
 // MaxBodySize; error and passed-over bodies are read only up to
 // MaxErrorBodySize; memory grows only with the bytes that arrive, never with
-// a length the peer announces. A request that fails once it has been sent
+// a length the peer announces. RequestTimeout bounds one call as a whole,
+// redirects, challenges and bodies included. The body of a followed redirect
+// or answered challenge is read only while it is small and quick
+// (MaxDrainBodySize, DrainTimeout); otherwise the connection is closed and
+// the next request opens a new one. An error's body is read within
+// ErrorBodyTimeout in total, so a body that drips still ends in the error's
+// status. A request that fails once it has been sent
 // closes its connection: the rest of its answer may still come, and must
 // never be read as the answer to the next request.
 
@@ -42,8 +48,8 @@ inline constexpr const char* RSHTTPTooManyRedirects = "Too many redirects (%s)";
 inline constexpr const char* RSHTTPRedirectProtocol = "Redirect to an unsupported protocol: %s";
 inline constexpr const char* RSHTTPIPv6NotSupported = "IPv6 literals are not supported";
 inline constexpr const char* RSHTTPNotHTTPResponse = "Not an HTTP response (no status line)";
-inline constexpr const char* RSHTTPConflictingLengths = "Conflicting Content-Length values";
-inline constexpr const char* RSHTTPInvalidContentLength = "Invalid Content-Length";
+inline constexpr const char* RSHTTPChunkNotEnded = "Chunk not followed by CR LF";
+inline constexpr const char* RSHTTPUnsupportedTransferCoding = "Unsupported Transfer-Encoding: %s";
 
 // A reply that carries the server's error code.
 class EIdProtocolReplyError : public EIdException {
@@ -84,6 +90,9 @@ ORLENT_EXCEPTION_CLASS(EIdIOHandlerPropInvalid, EIdException);
 // A response that breaks the framing rules (oversized header block, chunk
 // size that is not a number or does not fit).
 ORLENT_EXCEPTION_CLASS(EIdHTTPResponseError, EIdException);
+// The call took longer than RequestTimeout.
+ORLENT_EXCEPTION_CLASS(EIdRequestTimeout, EIdReadTimeout);
+inline constexpr const char* RSHTTPRequestTimeout = "Request time limit reached";
 // A body beyond the size the caller allows (MaxBodySize).
 ORLENT_EXCEPTION_CLASS(EIdHTTPBodyTooLarge, EIdHTTPResponseError);
 
@@ -129,6 +138,12 @@ public:
     // The most kept of an error body (the rest is not read) and read of a
     // body that is passed over (a followed redirect, an answered challenge).
     static constexpr std::int64_t MaxErrorBodySize = 65536;
+    // A passed-over body is read (and the connection kept) only up to this
+    // size and within DrainTimeout ms in total.
+    static constexpr std::int64_t MaxDrainBodySize = 16384;
+    static constexpr int DrainTimeout = 1000;
+    // Total time (ms) given to reading an error's body.
+    static constexpr int ErrorBodyTimeout = 2000;
 
     using TRedirectEvent = std::function<void(TIdCustomHTTP& sender, std::string& dest, int& numRedirect,
                                               bool& handled, TIdHTTPMethod& method)>;
@@ -173,6 +188,10 @@ public:
     TIdProxyConnectionInfo ProxyParams;
     // Total time (ms) allowed for reading one body; 0: only ReadTimeout per wait.
     int BodyTimeout = 0;
+    // Total time (ms) allowed for one call (Get, Post, ...) from its start to
+    // its last byte, every connection, redirect and body included; past it
+    // the call fails with EIdRequestTimeout. 0: no such limit.
+    int RequestTimeout = 0;
     // Bytes allowed for the status lines and header blocks of one response,
     // interim responses included.
     int MaxHeaderBlockSize = DefaultMaxHeaderBlockSize;
@@ -213,17 +232,22 @@ private:
     bool Authorize(bool proxy);
     // The error of the response; with tooMany, that redirects went on too long.
     [[noreturn]] void RaiseProtocolException(bool tooMany = false);
-    void ReadBodyQuietly(int timeout);
-    // limit: bytes the body may have (0: none).
-    void ReadResult(std::int64_t limit);
+    void ReadBodyQuietly();
+    // limit: bytes the body may have (0: none); totalTime: ms for all of it
+    // (0: none).
+    void ReadResult(std::int64_t limit, int totalTime);
     void ReadChunkedBody();
     bool ResponseKeepAlive();
 
     // reading under the limits
     std::string ReadResponseLine(size_t& budget);
+    int ReceiveWithin();
     void ReceiveMore();
     bool ReceiveUntilClose();
     int NextWait() const;
+    // ms left of the call's RequestTimeout (fails once none is left), or
+    // IdTimeoutInfinite without one.
+    int RequestTimeLeft() const;
     void ReadBodyBytes(std::int64_t count, bool untilClose);
     void WriteBody(TIdStream& stream, std::string_view bytes);
 
@@ -241,6 +265,8 @@ private:
     std::int64_t mBodyRead = 0;
     bool mHasDeadline = false;
     Clock::time_point mDeadline;
+    bool mHasRequestDeadline = false;
+    Clock::time_point mRequestDeadline;
 };
 
 class TIdHTTP : public TIdCustomHTTP {};

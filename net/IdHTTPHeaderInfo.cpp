@@ -3,6 +3,8 @@
 #include "calc/NumText.h"
 #include "net/IdTextUtils.h"
 
+#include <algorithm>
+
 namespace orlent {
 namespace {
 
@@ -44,7 +46,37 @@ int32_t IntOrZero(const std::string& text)
     return TryStrToInt32(Trim(text), value) ? value : 0;
 }
 
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
+
+TContentLengthRead ReadContentLength(const TIdHeaderList& raw)
+{
+    TIdHeaderList values;
+    raw.Extract("Content-Length", &values);
+    TContentLengthRead read;
+    const auto refuse = [](const char* why) { return TContentLengthRead{-1, why}; };
+    for (const std::string& value : values.Lines()) {
+        std::string_view rest = value;
+        for (;;) {
+            const size_t comma = rest.find(',');
+            const std::string item = Trim(rest.substr(0, comma));
+            std::int64_t number = 0;
+            if (!IsDigits(item) || !TryStrToInt64(item, number))
+                return refuse(RSHTTPInvalidContentLength);
+            if (read.Length >= 0 && number != read.Length)
+                return refuse(RSHTTPConflictingLengths);
+            read.Length = number;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return read;
+}
 
 // ---- entity ----
 
@@ -53,10 +85,11 @@ TIdEntityHeaderInfo::TIdEntityHeaderInfo() : mRawHeaders(RawFoldLength)
     TIdEntityHeaderInfo::Clear();
 }
 
-void TIdEntityHeaderInfo::SetContentLength(int32_t value)
+void TIdEntityHeaderInfo::SetContentLength(std::int64_t value)
 {
     mContentLength = value;
     mHasContentLength = value >= 0;
+    mContentLengthRefused = nullptr;
 }
 
 void TIdEntityHeaderInfo::Clear()
@@ -112,10 +145,9 @@ void TIdEntityHeaderInfo::ProcessEntityHeaders()
     ContentEncoding = raw.Values("Content-Encoding");
     ContentLanguage = raw.Values("Content-Language");
     ContentType = raw.Values("Content-Type");
-    int32_t length = -1;
-    if (!TryStrToInt32(Trim(raw.Values("Content-Length")), length))
-        length = -1;
-    SetContentLength(length);
+    const TContentLengthRead length = ReadContentLength(raw);
+    SetContentLength(length.Length);
+    mContentLengthRefused = length.Refused;
     Date = StrInternetToDateTime(raw.Values("Date"));
     LastModified = StrInternetToDateTime(raw.Values("Last-Modified"));
     const std::string expires = raw.Values("Expires");
@@ -128,6 +160,9 @@ void TIdEntityHeaderInfo::ProcessEntityHeaders()
 
 TIdRequestHeaderInfo::TIdRequestHeaderInfo()
 {
+    // A sender never folds a value over several lines: servers refuse or
+    // misread continuation lines, so a long cookie or referrer goes whole.
+    mRawHeaders.FoldLines = false;
     TIdRequestHeaderInfo::Clear();
 }
 

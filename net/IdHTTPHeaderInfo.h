@@ -12,6 +12,22 @@
 
 namespace orlent {
 
+inline constexpr const char* RSHTTPConflictingLengths = "Conflicting Content-Length values";
+inline constexpr const char* RSHTTPInvalidContentLength = "Invalid Content-Length";
+
+// The Content-Length of a header list, the one reading used for framing a
+// body and for the typed field alike. Read in 64 bits, so a body beyond
+// 2 GiB keeps its exact framing. Every line, and every item of a comma list,
+// must be decimal digits alone and give the same number: a sign, a blank
+// inside ("3 0") or differing lengths would let the peer frame the body one
+// way here and another way in a proxy. Length is -1 when there is none or
+// the value is refused; Refused then names why (one of the messages above).
+struct TContentLengthRead {
+    std::int64_t Length = -1;
+    const char* Refused = nullptr;
+};
+TContentLengthRead ReadContentLength(const TIdHeaderList& raw);
+
 class TIdEntityHeaderInfo {
 public:
     // Requests carry long values (cookies, credentials) on one line.
@@ -26,9 +42,12 @@ public:
     // Fills the fields from the raw header list.
     virtual void ProcessHeaders();
 
-    int32_t ContentLength() const { return mContentLength; }
-    void SetContentLength(int32_t value);
+    // -1 for none; a value the headers gave that was refused is also -1,
+    // and ContentLengthRefused() says why (null otherwise).
+    std::int64_t ContentLength() const { return mContentLength; }
+    void SetContentLength(std::int64_t value);
     bool HasContentLength() const { return mHasContentLength; }
+    const char* ContentLengthRefused() const { return mContentLengthRefused; }
 
     TIdHeaderList& RawHeaders() { return mRawHeaders; }
     const TIdHeaderList& RawHeaders() const { return mRawHeaders; }
@@ -48,8 +67,9 @@ protected:
     TIdHeaderList mCustomHeaders;
 
 private:
-    int32_t mContentLength = -1;
+    std::int64_t mContentLength = -1;
     bool mHasContentLength = false;
+    const char* mContentLengthRefused = nullptr;
 };
 
 class TIdRequestHeaderInfo : public TIdEntityHeaderInfo {

@@ -5,6 +5,17 @@
 
 namespace orlent {
 
+namespace {
+
+// What is left of a limit of limitMs that began at start; never below 0.
+int RemainingMs(std::chrono::steady_clock::time_point start, int limitMs)
+{
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return spent.count() >= limitMs ? 0 : limitMs - static_cast<int>(spent.count());
+}
+
+} // namespace
+
 TIdIOHandlerSocket::~TIdIOHandlerSocket()
 {
     Close();
@@ -66,7 +77,11 @@ void TIdIOHandlerSocket::ConnectClient(const std::string& host, int port, const 
     binding.Bind();
     if (!TIdStack::IsIP(host))
         DoStatus(hsResolving, host);
-    binding.SetPeer(stack.ResolveHost(host), port);
+    // A time limit covers the name lookup and the connect together: the
+    // caller waits for "connecting", whatever part of it hangs.
+    const bool limited = timeout > 0;
+    const auto start = std::chrono::steady_clock::now();
+    binding.SetPeer(stack.ResolveHost(host, limited ? timeout : IdTimeoutInfinite), port);
     if (!UseNagle) {
         int on = 1;
         stack.CheckForSocketError(stack.WSSetSockOpt(binding.Handle(), Id_IPPROTO_TCP, Id_TCP_NODELAY, &on, sizeof on));
@@ -75,7 +90,7 @@ void TIdIOHandlerSocket::ConnectClient(const std::string& host, int port, const 
     if (timeout == IdTimeoutDefault || timeout == 0)
         stack.CheckForSocketError(binding.Connect());
     else
-        TimedConnect(timeout);
+        TimedConnect(limited ? RemainingMs(start, timeout) : timeout);
 }
 
 bool TIdIOHandlerSocket::ConnectFinished(int& error)

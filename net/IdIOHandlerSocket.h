@@ -27,7 +27,9 @@ public:
     int Send(const void* buffer, int length) override;
     int LastError() override;
     // Allocates, binds, resolves (reporting hsResolving for names), reports
-    // hsConnecting and connects. Failures: EIdSocketError (direct connect),
+    // hsConnecting and connects. A time limit above 0 covers the name lookup
+    // and the connect together. Failures: EIdSocketError (the lookup, 10060
+    // when it did not answer within the limit; a direct connect),
     // EIdConnectTimeout "Connect timed out." or EIdConnectException with the
     // socket error text (time-limited connect); the socket is closed then.
     void ConnectClient(const std::string& host, int port, const TIdBoundSettings& bound, int timeout) override;

@@ -1,9 +1,13 @@
 #include "net/IdStack.h"
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace orlent {
@@ -145,8 +149,30 @@ std::mutex& StackLock()
     return lock;
 }
 
-std::unique_ptr<TIdStack> gStack;
+// Shared, so that a name lookup still waiting for the system's resolver
+// keeps the stack it runs in alive after the last client, or the process's
+// own finalisation, let go of it.
+std::shared_ptr<TIdStack> gStack;
 int gStackClients = 0;
+TIdStackFactory gStackFactory;
+
+// The process-wide stack when stack is that one; null for any other.
+std::shared_ptr<TIdStack> SharedStack(const TIdStack* stack)
+{
+    std::lock_guard<std::mutex> guard(StackLock());
+    return gStack.get() == stack ? gStack : nullptr;
+}
+
+// One lookup's answer, shared by the thread that waits for the resolver and
+// the caller, who may have stopped waiting for it.
+struct TLookup {
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    std::string ip;
+    int error = 0;
+    std::exception_ptr failure;
+};
 
 } // namespace
 
@@ -194,20 +220,55 @@ bool TIdStack::IsIP(const std::string& text)
     return true;
 }
 
-std::string TIdStack::ResolveHost(const std::string& host)
+std::string TIdStack::ResolveHost(const std::string& host, int timeoutMs)
 {
     if (EqualsIgnoreCase(host, "LOCALHOST"))
         return kLocalhostIP;
     if (IsIP(host))
         return host;
     int error = 0;
-    std::string ip = WSGetHostByName(host, error);
+    std::string ip = timeoutMs > 0 ? LookUpWithin(host, timeoutMs, error) : WSGetHostByName(host, error);
     if (ip.empty()) {
         error = error != 0 ? error : Id_WSAHOST_NOT_FOUND;
         SetLastError(error);
         RaiseSocketError(error);
     }
     return ip;
+}
+
+// The system's resolver has no time limit of its own: a broken one, or a
+// network that swallows its questions, would hold the caller for as long as
+// it likes. The lookup runs on a thread the caller can stop waiting for.
+std::string TIdStack::LookUpWithin(const std::string& name, int timeoutMs, int& errorNumber)
+{
+    auto lookup = std::make_shared<TLookup>();
+    std::shared_ptr<TIdStack> kept = SharedStack(this);
+    TIdStack* stack = kept ? kept.get() : this;
+    std::thread([stack, kept, lookup, name] {
+        int error = 0;
+        std::string ip;
+        std::exception_ptr failure;
+        try {
+            ip = stack->WSGetHostByName(name, error);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> guard(lookup->lock);
+        lookup->ip = std::move(ip);
+        lookup->error = error;
+        lookup->failure = failure;
+        lookup->done = true;
+        lookup->answered.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(lookup->lock);
+    if (!lookup->answered.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return lookup->done; })) {
+        errorNumber = Id_WSAETIMEDOUT;
+        return {};
+    }
+    if (lookup->failure)
+        std::rethrow_exception(lookup->failure);
+    errorNumber = lookup->error;
+    return lookup->ip;
 }
 
 std::uint32_t TIdStack::TranslateStringToTInAddr(const std::string& text)
@@ -279,7 +340,7 @@ TIdStackClient::TIdStackClient()
 {
     std::lock_guard<std::mutex> guard(StackLock());
     if (gStackClients == 0)
-        gStack = CreatePlatformStack(); // may raise: then nobody was counted
+        gStack = gStackFactory ? gStackFactory() : CreatePlatformStack(); // may raise: then nobody was counted
     ++gStackClients;
 }
 
@@ -288,6 +349,12 @@ TIdStackClient::~TIdStackClient()
     std::lock_guard<std::mutex> guard(StackLock());
     if (--gStackClients == 0)
         gStack.reset();
+}
+
+void SetStackFactory(TIdStackFactory factory)
+{
+    std::lock_guard<std::mutex> guard(StackLock());
+    gStackFactory = std::move(factory);
 }
 
 int StackClientCount()

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -148,7 +149,11 @@ public:
     int WSSelect(TIdSocketList* readList, TIdSocketList* writeList, TIdSocketList* errorList, int timeoutMs);
     // "localhost" and IP texts resolve without a lookup; other names are
     // looked up and the first IPv4 address is returned as dotted text.
-    std::string ResolveHost(const std::string& host);
+    // With a time limit (timeoutMs above 0) the lookup runs on a thread of
+    // its own; one that has not answered in time is abandoned (its late
+    // answer is dropped) and EIdSocketError 10060 is raised. The
+    // process-wide stack outlives such a lookup; any other stack must.
+    std::string ResolveHost(const std::string& host, int timeoutMs = IdTimeoutInfinite);
     static bool IsIP(const std::string& text);
     // Dotted text to the four address bytes (first byte in the top 8 bits)
     // and back. A part that is not a number raises EConvertError.
@@ -177,6 +182,8 @@ protected:
     void SetLastError(int errorNumber) { mLastError.store(errorNumber); }
 
 private:
+    std::string LookUpWithin(const std::string& name, int timeoutMs, int& errorNumber);
+
     // Shared by every thread; atomic so that a connect on one thread and a
     // check on another never race on it.
     std::atomic<int> mLastError{0};
@@ -184,6 +191,12 @@ private:
 
 // Creates the platform's stack (defined by the platform unit).
 std::unique_ptr<TIdStack> CreatePlatformStack();
+
+// How the process-wide stack is made when its first client comes: tests put
+// in a platform stack with calls of their own (a name lookup that never
+// answers); an empty factory gives the platform's stack again.
+using TIdStackFactory = std::function<std::unique_ptr<TIdStack>()>;
+void SetStackFactory(TIdStackFactory factory);
 
 // The process-wide stack; exists while at least one TIdStackClient does.
 // Calling it with no client alive is a programming error and raises EIdException.

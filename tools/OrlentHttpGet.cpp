@@ -1,5 +1,5 @@
 // orlent-http-get: one GET with the program's own HTTP client.
-//   orlent-http-get [--timeout MS] [--body-timeout MS] [--max-size BYTES] [--follow] URL
+//   orlent-http-get [--timeout MS] [--body-timeout MS] [--max-time MS] [--max-size BYTES] [--follow] URL
 // The body goes to standard output byte for byte; a failure prints
 // "<exception class>: <message>" on standard error and exits 1. Messages may
 // carry the server's bytes (a status line): control characters in them are
@@ -30,15 +30,18 @@ constexpr int kDefaultBodyTimeoutMs = 60000;
 constexpr std::int64_t kDefaultMaxSize = std::int64_t{1} << 30;
 
 const char* const kUsage =
-    "usage: orlent-http-get [--timeout MS] [--body-timeout MS] [--max-size BYTES] [--follow] URL\n"
+    "usage: orlent-http-get [--timeout MS] [--body-timeout MS] [--max-time MS] [--max-size BYTES]\n"
+    "                       [--follow] URL\n"
     "Writes the body of the response to standard output. --timeout limits the\n"
     "connection attempt and every wait for data (default 5000), --body-timeout\n"
-    "the whole body (default 60000), --max-size its bytes (default 1073741824);\n"
-    "0 means no limit.\n";
+    "the whole body (default 60000), --max-time the whole request, redirects\n"
+    "followed included (default 0), --max-size the body's bytes (default\n"
+    "1073741824); 0 means no limit.\n";
 
 struct Options {
     int timeout = kDefaultTimeoutMs;
     int bodyTimeout = kDefaultBodyTimeoutMs;
+    int maxTime = 0;
     std::int64_t maxSize = kDefaultMaxSize;
     bool follow = false;
     std::string url;
@@ -67,6 +70,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--body-timeout" && i + 1 < argc) {
             if (!ParseCount(argv[++i], options.bodyTimeout))
+                return false;
+        } else if (arg == "--max-time" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], options.maxTime))
                 return false;
         } else if (arg == "--max-size" && i + 1 < argc) {
             if (!ParseCount(argv[++i], options.maxSize))
@@ -110,6 +116,7 @@ int main(int argc, char** argv)
         TIdHTTP http;
         http.ReadTimeout = options.timeout;
         http.BodyTimeout = options.bodyTimeout;
+        http.RequestTimeout = options.maxTime;
         http.MaxBodySize = options.maxSize;
         http.HandleRedirects = options.follow;
         TStdoutStream body;
@@ -117,7 +124,7 @@ int main(int argc, char** argv)
         if (std::fflush(stdout) != 0)
             throw EIdException("cannot write the body to standard output");
     } catch (const Exception& e) {
-        std::fprintf(stderr, "%s: %s\n", e.ClassName(), EscapeForTerminal(e.what()).c_str());
+        std::fprintf(stderr, "%s: %s\n", e.ClassName(), EscapeForTerminal(e.Message()).c_str());
         return kExitFailure;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", EscapeForTerminal(e.what()).c_str());

@@ -86,6 +86,7 @@ bool CheckSkinFile(TByteSpan bytes, std::ostream& out)
 
     std::vector<TSkinImageRead> reads;
     TSkinLoadRules rules;
+    rules.OnLimit = say;
     rules.OnImage = [&](const TSkinImageRead& read) {
         reads.push_back(read);
         if (const std::string problem = ImageProblem(read); !problem.empty())
@@ -107,6 +108,8 @@ bool CheckSkinFile(TByteSpan bytes, std::ostream& out)
                 ") takes the skin past its pixel budget of " + budget +
                 " pixels; each picture counts once, and again for every copy the skin keeps");
         }
+    } catch (const ESkinGeometry&) {
+        // OnLimit has named the limit broken.
     } catch (const ESkinNoCaption&) {
         const TSkinImageRead* caption = nullptr;
         for (const TSkinImageRead& read : reads)

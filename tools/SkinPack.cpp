@@ -2,10 +2,11 @@
 //   skinpack list FILE
 //   skinpack check FILE
 //   skinpack extract FILE DIR
-//   skinpack pack DIR OUT [--version V]
+//   skinpack pack DIR OUT [--all] [--version V]
 //   skinpack preview SKIN OUT.bmp
 #include "skin/file/SkinRead.h"
 #include "skin/file/SkinWrite.h"
+#include "skin/file/WinSkinIni.h"
 #include "skin/model/WinSkinData.h"
 #include "tools/SkinCheck.h"
 #ifndef ORLENT_SKINPACK_PACK_ONLY
@@ -13,12 +14,16 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +40,15 @@ const char* const kUsage =
     "usage: skinpack list FILE\n"
     "       skinpack check FILE\n"
     "       skinpack extract FILE DIR\n"
-    "       skinpack pack DIR OUT [--version 20000|30000|40000|50000|60000|70000]\n"
+    "       skinpack pack DIR OUT [--all] [--version 20000|30000|40000|50000|60000|70000]\n"
     "       skinpack preview SKIN OUT.bmp\n"
     "list prints <size><TAB><name> per entry (control characters shown as \\xHH, a\n"
     "backslash as \\\\); check loads FILE as the program does and prints one line per\n"
     "problem, exiting 0 only when the program would load it and draw a caption;\n"
-    "extract writes the entries into DIR;\n"
-    "pack stores every file of DIR (names in sorted order) into a new skin file;\n"
+    "extract writes the entries into DIR (never through a link already there);\n"
+    "pack stores the skin of DIR into a new skin file: its description (the first\n"
+    "file, in sorted order, whose name contains \".ini\") and the images the\n"
+    "description names; with --all every file of DIR; symbolic links are skipped;\n"
     "preview draws the skin's frames, caption buttons, push button, edit border,\n"
     "menu item and message box on one sheet.\n";
 
@@ -52,37 +59,60 @@ struct Failure {
     std::string why;
 };
 
+// The system's reason for the last failed call, for a message.
+std::string Reason() { return std::strerror(errno); }
+
 // At most limit bytes are read; a longer file yields limit + 1 bytes, so
 // the caller sees that it is too long without holding all of it.
-TBytes ReadFile(const std::string& path, std::size_t limit = SIZE_MAX - 1)
+TBytes ReadFile(const std::string& path, std::size_t limit)
 {
     std::ifstream in(fs::path(path), std::ios::binary);
     if (!in)
-        throw Failure{path + ": cannot open"};
+        throw Failure{path + ": cannot open: " + Reason()};
     TBytes bytes;
     std::vector<char> chunk(1 << 16);
     while (bytes.size() <= limit && (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
     if (in.bad())
-        throw Failure{path + ": cannot read"};
+        throw Failure{path + ": cannot read: " + Reason()};
     if (bytes.size() > limit)
         bytes.resize(limit + 1);
     return bytes;
 }
 
+// A skin file as every command takes it: no more than the program reads.
+TBytes ReadSkinFile(const std::string& path)
+{
+    TBytes bytes = ReadFile(path, kMaxSkinFileBytes);
+    if (bytes.size() > kMaxSkinFileBytes)
+        throw Failure{path + ": larger than the " + std::to_string(kMaxSkinFileBytes) + " bytes a skin file may have"};
+    return bytes;
+}
+
 void WriteFile(const fs::path& path, const TBytes& bytes)
 {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw Failure{path.string() + ": cannot write"};
+        throw Failure{path.string() + ": cannot write: " + Reason()};
+}
+
+// Standard output is checked once the command is done: a full disk or a
+// closed pipe behind it is a failure, not a success with lost lines.
+void FinishOutput()
+{
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout)
+        throw Failure{"cannot write the output: " + Reason()};
 }
 
 TSkinReader LoadOrFail(const std::string& path)
 {
     TSkinReader reader;
-    const TBytes bytes = ReadFile(path);
+    const TBytes bytes = ReadSkinFile(path);
     if (!reader.LoadSkin(bytes))
         throw Failure{path + ": " + SkinContainerProblem(bytes, kMaxSkinImage)};
     return reader;
@@ -93,16 +123,32 @@ int List(const std::string& file)
     TSkinReader reader = LoadOrFail(file);
     for (int i = 0; i < reader.Count(); ++i)
         std::cout << reader.Size(i) << '\t' << EscapeEntryName(reader.Names()[static_cast<std::size_t>(i)]) << '\n';
+    FinishOutput();
     return 0;
 }
 
 int Check(const std::string& file)
 {
-    if (!CheckSkinFile(ReadFile(file, kMaxSkinFileBytes), std::cout))
+    const bool loads = CheckSkinFile(ReadFile(file, kMaxSkinFileBytes), std::cout);
+    FinishOutput();
+    if (!loads)
         throw Failure{file + ": the program would not load this skin"};
     return 0;
 }
 
+void Warn(const std::string& text) { std::cerr << "skinpack: " << text << '\n'; }
+
+// True when something other than a plain file (a link, a folder) already
+// has that name: writing there would go where the link points.
+bool OccupiedByOther(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !ec && fs::exists(status) && !fs::is_regular_file(status);
+}
+
+// Unusable entries are reported and skipped; the others are still written.
+// Exit 1 when any entry could not be written.
 int Extract(const std::string& file, const std::string& dir)
 {
     TSkinReader reader = LoadOrFail(file);
@@ -113,19 +159,32 @@ int Extract(const std::string& file, const std::string& dir)
         throw Failure{dir + ": cannot create the folder"};
     std::set<std::string> written;
     TBytes data;
+    int result = 0;
     for (const std::string& name : reader.Names()) {
+        const std::string shown = "\"" + EscapeEntryName(name) + "\"";
         if (!IsSafeEntryName(name)) {
-            std::cerr << "skinpack: skipped unsafe entry name \"" << EscapeEntryName(name) << "\"\n";
+            Warn("skipped unsafe entry name " + shown);
             continue;
         }
         if (!written.insert(name).second) {
-            std::cerr << "skinpack: skipped later entry of the same name \"" << EscapeEntryName(name) << "\"\n";
+            Warn("skipped later entry of the same name " + shown);
+            continue;
+        }
+        const fs::path to = target / fs::path(name);
+        if (OccupiedByOther(to)) {
+            Warn("skipped entry " + shown + ": a link or folder of that name is already in the target folder");
+            result = kExitFailure;
             continue;
         }
         reader.GetEntry(name, data);
-        WriteFile(target / fs::path(name), data);
+        try {
+            WriteFile(to, data);
+        } catch (const Failure& f) {
+            Warn("skipped entry " + shown + ": " + EscapeForTerminal(f.why));
+            result = kExitFailure;
+        }
     }
-    return 0;
+    return result;
 }
 
 std::uint32_t ParseVersion(const std::string& text)
@@ -136,37 +195,99 @@ std::uint32_t ParseVersion(const std::string& text)
     throw UsageError{"unknown format version " + text};
 }
 
-int Pack(const std::string& dir, const std::string& out, std::uint32_t version)
+// The plain files of a folder, sorted; links are reported and skipped, so a
+// link cannot carry a file from elsewhere into a skin.
+std::vector<std::string> PlainFiles(const std::string& dir)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const fs::directory_entry& item : fs::directory_iterator(fs::path(dir), ec))
-        if (item.is_regular_file())
-            names.push_back(item.path().filename().string());
+    for (const fs::directory_entry& item : fs::directory_iterator(fs::path(dir), ec)) {
+        const std::string name = item.path().filename().string();
+        std::error_code kind;
+        if (item.is_symlink(kind))
+            Warn("skipped \"" + EscapeForTerminal(name) + "\": a symbolic link");
+        else if (item.is_regular_file(kind))
+            names.push_back(name);
+    }
     if (ec)
         throw Failure{dir + ": cannot list the folder"};
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The skin's own files among names: the description (the first name that
+// holds ".ini", as the program finds it) and every file its values name as
+// an image, matched without regard to case as the program does.
+std::vector<std::string> SkinOwnFiles(const std::string& dir, const std::vector<std::string>& names)
+{
+    const auto description = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+        return LowerAscii(name).find(kSkinDescriptionPart) != std::string::npos;
+    });
+    if (description == names.end())
+        throw Failure{dir + ": no description (a file whose name contains \"" + kSkinDescriptionPart + "\")"};
+    const TBytes text = ReadFile((fs::path(dir) / *description).string(), kMaxSkinFileBytes);
+    TQuickIni ini;
+    ini.LoadFromStream(&text, 0);
+    std::set<std::string> named;
+    for (const std::string& line : ini.Lines())
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            if (const std::string entry = SkinImageEntryName(TrimSkinText(line.substr(eq + 1))); !entry.empty())
+                named.insert(LowerAscii(entry));
+    std::vector<std::string> own;
+    for (const std::string& name : names)
+        if (name == *description || named.count(LowerAscii(name)) > 0)
+            own.push_back(name);
+    return own;
+}
+
+int Pack(const std::string& dir, const std::string& out, bool all, std::uint32_t version)
+{
+    const std::vector<std::string> files = PlainFiles(dir);
+    const std::vector<std::string> names = all ? files : SkinOwnFiles(dir, files);
     std::vector<TSkinEntry> entries;
     for (const std::string& name : names)
-        entries.push_back({name, ReadFile((fs::path(dir) / name).string())});
+        entries.push_back({name, ReadFile((fs::path(dir) / name).string(), SIZE_MAX - 1)});
     try {
         WriteFile(fs::path(out), PackSkin(entries, version));
     } catch (const ESkinPackError& e) {
-        throw Failure{e.what()};
+        throw Failure{e.Message()};
     }
     return 0;
 }
 
 #ifndef ORLENT_SKINPACK_PACK_ONLY
+// A skin the program would refuse gets the reasons check gives, not a sheet.
 int Preview(const std::string& file, const std::string& out)
 {
+    const TBytes bytes = ReadSkinFile(file);
+    std::ostringstream problems;
+    if (!CheckSkinFile(bytes, problems)) {
+        std::cerr << problems.str();
+        throw Failure{file + ": the program would not load this skin; no preview drawn"};
+    }
     TBytes bmp;
-    if (!RenderSkinPreview(ReadFile(file), bmp))
+    if (!RenderSkinPreview(bytes, bmp))
         throw Failure{file + ": not a skin file (corrupt, truncated, of an unknown format version or too large)"};
     WriteFile(fs::path(out), bmp);
     return 0;
 }
 #endif
+
+// "pack DIR OUT [--all] [--version V]"
+int PackCommand(const std::vector<std::string>& args)
+{
+    bool all = false;
+    std::uint32_t version = kDefaultVersion;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--all")
+            all = true;
+        else if (args[i] == "--version" && i + 1 < args.size())
+            version = ParseVersion(args[++i]);
+        else
+            throw UsageError{"bad arguments"};
+    }
+    return Pack(args[1], args[2], all, version);
+}
 
 int Run(const std::vector<std::string>& args)
 {
@@ -179,8 +300,8 @@ int Run(const std::vector<std::string>& args)
         return Check(args[1]);
     if (command == "extract" && args.size() == 3)
         return Extract(args[1], args[2]);
-    if (command == "pack" && (args.size() == 3 || (args.size() == 5 && args[3] == "--version")))
-        return Pack(args[1], args[2], args.size() == 5 ? ParseVersion(args[4]) : kDefaultVersion);
+    if (command == "pack" && args.size() >= 3)
+        return PackCommand(args);
 #ifndef ORLENT_SKINPACK_PACK_ONLY
     if (command == "preview" && args.size() == 3)
         return Preview(args[1], args[2]);
@@ -192,17 +313,28 @@ int Run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGPIPE
+    // A closed pipe is reported as a failed write, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Every text that reaches the terminal may hold names and bytes from
+    // outside: it is escaped, and a NUL inside does not cut it.
+    auto fail = [](const std::string& why) { std::cerr << "skinpack: " << EscapeForTerminal(why) << '\n'; };
     try {
         return Run(args);
     } catch (const UsageError& e) {
-        std::cerr << "skinpack: " << e.why << '\n' << kUsage;
+        fail(e.why);
+        std::cerr << kUsage;
         return kExitUsage;
     } catch (const Failure& e) {
-        std::cerr << "skinpack: " << e.why << '\n';
+        fail(e.why);
+        return kExitFailure;
+    } catch (const Exception& e) {
+        fail(e.Message());
         return kExitFailure;
     } catch (const std::exception& e) {
-        std::cerr << "skinpack: " << e.what() << '\n';
+        fail(e.what());
         return kExitFailure;
     }
 }

@@ -11,6 +11,15 @@ cmake -S . -B build-fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CX
   -DORLENT_FUZZ=ON -DORLENT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz --target fuzzers -j"$(nproc)" >/dev/null
 
+# Undefined behaviour must stop a run: the probe overflows on "UB!".
+probe_input=$(mktemp)
+printf 'UB!' >"$probe_input"
+if build-fuzz/tests/fuzz/ub_probe "$probe_input" >/dev/null 2>&1; then
+  rm -f "$probe_input"
+  echo "FAIL the fuzz build goes on past undefined behaviour"; exit 1
+fi
+rm -f "$probe_input"
+
 run_one() {
   local name=$1 seconds=$2 work
   local bin=build-fuzz/tests/fuzz/$name

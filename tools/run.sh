@@ -20,15 +20,15 @@ here=$(pwd)/tools
 if [ -n "${DISPLAY:-}" ]; then
   orlent_wine_env "$build"
   export DISPLAY=${DISPLAY}
-  [ -d "$WINEPREFIX" ] || "$WINE" wineboot -i >/dev/null 2>&1
+  [ -d "$WINEPREFIX" ] || "${ORLENT_WINE[@]}" wineboot -i >/dev/null 2>&1
   orlent_wine_fonts
-  cd "$build/app" && exec "$WINE" ./orlent.exe
+  cd "$build/app" && exec "${ORLENT_WINE[@]}" ./orlent.exe
 fi
 
 "$here/wine-session.sh" start "$build" >/dev/null
 trap '"$here/wine-session.sh" stop "$build"' EXIT
 orlent_wine_env "$build"
-(cd "$build/app" && "$WINE" ./orlent.exe >/dev/null 2>&1 &)
+(cd "$build/app" && "${ORLENT_WINE[@]}" ./orlent.exe >/dev/null 2>&1 &)
 for _ in $(seq 150); do
   xdotool search --name 'Orlent2.1' >/dev/null 2>&1 && break
   sleep 0.2

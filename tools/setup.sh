@@ -24,7 +24,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests run Windows programs in the Chinese locale (code page 936).
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
+# grep reads the whole list: one that stopped at the first match would end
+# the listing early, and pipefail would take that for a missing locale.
+if ! locale -a 2>/dev/null | grep -i '^zh_CN.utf8$' >/dev/null; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen

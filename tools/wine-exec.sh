@@ -10,4 +10,4 @@ if [ -z "$build" ]; then
   while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
 fi
 orlent_wine_env "$build"
-exec "$WINE" "$@"
+exec "${ORLENT_WINE[@]}" "$@"

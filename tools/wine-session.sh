@@ -2,6 +2,7 @@
 # Starts or stops the Wine session that the Windows tests share:
 # a private Xvfb display, a private prefix and a persistent wineserver.
 #   wine-session.sh start|stop BUILD_DIR
+# The screen is 1280 x 1024 pixels, or ORLENT_SCREEN (such as 800x600).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -12,7 +13,7 @@ start() {
   stop_quietly
   rm -f "$build/wine.display"
   # -displayfd picks a free display number and writes it once the server is ready.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/wine.display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${ORLENT_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$build/wine.display" >/dev/null 2>&1 &
   echo $! >"$build/xvfb.pid"
   for _ in $(seq 100); do [ -s "$build/wine.display" ] && break; sleep 0.1; done
   [ -s "$build/wine.display" ] || { echo "Xvfb did not start"; exit 1; }
@@ -22,12 +23,12 @@ start() {
   # fresh clone the server would otherwise fail, and every later program
   # would start its own short-lived server and run wineboot again.
   mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p </dev/null >/dev/null 2>&1
-  "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  env "${ORLENT_WINE_LOCALE[@]}" "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "${ORLENT_WINE[@]}" wineboot -i </dev/null >/dev/null 2>&1
   orlent_wine_fonts
   # No window manager runs on the private display: unmanaged windows spare
   # every hide the two-second wait for a manager that never answers.
-  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  "${ORLENT_WINE[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   echo "Wine session on $DISPLAY, prefix $WINEPREFIX"
 }
 

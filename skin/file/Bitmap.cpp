@@ -289,15 +289,15 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 TColor TBitmap::Pixel(int x, int y) const
 {
     const std::uint8_t* p = ScanLine(y) + static_cast<std::size_t>(x) * BytesPerPixel();
-    return RGB(p[2], p[1], p[0]);
+    return MakeColor(p[2], p[1], p[0]);
 }
 
 void TBitmap::SetPixel(int x, int y, TColor colour)
 {
     std::uint8_t* p = ScanLine(y) + static_cast<std::size_t>(x) * BytesPerPixel();
-    p[0] = static_cast<std::uint8_t>(GetBValue(colour));
-    p[1] = static_cast<std::uint8_t>(GetGValue(colour));
-    p[2] = static_cast<std::uint8_t>(GetRValue(colour));
+    p[0] = static_cast<std::uint8_t>(ColorBlue(colour));
+    p[1] = static_cast<std::uint8_t>(ColorGreen(colour));
+    p[2] = static_cast<std::uint8_t>(ColorRed(colour));
 }
 
 void TBitmap::Fill(TColor colour)
@@ -342,7 +342,7 @@ bool TBitmap::LoadFromBmp(std::span<const std::uint8_t> file)
         entries = std::min<std::uint64_t>(entries, (paletteEnd - std::min<std::uint64_t>(paletteEnd, info.paletteAt)) / info.paletteEntryBytes);
         for (std::size_t i = 0; i < entries; ++i) {
             std::size_t at = info.paletteAt + i * info.paletteEntryBytes;
-            palette[i] = RGB(file[at + 2], file[at + 1], file[at]);
+            palette[i] = MakeColor(file[at + 2], file[at + 1], file[at]);
         }
     }
 
@@ -369,7 +369,7 @@ bool TBitmap::LoadFromBmp(std::span<const std::uint8_t> file)
                 std::uint32_t pixel = 0;
                 for (int k = bytes - 1; k >= 0; --k)
                     pixel = pixel << 8 | src[x * bytes + k];
-                result.SetPixel(x, y, RGB(info.channels[0].Of(pixel), info.channels[1].Of(pixel),
+                result.SetPixel(x, y, MakeColor(info.channels[0].Of(pixel), info.channels[1].Of(pixel),
                                           info.channels[2].Of(pixel)));
             }
             continue;
@@ -414,9 +414,9 @@ std::vector<std::uint8_t> TBitmap::SaveToBmp() const
         std::size_t rowStart = out.size();
         for (int x = 0; x < mWidth; ++x) {
             TColor c = Pixel(x, y);
-            out.push_back(static_cast<std::uint8_t>(GetBValue(c)));
-            out.push_back(static_cast<std::uint8_t>(GetGValue(c)));
-            out.push_back(static_cast<std::uint8_t>(GetRValue(c)));
+            out.push_back(static_cast<std::uint8_t>(ColorBlue(c)));
+            out.push_back(static_cast<std::uint8_t>(ColorGreen(c)));
+            out.push_back(static_cast<std::uint8_t>(ColorRed(c)));
         }
         out.resize(rowStart + stride, 0);
     }

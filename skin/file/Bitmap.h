@@ -79,9 +79,9 @@ private:
 inline constexpr int kMaxBitmapSide = 32767;
 inline constexpr std::uint64_t kMaxBitmapPixels = 1u << 26;
 
-inline constexpr int GetRValue(TColor c) { return c & 0xFF; }
-inline constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-inline constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
-inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
+inline constexpr int ColorRed(TColor c) { return c & 0xFF; }
+inline constexpr int ColorGreen(TColor c) { return (c >> 8) & 0xFF; }
+inline constexpr int ColorBlue(TColor c) { return (c >> 16) & 0xFF; }
+inline constexpr TColor MakeColor(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
 
 } // namespace orlent

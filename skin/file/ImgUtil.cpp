@@ -30,7 +30,7 @@ int Channel(TColor c, int index)
 
 TColor FromChannels(const int (&ch)[3])
 {
-    return RGB(ch[0], ch[1], ch[2]);
+    return MakeColor(ch[0], ch[1], ch[2]);
 }
 
 void BuildGradient(std::vector<TColor>& table, int n, TColor a, TColor b)

@@ -14,8 +14,8 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
-inline constexpr TColor clMagenta = RGB(255, 0, 255);
-inline constexpr TColor clWhite = RGB(255, 255, 255);
+inline constexpr TColor clMagenta = MakeColor(255, 0, 255);
+inline constexpr TColor clWhite = MakeColor(255, 255, 255);
 
 // The platform's colour for system colour number index (Windows: the user's
 // scheme; elsewhere the classic scheme).

@@ -67,7 +67,7 @@ struct TKeyRange {
 
 TKeyRange KeyRange(TColor key, int tolerance)
 {
-    const std::array<int, 3> low{GetBValue(key), GetGValue(key), GetRValue(key)};
+    const std::array<int, 3> low{ColorBlue(key), ColorGreen(key), ColorRed(key)};
     TKeyRange range{low, low};
     for (int& high : range.High)
         high = std::min(high + std::max(tolerance, 0), kChannelMax);

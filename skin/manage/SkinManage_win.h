@@ -5,7 +5,6 @@
 // skinned and with which TSkinData, owns their frame painters and popup-menu
 // painters, and runs the skin data components' commands after their delay.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/manage/SkinManage.h"
 #include "skin/model/SkinPlatform.h"
 #include "skin/manage/WinSkinData_win.h"

@@ -80,7 +80,7 @@ void TSkinData::TakeApplicationIcon()
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = pixels + (static_cast<std::size_t>(y) * w + x) * 4;
-            image.SetPixel(x, y, static_cast<TColor>(RGB(p[2], p[1], p[0])));
+            image.SetPixel(x, y, MakeColor(p[2], p[1], p[0]));
         }
     mIcon = std::move(image);
 }
@@ -173,14 +173,7 @@ void TSkinData::ShowButtonHint(const RECT& rect, const std::wstring& text)
     RECT r = CalcHintRect(text);
     OffsetRect(&r, rect.left, rect.top);
     // Near the edge of the screen the hint moves back in rather than being cut off.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromPoint(POINT{rect.left, rect.top}, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        const TRect kept = KeepWithin({r.left, r.top, r.right, r.bottom},
-                                      {work.left, work.top, work.right, work.bottom});
-        r = {kept.Left, kept.Top, kept.Right, kept.Bottom};
-    }
+    r = KeepOnWorkArea(r);
     SetWindowTextW(mHint.get(), text.c_str());
     SetWindowPos(mHint.get(), HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -194,6 +187,17 @@ void TSkinData::HideButtonHint()
         return;
     ShowWindow(mHint.get(), SW_HIDE);
     mHintShown = false;
+}
+
+RECT KeepOnWorkArea(const RECT& r)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor))
+        return r;
+    const RECT& work = monitor.rcWork;
+    const TRect kept = KeepWithin({r.left, r.top, r.right, r.bottom}, {work.left, work.top, work.right, work.bottom});
+    return {kept.Left, kept.Top, kept.Right, kept.Bottom};
 }
 
 void RegisterSkinDataClass()

@@ -3,7 +3,6 @@
 // needs the window system (caption font, background brush, application icon,
 // the container's message box).
 
-// Before <windows.h>: its colour macros would hide the functions of the same names.
 #include "skin/model/WinSkinData.h"
 
 #include "framework/Controls_win.h"
@@ -81,5 +80,10 @@ private:
 // Makes "TSkinData" known to the form reader; components read from a stored
 // form start in the reading state. Safe to call more than once.
 void RegisterSkinDataClass();
+
+// r moved (not resized) the least distance that brings it inside the work
+// area of the monitor nearest to it; one larger than the work area keeps its
+// top-left corner in view.
+RECT KeepOnWorkArea(const RECT& r);
 
 } // namespace orlent

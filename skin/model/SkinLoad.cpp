@@ -53,6 +53,7 @@ constexpr TColourKey kColourKeys[] = {
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 int FrameWidth(const TBitmap& image, int frames) { return frames > 0 ? image.Width() / frames : image.Width(); }
+int FrameHeight(const TBitmap& image, int frames) { return frames > 0 ? image.Height() / frames : image.Height(); }
 
 // Draws src's area (sx, sy, sw, sh) stretched into dest's rectangle, pixel by
 // pixel; magenta is skipped when transparent.
@@ -186,6 +187,97 @@ private:
     std::uint64_t mHeld = 0;
     std::pair<int, int> mLastSize{0, 0}; // of the entry being decoded
     std::map<std::string, TDecoded, std::less<>> mDecoded;
+};
+
+// The first limit of SkinLoad.h a loaded model breaks, as one line; empty
+// when it breaks none. Frame counts are judged as the model holds them, so a
+// count the load guessed from an image's size is judged too.
+class TGeometryCheck {
+public:
+    explicit TGeometryCheck(const TSkinModel& model) : m(model) {}
+
+    std::string FirstProblem()
+    {
+        Borders();
+        for (const auto& button : m.SysButtons)
+            CaptionButton(*button);
+        for (const TDataSkinObject* o : Objects())
+            Frames(o->Name, "Frame", o->Frame);
+        Frames("Buttons", "RadioButtonFrame", m.Buttons->RadioButtonFrame);
+        Frames("Buttons", "CheckButtonFrame", m.Buttons->CheckButtonFrame);
+        return mProblem;
+    }
+
+private:
+    void Say(const std::string& line)
+    {
+        if (mProblem.empty())
+            mProblem = line;
+    }
+
+    void Frames(const std::string& section, const std::string& key, int frames)
+    {
+        if (frames < 0 || frames > kMaxSkinFrames)
+            Say("[" + section + "] " + key + ": " + std::to_string(frames) + " frames; an image may have 0 to " +
+                std::to_string(kMaxSkinFrames));
+    }
+
+    void Borders()
+    {
+        static constexpr const char* kSides[] = {"Left", "Right", "Top", "Bottom"};
+        const TDataSkinBorder* pieces[] = {m.Left.get(), m.Right.get(), m.Top.get(), m.Bottom.get()};
+        for (int i = 0; i < 4; ++i)
+            Frames("Personality", std::string(kSides[i]) + "Frame", pieces[i]->Frame);
+        if (!mProblem.empty())
+            return;
+        // As the frame's metrics take them: the vertical pieces stack their
+        // frames side by side, the horizontal ones top to bottom.
+        const int across[] = {FrameWidth(m.Left->Image, m.Left->Frame), FrameWidth(m.Right->Image, m.Right->Frame),
+                              FrameHeight(m.Top->Image, m.Top->Frame), FrameHeight(m.Bottom->Image, m.Bottom->Frame)};
+        for (int i = 0; i < 4; ++i)
+            if (across[i] > kMaxSkinBorder)
+                Say(std::string("[Personality] ") + kSides[i] + ": a border frame " + std::to_string(across[i]) +
+                    " pixels thick; a border may be at most " + std::to_string(kMaxSkinBorder));
+    }
+
+    // The MDI child's buttons have no section of their own: they are cut
+    // from the one strip of [MDICONTROLS].
+    void CaptionButton(const TDataSkinSysButton& b)
+    {
+        const bool mdi = b.Name.empty();
+        const std::string where = mdi ? "[MDICONTROLS] Image" : "[" + b.Name + "] ButtonImage";
+        if (!mdi)
+            Frames(b.Name, "frame", b.Frame);
+        if (b.Image.Empty() || b.Frame < 0 || b.Frame > kMaxSkinFrames)
+            return;
+        const int width = b.Image.Width() / std::max(b.Frame, 1), height = b.Image.Height();
+        if (width > kMaxCaptionButtonSide || height > kMaxCaptionButtonSide)
+            Say(where + ": a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; a caption button may be at most " + std::to_string(kMaxCaptionButtonSide) + " x " +
+                std::to_string(kMaxCaptionButtonSide));
+    }
+
+    // Every other object whose frame count the painters divide images by.
+    std::vector<const TDataSkinObject*> Objects() const
+    {
+        const std::initializer_list<const TDataSkinObject*> slots = {
+            m.Progress.get(), m.ProgressChunk.get(), m.MenuBar.get(), m.GroupBoxEdge.get(), m.GroupBox.get(),
+            m.Tabs.get(), m.StatusBarEdges.get(), m.TabPane.get(), m.ToolBars.get(), m.ComboButton.get(),
+            m.SunkEdge.get(), m.ExtraImages.get(), m.Headerbar.get(), m.MenuItem.get(), m.MenuBackground.get(),
+            m.Scrollbar.get(), m.HorzScroll.get(), m.VertScroll.get(), m.HorzScrollThumb.get(),
+            m.VertScrollThumb.get(), m.TrackbarThumbHorz.get(), m.TrackbarThumbVert.get(),
+            m.TrackbarThumbLeft.get(), m.TrackbarThumbRight.get(), m.TrackbarThumbUp.get(),
+            m.TrackbarThumbDown.get(), m.UpDownHorz.get(), m.UpDownVert.get(), m.Track.get(), m.TrackVert.get(),
+            m.ComboxArrow.get(), m.Toolbar.get()};
+        std::vector<const TDataSkinObject*> all;
+        for (const TDataSkinObject* o : slots)
+            if (o)
+                all.push_back(o);
+        return all;
+    }
+
+    const TSkinModel& m;
+    std::string mProblem;
 };
 
 } // namespace
@@ -493,7 +585,7 @@ struct TSkinModel::TLoad {
     TColor TitleColour(const std::string& k, const std::string& prefix) const
     {
         const int r = Int(k, prefix + "R", -1), g = Int(k, prefix + "G", -1), b = Int(k, prefix + "B", -1);
-        return r >= 0 && g >= 0 && b >= 0 ? RGB(r, g, b) : clTitleNone;
+        return r >= 0 && g >= 0 && b >= 0 ? MakeColor(r, g, b) : clTitleNone;
     }
 
     TSkinObjectPtr TrackOrBuiltin(const std::string& k, bool vertical) const
@@ -734,6 +826,11 @@ void TSkinModel::Load(const TQuickIni& ini, const TSkinReader& reader, const TSk
         loaded.ComboxArrow = std::make_unique<TDataSkinObject>(*ComboxArrow);
     TSkinImageCache images(reader, rules);
     TLoad{loaded, ini, images}.Run();
+    if (const std::string problem = TGeometryCheck(loaded).FirstProblem(); !problem.empty()) {
+        if (rules.OnLimit)
+            rules.OnLimit(problem);
+        throw ESkinGeometry(SSkinGeometry);
+    }
     if (rules.NeedCaption && !SkinDrawsCaption(loaded))
         throw ESkinNoCaption(SSkinNoCaption);
     // Painters hold pointers into the always-present objects: the new values

@@ -28,6 +28,23 @@ inline constexpr std::uint64_t kSkinPixelBudget = 1u << 24;
 ORLENT_EXCEPTION_CLASS(ESkinNoCaption, Exception);
 inline constexpr const char* SSkinNoCaption = "Skin has no usable caption image";
 
+// A skin load stops with this when the skin's geometry is beyond what any
+// real skin needs (see the limits below): such a skin would open a window
+// whose frame covers the screen, or ask the painters for sheets of many
+// thousand frames, so the program keeps the ordinary look instead.
+ORLENT_EXCEPTION_CLASS(ESkinGeometry, Exception);
+inline constexpr const char* SSkinGeometry = "Skin geometry beyond its limits";
+
+// One frame of a border piece across the window's edge (the caption's height
+// for the top piece): real captions are 20 to 60 pixels, edges a handful, and
+// two opposite pieces together still leave most of an 800 x 600 screen.
+inline constexpr int kMaxSkinBorder = 150;
+// One frame of a caption button, each side: real buttons are 14 to 40.
+inline constexpr int kMaxCaptionButtonSide = 100;
+// Every frame count a skin gives or its images imply: a caption button has
+// three to six frames, the scroll bar strip the most, 23.
+inline constexpr int kMaxSkinFrames = 32;
+
 // What became of one image key during a load.
 enum class TSkinImageStatus {
     siNotNamed, // the value names no ".bmp" entry (empty, other extension)
@@ -51,6 +68,9 @@ struct TSkinLoadRules {
     // Told of every image key read (in load order, one call per key), before
     // the key's copy is counted against the budget.
     std::function<void(const TSkinImageRead&)> OnImage;
+    // Told, before ESkinGeometry is thrown, which limit the skin breaks: one
+    // line naming the section and key, the value and the limit.
+    std::function<void(const std::string&)> OnLimit;
 };
 
 } // namespace orlent

@@ -48,7 +48,7 @@ TColor SkinColourFromString(std::string_view text, TColor def)
     // Trailing digits count only as the blue of a red,green,blue triple.
     if (havePending && stored == 2)
         store();
-    return RGB(channels[0], channels[1], channels[2]);
+    return MakeColor(channels[0], channels[1], channels[2]);
 }
 
 std::string SkinImageEntryName(std::string_view value)
@@ -70,11 +70,11 @@ TBitmap SkinBuiltinTrack(bool vertical)
     auto colourOf = [](char letter) {
         switch (letter) {
         case 'L':
-            return RGB(0xC0, 0xC0, 0xC0);
+            return MakeColor(0xC0, 0xC0, 0xC0);
         case 'D':
-            return RGB(0x80, 0x80, 0x80);
+            return MakeColor(0x80, 0x80, 0x80);
         default:
-            return RGB(0xFF, 0xFF, 0xFF);
+            return MakeColor(0xFF, 0xFF, 0xFF);
         }
     };
     std::span<const char* const> rows = vertical ? std::span<const char* const>(kTrackVert)

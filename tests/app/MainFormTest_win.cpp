@@ -1,6 +1,5 @@
 // The real main window under the window system: typed characters pass the
 // filters, buttons compute, boxes show the program's messages.
-// The test support first: it brings the portable picture headers before <windows.h>.
 #include "WinTestSupport_win.h"
 
 #include "app/Main.h"
@@ -192,54 +191,27 @@ TEST_F(MainFormTest, KindButtonsShowTheDayLimits)
 
 TEST_F(MainFormTest, ComputeUsesTheLastKindChosen)
 {
-    Type(form->edit_lastPrice, L"10");
-    Type(form->edit_num, L"2");
-    Click(form->Button4->Handle()); // no kind yet: 44 % every day
-    EXPECT_EQ(Text(form->edit_upPrice), L"20.74 ");
-    EXPECT_EQ(Text(form->edit_downPrice), L"3.14 ");
-
-    Click(form->Button3->Handle());
-    Set(form->edit_num, L"3");
-    Click(form->Button4->Handle());
-    EXPECT_EQ(Text(form->edit_upPrice), L"17.42 ");
-    EXPECT_EQ(Text(form->edit_downPrice), L"4.54 ");
-
-    Set(form->edit_name, L"*ST东方");
-    Click(form->Button1->Handle());
-    Set(form->edit_num, L"2");
-    Click(form->Button4->Handle());
-    EXPECT_EQ(Text(form->edit_upPrice), L"11.03 ");
-    EXPECT_EQ(Text(form->edit_downPrice), L"9.03 ");
-}
-
-TEST_F(MainFormTest, EmptyInputsShowTheProgramsMessagesInOrder)
-{
-    struct Case {
-        const wchar_t* price;
+    struct Step {
+        const wchar_t* name;
+        TButton* TMainForm::*kindButton; // none: compute only
         const wchar_t* count;
-        TButton* TMainForm::*button;
-        const wchar_t* message;
+        const wchar_t* up;
+        const wchar_t* down;
     };
-    const Case cases[] = {
-        {L"", L"", &TMainForm::Button4, L"昨收盘价不能为空!"},
-        {L"", L"5", &TMainForm::Button4, L"昨收盘价不能为空!"},
-        {L"10", L"", &TMainForm::Button4, L"次数不能为空!"},
-        {L"10", L"000", &TMainForm::Button4, L"连续涨跌停次数必须大于0!"},
-        {L"", L"", &TMainForm::Button1, L"昨收盘价不能为空!"},
-        {L"", L"", &TMainForm::Button2, L"昨收盘价不能为空!"},
-        {L"", L"", &TMainForm::Button3, L"昨收盘价不能为空!"},
+    const Step steps[] = {
+        {L"", nullptr, L"2", L"20.74 ", L"3.14 "}, // no kind yet: 44 % every day
+        {L"", &TMainForm::Button3, L"3", L"17.42 ", L"4.54 "},
+        {L"*ST东方", &TMainForm::Button1, L"2", L"11.03 ", L"9.03 "},
     };
-    for (const auto& c : cases) {
-        Set(form->edit_lastPrice, c.price);
-        Set(form->edit_num, c.count);
-        const auto boxes = ClickSeeing(form.get()->*c.button);
-        ASSERT_EQ(boxes.size(), 1u) << c.message;
-        EXPECT_EQ(boxes[0].className, L"TMessageForm");
-        EXPECT_EQ(boxes[0].caption, L"Orlent");
-        EXPECT_EQ(boxes[0].text, c.message);
-        EXPECT_EQ(CurStockKind, skNone) << "an empty price never sets the kind";
-        EXPECT_EQ(Text(form->edit_ztPrice), L"");
-        EXPECT_EQ(Text(form->edit_upPrice), L"");
+    Type(form->edit_lastPrice, L"10");
+    for (const auto& step : steps) {
+        Set(form->edit_name, step.name);
+        if (step.kindButton)
+            Click((form.get()->*step.kindButton)->Handle());
+        Set(form->edit_num, step.count);
+        Click(form->Button4->Handle());
+        EXPECT_EQ(Text(form->edit_upPrice), step.up) << step.name << " " << step.count;
+        EXPECT_EQ(Text(form->edit_downPrice), step.down) << step.name << " " << step.count;
     }
 }
 
@@ -268,33 +240,52 @@ TEST_F(MainFormTest, MessageBoxClosesWithEscapeAndCopiesItsText)
     EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "the main window is usable again";
 }
 
-TEST_F(MainFormTest, BadInputGoesToTheErrorBoxAndTheWindowStaysUsable)
+// Refused input shows one box and changes no result: the program's own box
+// for what it checks itself (the price before the count), the system's box,
+// owned by the application window, for a failed conversion or calculation.
+TEST_F(MainFormTest, RefusedInputShowsOneBoxAndTheWindowStaysUsable)
 {
+    const std::wstring own = L"TMessageForm", system = L"#32770";
     struct Case {
         const wchar_t* price;
         const wchar_t* count;
         TButton* TMainForm::*button;
+        const std::wstring& box;
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {L"abc", L"", &TMainForm::Button1, L"'abc' is not a valid floating point value."},
-        {L"   ", L"", &TMainForm::Button1, L"'   ' is not a valid floating point value."},
-        {L"12,5", L"", &TMainForm::Button3, L"'12,5' is not a valid floating point value."},
-        {L"1e500", L"", &TMainForm::Button1, L"Floating point overflow."},
-        {L"99999999999", L"", &TMainForm::Button1,
+        {L"", L"", &TMainForm::Button4, own, L"昨收盘价不能为空!"},
+        {L"", L"5", &TMainForm::Button4, own, L"昨收盘价不能为空!"},
+        {L"10", L"", &TMainForm::Button4, own, L"次数不能为空!"},
+        {L"10", L"000", &TMainForm::Button4, own, L"连续涨跌停次数必须大于0!"},
+        {L"", L"", &TMainForm::Button1, own, L"昨收盘价不能为空!"},
+        {L"", L"", &TMainForm::Button2, own, L"昨收盘价不能为空!"},
+        {L"", L"", &TMainForm::Button3, own, L"昨收盘价不能为空!"},
+        {L"abc", L"", &TMainForm::Button1, system, L"'abc' is not a valid floating point value."},
+        {L"   ", L"", &TMainForm::Button1, system, L"'   ' is not a valid floating point value."},
+        {L"12,5", L"", &TMainForm::Button3, system, L"'12,5' is not a valid floating point value."},
+        {L"1e500", L"", &TMainForm::Button1, system, L"Floating point overflow."},
+        {L"99999999999", L"", &TMainForm::Button1, system,
          L"Price out of range: limit prices beyond 2147483.64 cannot be calculated."},
-        {L"10", L"abc", &TMainForm::Button4, L"'abc' is not a valid integer value."},
-        {L"10", L"1000", &TMainForm::Button4, L"Price out of range: limit prices beyond 2147483.64 cannot be calculated."},
+        {L"10", L"abc", &TMainForm::Button4, system, L"'abc' is not a valid integer value."},
+        {L"10", L"1000", &TMainForm::Button4, system,
+         L"Price out of range: limit prices beyond 2147483.64 cannot be calculated."},
     };
     for (const auto& c : cases) {
+        CurStockKind = skNone;
         Set(form->edit_lastPrice, c.price);
         Set(form->edit_num, c.count);
         const auto boxes = ClickSeeing(form.get()->*c.button);
         ASSERT_EQ(boxes.size(), 1u) << c.shown;
-        EXPECT_EQ(boxes[0].className, L"#32770");
+        EXPECT_EQ(boxes[0].className, c.box) << c.shown;
         EXPECT_EQ(boxes[0].caption, L"Orlent");
         EXPECT_EQ(boxes[0].text, c.shown);
-        EXPECT_EQ(boxes[0].owner, sApplication->Handle());
+        if (c.box == system) {
+            EXPECT_EQ(boxes[0].owner, sApplication->Handle()) << c.shown;
+        }
+        if (!*c.price) {
+            EXPECT_EQ(CurStockKind, skNone) << "an empty price never sets the kind";
+        }
         EXPECT_EQ(Text(form->edit_ztPrice), L"") << "no result box changes";
         EXPECT_EQ(Text(form->edit_upPrice), L"");
     }

@@ -116,6 +116,16 @@ public:
     {
         return WaitFor([&] { return Window(className); }, limit);
     }
+    // Waits until the program has handled its start-up and sits in a message
+    // loop with no input pending, and wnd's thread answers a message: what
+    // the start-up was going to show is on screen by then.
+    bool WaitUntilIdle(HWND wnd, std::chrono::milliseconds limit = std::chrono::seconds(10)) const
+    {
+        if (WaitForInputIdle(pi_.hProcess, static_cast<DWORD>(limit.count())) != 0)
+            return false;
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(limit.count()), &result) != 0;
+    }
     long long MsSinceStart() const
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)

@@ -2,7 +2,6 @@
 // the archive was unpacked into, it comes up skinned by the skin beside it.
 // tests/tools/release_test.py unpacks the archive and runs this test with
 // ORLENT_RELEASE_DIR naming that folder; without it there is nothing to run.
-// Before <windows.h>, whose colour macros would rewrite the skin headers.
 #include "skin/manage/SkinMessages.h"
 
 #include "ProgramRun_win.h"

@@ -145,5 +145,16 @@ TEST_F(SkinDataStart, SkinWhoseCaptionImageDoesNotLoadLeavesTheOrdinaryLook)
     EXPECT_TRUE(StartUnskinned().empty());
 }
 
+// Borders 8,000 pixels thick would open a window larger than the screen with
+// its client and close button off it: the skin is refused, silently.
+TEST_F(SkinDataStart, AbsurdBorderGeometryLeavesTheOrdinaryLook)
+{
+    const std::string ini = "[TitlebarSkin]\nSkinName=Absurd\n[Personality]\nTop=top.bmp\nLeft=left.bmp\n";
+    PutSkin(PackSkin({{"skin.ini", TBytes(ini.begin(), ini.end())}, {"top.bmp", test::BandedImage(30, 20).SaveToBmp()},
+                      {"left.bmp", test::BandedImage(8000, 100).SaveToBmp()}},
+                     70000));
+    EXPECT_TRUE(StartUnskinned().empty());
+}
+
 } // namespace
 } // namespace orlent

@@ -15,6 +15,7 @@
 #include "framework/WindowSubclass_win.h"
 
 #include "WinTestSupport_win.h"
+#include "tests/skin/MenuTestSupport_win.h"
 
 #include <gtest/gtest.h>
 
@@ -327,12 +328,19 @@ TEST_F(SkinFrameTest, SkinChangeReReadsTheSkinAndKeepsTheClient)
 {
     StartSkinned();
     const TSize client = SizeOf(ClientRect());
+    // No caret blinks in the picture: the focus rests on a button.
+    SetFocus(form->Button1->Handle());
+    test::Pump();
+    const TBitmap before = CaptureScreen(WindowRect());
     int notices = 0;
     data->OnSkinChanged = [&](TSkinDataCore*) { ++notices; };
     // Loads again and applies: the painter re-reads the skin at once and lays
     // its frame out anew after the delay; the component hears of it once.
     data->SetSkinFile("default.skn");
     ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    // The same skin again: frame, controls and client look as they did.
+    EXPECT_TRUE(PumpUntil([&] { return test::DifferentPixels(CaptureScreen(WindowRect()), before) == 0; }))
+        << test::DifferentPixels(CaptureScreen(WindowRect()), before) << " pixels differ";
     EXPECT_EQ(painter->SkinState(), ssActive);
     EXPECT_EQ(Manager()->FindPainter(Wnd()), painter);
     EXPECT_EQ(SizeOf(ClientRect()), client);

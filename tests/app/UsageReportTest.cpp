@@ -1,3 +1,4 @@
+#include "tests/net/GatedLookup.h"
 #include "tests/net/RawHttpServer.h"
 
 #include "app/UsageReport.h"
@@ -56,6 +57,16 @@ TEST(UsageReportTest, EndlessAnswerIsNotKept)
     });
     EXPECT_TRUE(GetUrlText(UsageReportUrl("http://127.0.0.1:" + std::to_string(server.Port()))).empty());
     EXPECT_LT(sent.load(), test::kEndlessBodyBytes);
+}
+
+// The maker's host name does not resolve (no network, a typo in a
+// resolver's list): the report asks once, gets nothing, and is over.
+TEST(UsageReportTest, HostThatDoesNotResolveEndsTheReport)
+{
+    test::TGatedLookupScope lookups;
+    lookups.Gate().Open();
+    EXPECT_EQ(GetUrlText(UsageReportUrl("http://www.orlent.invalid")), "");
+    EXPECT_EQ(lookups.Gate().Entered(), 1);
 }
 
 TEST(UsageReportTest, GetUrlTextSwallowsUnusableAddresses)

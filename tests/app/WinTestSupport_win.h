@@ -3,7 +3,6 @@
 // windows belong to, typing, clicking, reading texts, and answering modal
 // boxes from a CBT hook.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "tests/skin/GuiTestSupport_win.h"
 
 #include "framework/Forms_win.h"

@@ -3,8 +3,8 @@
 // activation returns to the control the user typed in, Enter presses a
 // focused button, the decimal symbol of the user's locale works end to end,
 // and the program's icon is where the system looks for it.
-// The test support first: it brings the portable picture headers before <windows.h>.
 #include "WinTestSupport_win.h"
+#include "tests/skin/MenuTestSupport_win.h"
 
 #include "app/Main.h"
 #include "calc/NumText.h"
@@ -75,14 +75,22 @@ protected:
     }
 
     void Loop() { test::Pump(); }
+    // A key as the user's keyboard gives it, to the focus in the main window;
+    // returns once the window's thread has read it.
+    void Press(WORD key)
+    {
+        SetForegroundWindow(form->Handle());
+        test::PressKey(key);
+        test::InputRead();
+        Loop();
+    }
     std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
     void Set(TEdit* edit, const std::wstring& text) { SetWindowTextW(edit->Handle(), text.c_str()); }
     // Enter on a control, through the loop; returns the boxes it brought up.
     std::vector<test::SeenBox> Enter(TWinControl* control)
     {
         BoxWatcher watcher;
-        test::PostKey(control->Handle(), VK_RETURN);
-        Loop();
+        Press(VK_RETURN);
         return watcher.Boxes();
     }
     void Type(TEdit* edit, const std::wstring& text)
@@ -144,8 +152,7 @@ TEST_F(WindowBehaviourTest, EnterPressesAButtonReachedWithTab)
         // From the price box typed in, two result boxes come before the
         // first button; edit_num lies between the third and the fourth.
         for (int presses = 0; presses < 3; ++presses) {
-            test::PostKey(GetFocus(), VK_TAB);
-            Loop();
+            Press(VK_TAB);
             if (dynamic_cast<TButton*>(TWinControl::FromHandle(GetFocus())))
                 return;
         }

@@ -69,7 +69,7 @@ TEST_F(LimitPriceTest, RawValuesAreRoundedOnceToSingle)
     const float up = RoundToSingle((1.0L + GetRate(2)) * Price("0.89"));
     EXPECT_EQ(up, 0.9344999790f);
     EXPECT_LT(static_cast<double>(up), 0.9345);
-    EXPECT_GT(1.05 * 0.89, 0.9345); // what double precision would round up
+    EXPECT_EQ(GetZDT(2, Price("0.89")).ztPrice, "0.93 ") << "rounded up from the double product 0.9345";
 }
 
 TEST_F(LimitPriceTest, CentsAboveTheSingleRangePrintAsStored)

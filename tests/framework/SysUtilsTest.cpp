@@ -65,5 +65,15 @@ TEST(EscapeForTerminalTest, OnlyPrintableUtf8PassesUnchanged)
         EXPECT_EQ(EscapeForTerminal(c.text), c.shown) << c.shown;
 }
 
+// A quoted text from outside may hold a NUL: the message keeps all of it,
+// and the terminal gets it escaped rather than cut.
+TEST(ExceptionMessageTest, NulInAQuotedTextDoesNotCutTheMessage)
+{
+    const std::string quoted("1\0\x1b[2J", 6);
+    const EConvertError error(FormatMessageText(SInvalidInteger, quoted));
+    EXPECT_EQ(error.Message(), "'" + quoted + "' is not a valid integer value");
+    EXPECT_EQ(EscapeForTerminal(error.Message()), "'1\\x00\\x1B[2J' is not a valid integer value");
+}
+
 } // namespace
 } // namespace orlent

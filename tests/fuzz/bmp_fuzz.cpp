@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FlipBitmap(back);
         if (!(back == bitmap))
             std::abort();
-        ReplaceMagenta(back, RGB(1, 2, 3));
+        ReplaceMagenta(back, MakeColor(1, 2, 3));
     }
     return 0;
 }

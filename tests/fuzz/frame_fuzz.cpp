@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int x = 0; x < imageWidth; ++x) {
             // Pixels from the input, magenta where a byte is odd, so outlines get ragged.
             const std::uint8_t b = at < size ? data[at++] : 0;
-            image.SetPixel(x, y, b & 1 ? clMagenta : RGB(b, b >> 1, b >> 2));
+            image.SetPixel(x, y, b & 1 ? clMagenta : MakeColor(b, b >> 1, b >> 2));
         }
     slice.Image = &image;
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int y = 0; y < composed.Height(); y += 7)
         for (int x = 0; x < composed.Width(); x += 5) {
             const TColor c = composed.Pixel(x, y);
-            const bool key = IsKeyColour(GetRValue(c), GetGValue(c), GetBValue(c), clMagenta, kRegionKeyTolerance);
+            const bool key = IsKeyColour(ColorRed(c), ColorGreen(c), ColorBlue(c), clMagenta, kRegionKeyTolerance);
             if (RegionContains(region, x + 3, y - 1) == key)
                 std::abort();
         }

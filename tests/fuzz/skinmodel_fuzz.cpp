@@ -14,7 +14,7 @@ TBytes Image(int width, int height)
     TBitmap image(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, (x * 7 + y * 13) % 3 == 0 ? clMagenta : RGB(x * 5, y * 9, 40));
+            image.SetPixel(x, y, (x * 7 + y * 13) % 3 == 0 ? clMagenta : MakeColor(x * 5, y * 9, 40));
     return image.SaveToBmp();
 }
 

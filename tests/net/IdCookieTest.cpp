@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -209,7 +210,32 @@ TEST(IdCookieManagerTest, ReportsCreationAndDestruction)
 
 TEST(IdCookieLockTest, WriterMayEnterAgainAndExcludesOthers)
 {
+    using Clock = std::chrono::steady_clock;
     TMultiReadExclusiveWriteSynchronizer lock;
+    auto startReader = [&lock](std::atomic<bool>& in) {
+        return std::thread([&lock, &in] {
+            lock.BeginRead();
+            in = true;
+            lock.EndRead();
+        });
+    };
+    auto waitUntil = [](const std::atomic<bool>& in, Clock::duration limit) {
+        const auto end = Clock::now() + limit;
+        while (!in && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return in.load();
+    };
+    // The positive control: a reader started while another reads gets in;
+    // how long that took bounds the wait of the blocked reader below.
+    lock.BeginRead();
+    std::atomic<bool> sharing{false};
+    const auto started = Clock::now();
+    std::thread sharer = startReader(sharing);
+    EXPECT_TRUE(waitUntil(sharing, std::chrono::seconds(10)));
+    const auto entered = Clock::now() - started;
+    lock.EndRead();
+    sharer.join();
+
     lock.BeginWrite();
     lock.BeginWrite();
     lock.BeginRead();
@@ -217,13 +243,8 @@ TEST(IdCookieLockTest, WriterMayEnterAgainAndExcludesOthers)
     lock.EndWrite();
 
     std::atomic<bool> readerIn{false};
-    std::thread reader([&] {
-        lock.BeginRead();
-        readerIn = true;
-        lock.EndRead();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(readerIn);
+    std::thread reader = startReader(readerIn);
+    EXPECT_FALSE(waitUntil(readerIn, std::max<Clock::duration>(10 * entered, std::chrono::milliseconds(50))));
     lock.EndWrite();
     reader.join();
     EXPECT_TRUE(readerIn);

@@ -98,43 +98,65 @@ TEST(IdHTTPHeaderInfoTest, ClearingRestoresDefaults)
     EXPECT_EQ(request.RawHeaders().Count(), 0);
 }
 
-TEST(IdHTTPHeaderInfoTest, FoldsOnlyVeryLongRequestValues)
+// A sender never folds: a long value with blanks and commas stays on its line.
+TEST(IdHTTPHeaderInfoTest, NeverFoldsRequestValues)
 {
     TIdRequestHeaderInfo request;
     std::string words;
-    while (words.size() < 1100)
+    while (words.size() < 3000)
         words += "word, ";
     request.Referer = words;
     request.SetHeaders();
+    request.RawHeaders().SetValue("Cookie", words);
     const TIdHeaderList& raw = request.RawHeaders();
-    const int at = raw.IndexOfName("Referer");
-    ASSERT_GE(at, 0);
-    ASSERT_LT(at + 1, raw.Count());
-    EXPECT_EQ(raw.Get(at + 1).substr(0, 1), " ");
-
-    request.Referer = std::string(1100, 'r');
-    request.SetHeaders();
-    EXPECT_EQ(raw.Get(raw.IndexOfName("Referer")), "Referer: " + request.Referer);
+    for (const char* name : {"Referer", "Cookie"}) {
+        const int at = raw.IndexOfName(name);
+        ASSERT_GE(at, 0) << name;
+        EXPECT_EQ(raw.Get(at), std::string(name) + ": " + words) << name;
+        EXPECT_TRUE(at + 1 == raw.Count() || raw.Get(at + 1).substr(0, 1) != " ") << name;
+    }
 }
 
+// The one Content-Length reading: -1 for none, and a refused value is -1
+// with the reason framing would give.
 TEST(IdHTTPHeaderInfoTest, ReadsContentLength)
 {
+    const char* const invalid = RSHTTPInvalidContentLength;
+    const char* const conflicting = RSHTTPConflictingLengths;
     const struct {
-        const char* header;
-        int32_t length;
-        bool has;
+        std::vector<const char*> headers;
+        std::int64_t length;
+        const char* refused;
     } cases[] = {
-        {nullptr, -1, false},      {"Content-Length: 5", 5, true},  {"Content-Length:   0  ", 0, true},
-        {"Content-Length: abc", -1, false}, {"Content-Length: 1x", -1, false},
-        {"Content-Length: 99999999999", -1, false}, {"Content-Length: -3", -3, false},
+        {{}, -1, nullptr},
+        {{"Content-Length: 5"}, 5, nullptr},
+        {{"Content-Length:   0  "}, 0, nullptr},
+        {{"Content-Length: 99999999999"}, 99999999999, nullptr},
+        {{"Content-Length: 7, 7", "Content-Length: 7"}, 7, nullptr},
+        {{"Content-Length: abc"}, -1, invalid},
+        {{"Content-Length: 1x"}, -1, invalid},
+        {{"Content-Length: -3"}, -1, invalid},
+        {{"Content-Length: +3"}, -1, invalid},
+        {{"Content-Length: 3 0"}, -1, invalid},
+        {{"Content-Length: "}, -1, invalid},
+        {{"Content-Length: 99999999999999999999"}, -1, invalid},
+        {{"Content-Length: 2", "Content-Length: 5"}, -1, conflicting},
+        {{"Content-Length: 2, 5"}, -1, conflicting},
     };
     for (const auto& c : cases) {
         TIdResponseHeaderInfo response;
-        if (c.header)
-            response.RawHeaders().Add(c.header);
+        std::string shown;
+        for (const char* header : c.headers) {
+            response.RawHeaders().Add(header);
+            shown += std::string(header) + " | ";
+        }
         response.ProcessHeaders();
-        EXPECT_EQ(response.ContentLength(), c.length) << (c.header ? c.header : "absent");
-        EXPECT_EQ(response.HasContentLength(), c.has) << (c.header ? c.header : "absent");
+        EXPECT_EQ(response.ContentLength(), c.length) << shown;
+        EXPECT_EQ(response.HasContentLength(), c.length >= 0) << shown;
+        EXPECT_STREQ(response.ContentLengthRefused(), c.refused) << shown;
+        const TContentLengthRead read = ReadContentLength(response.RawHeaders());
+        EXPECT_EQ(read.Length, c.length) << shown;
+        EXPECT_STREQ(read.Refused, c.refused) << shown;
     }
 }
 

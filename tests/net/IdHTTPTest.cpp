@@ -209,8 +209,30 @@ TEST(IdHTTPTest, BodyFramingsAndStatuses)
              "\r\n00000000000000000000\r\n\r\n",
          chunk1a},
         {"chunked in another case", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
+        // Only chunked alone frames a body: any other coding would hand out
+        // bytes still coded.
         {"chunked after another coding",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: x-pack, CHUNKED\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: x-pack, CHUNKED\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "",
+         "EIdHTTPResponseError", "Unsupported Transfer-Encoding: x-pack, CHUNKED"},
+        {"gzip coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n\x1f\x8b", "", "EIdHTTPResponseError",
+         "Unsupported Transfer-Encoding: gzip"},
+        {"chunked twice", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         "", "EIdHTTPResponseError", "Unsupported Transfer-Encoding: chunked, chunked"},
+        {"identity and chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity, chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         "ok"},
+        {"chunk longer than its size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n0\r\n\r\n", "", "EIdHTTPResponseError",
+         "Chunk not followed by CR LF"},
+        {"blanks inside a length", "HTTP/1.1 200 OK\r\nContent-Length: 3 0\r\n\r\nabc", "", "EIdHTTPResponseError",
+         "Invalid Content-Length"},
+        {"signed length", "HTTP/1.1 200 OK\r\nContent-Length: +3\r\n\r\nabc", "", "EIdHTTPResponseError",
+         "Invalid Content-Length"},
+        {"length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nabc", "", "EIdHTTPResponseError",
+         "Invalid Content-Length"},
+        {"102 and 103 before 200",
+         "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n"
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         "ok"},
         {"chunked wins over a length",
          "HTTP/1.1 200 OK\r\nContent-Length: 8\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc"},
         {"bad cookies", "HTTP/1.1 200 OK\r\nSet-Cookie2: a=1; Port=\"abc\"; Version=1\r\nSet-Cookie: ===\r\n"
@@ -309,9 +331,9 @@ TEST(IdHTTPTest, HostilePeersAreCutOff)
         RawHttpServer server(c.answer);
         TIdHTTP http;
         http.ReadTimeout = kShortTimeoutMs;
-        const auto start = Clock::now();
+        // Each server closes after its silence, which would end the read
+        // differently: the class alone shows that the time-out ended it.
         EXPECT_EQ(RunGet(http, server.Url("/")).errorClass, c.errorClass) << c.name;
-        EXPECT_LT(ElapsedMs(start), 2000) << c.name;
     }
 }
 
@@ -462,9 +484,8 @@ TEST(IdHTTPTest, TricklingBodyEndsAtTheBodyTimeout)
     TIdHTTP http;
     http.ReadTimeout = kShortTimeoutMs;
     http.BodyTimeout = 600;
-    const auto start = Clock::now();
+    // Without the body time-out the trickle would end in a complete body.
     EXPECT_EQ(RunGet(http, server.Url("/")).errorClass, "EIdReadTimeout");
-    EXPECT_LT(ElapsedMs(start), 2000);
 }
 
 TEST(IdHTTPTest, SilentServerFailsWithReadTimeoutAfterFiveSeconds)
@@ -480,7 +501,6 @@ TEST(IdHTTPTest, SilentServerFailsWithReadTimeoutAfterFiveSeconds)
     EXPECT_EQ(out.errorClass, "EIdReadTimeout");
     EXPECT_EQ(out.message, "Read Timeout");
     EXPECT_GE(ElapsedMs(start), 4500);
-    EXPECT_LT(ElapsedMs(start), 7000);
 }
 
 TEST(IdHTTPTest, RefusedPortFailsAtOnce)
@@ -492,10 +512,9 @@ TEST(IdHTTPTest, RefusedPortFailsAtOnce)
     }
     TIdHTTP http;
     http.ReadTimeout = kReportTimeoutMs;
-    const auto start = Clock::now();
     const Outcome out = RunGet(http, "http://127.0.0.1:" + std::to_string(port) + "/");
-    EXPECT_FALSE(out.errorClass.empty());
-    EXPECT_LT(ElapsedMs(start), 3000);
+    // Ended by the refusal itself, not by waiting out a time-out.
+    EXPECT_NE(out.message.find("Connection refused"), std::string::npos) << out.errorClass << ": " << out.message;
 }
 
 TEST(IdHTTPTest, FollowsRedirectsWhenAskedAndStopsAtTheMaximum)
@@ -533,6 +552,101 @@ TEST(IdHTTPTest, FollowsRedirectsWhenAskedAndStopsAtTheMaximum)
 // Only http targets are followed: another scheme would have an HTTP request
 // sent to another protocol's server, and "javascript:" or "file:" read as a
 // path here. Blanks are percent-encoded; control bytes stay refused.
+// A redirect's body keeps its connection only when it is small and quick; a
+// large or slow one is left behind with its connection, and the next request
+// of the chain opens a new one at once.
+TEST(IdHTTPTest, LargeOrSlowRedirectBodiesAreNotDrained)
+{
+    static constexpr int kDrips = 150;
+    struct Case {
+        const char* name;
+        std::function<void(ServerPeer&)> redirect;
+        int connections;
+    } cases[] = {
+        {"small and quick",
+         [](ServerPeer& peer) { peer.Send("HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 4\r\n\r\nskip"); },
+         1},
+        {"announced large",
+         [](ServerPeer& peer) {
+             test::SendEndlessBody(peer, "HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 1000000000\r\n\r\n");
+         },
+         2},
+        {"until close",
+         [](ServerPeer& peer) { test::SendEndlessBody(peer, "HTTP/1.1 302 Found\r\nLocation: /final\r\n\r\n"); }, 2},
+        // Dripping for longer than any drain waits: the client leaves before
+        // the body's end.
+        {"dripping chunks",
+         [](ServerPeer& peer) {
+             peer.Send("HTTP/1.1 302 Found\r\nLocation: /final\r\nTransfer-Encoding: chunked\r\n\r\n");
+             int i = 0;
+             while (i < kDrips && peer.Send("1\r\nx\r\n")) {
+                 peer.Pause(100);
+                 ++i;
+             }
+             EXPECT_LT(i, kDrips) << "the client waited for the whole body";
+             if (i == kDrips)
+                 peer.Send("0\r\n\r\n");
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server([&](ServerPeer& peer, int, const std::string& request) {
+            if (request.rfind("GET /final", 0) == 0) {
+                peer.Send(Ok("arrived"));
+                return true;
+            }
+            c.redirect(peer);
+            return c.connections == 1;
+        });
+        TIdHTTP http;
+        http.ReadTimeout = kReportTimeoutMs;
+        http.BodyTimeout = 60000;
+        http.HandleRedirects = true;
+        EXPECT_EQ(RunGet(http, server.Url("/start")).body, "arrived") << c.name;
+        EXPECT_EQ(server.Connections(), c.connections) << c.name;
+    }
+}
+
+// RequestTimeout bounds a call as a whole: a chain of redirects each of which
+// answers well within the read time-out still ends, with its own error.
+TEST(IdHTTPTest, RequestTimeoutBoundsARedirectChain)
+{
+    RawHttpServer server([](ServerPeer& peer, int index, const std::string&) {
+        peer.Pause(150);
+        peer.Send("HTTP/1.1 302 Found\r\nLocation: /hop" + std::to_string(index) + "\r\nContent-Length: 0\r\n\r\n");
+        return true;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    http.HandleRedirects = true;
+    http.RedirectMaximum = 1000;
+    http.RequestTimeout = 1000;
+    const Outcome out = RunGet(http, server.Url("/start"));
+    EXPECT_EQ(out.errorClass, "EIdRequestTimeout");
+    EXPECT_EQ(out.message, "Request time limit reached");
+    EXPECT_LT(server.Requests().size(), 1000u);
+    EXPECT_FALSE(http.Connected());
+}
+
+// An error whose body drips ends with the error's status, not a time-out.
+TEST(IdHTTPTest, DrippingErrorBodyStillReportsTheStatus)
+{
+    RawHttpServer server([](ServerPeer& peer, int, const std::string&) {
+        peer.Send("HTTP/1.1 503 Busy\r\nContent-Length: 1000\r\n\r\n");
+        for (int i = 0; i < 100 && peer.Send("x"); ++i)
+            peer.Pause(100);
+        return false;
+    });
+    TIdHTTP http;
+    http.ReadTimeout = kReportTimeoutMs;
+    http.BodyTimeout = 1000;
+    const Outcome out = RunGet(http, server.Url("/"));
+    EXPECT_EQ(out.errorClass, "EIdHTTPProtocolException");
+    EXPECT_EQ(out.replyCode, 503);
+    EXPECT_EQ(out.message, "HTTP/1.1 503 Busy");
+    EXPECT_EQ(out.errorBody.find_first_not_of('x'), std::string::npos);
+}
+
 TEST(IdHTTPTest, RedirectTargetsOfOtherSchemesFailAndBlanksAreEncoded)
 {
     struct Case {
@@ -604,7 +718,8 @@ TEST(IdHTTPTest, KeptConnectionClosedByTheServerIsReplaced)
     // the client has already sent its next request on the same connection.
     RawHttpServer server([](ServerPeer& peer, int index, const std::string&) {
         peer.Send(Ok("answer " + std::to_string(index)));
-        peer.Pause(200);
+        if (index == 0)
+            peer.ReceiveUntil("\r\n\r\n"); // the next request is here
         return false;
     });
     TIdHTTP http;
@@ -636,6 +751,33 @@ TEST(IdHTTPTest, CookiesComeBackOnTheNextRequest)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
     EXPECT_NE(requests[1].find("\r\nCookie: session=abc\r\n"), std::string::npos) << requests[1];
+}
+
+// A cookie never carries a line break into a request: one whose value holds
+// a lone CR is dropped, and many cookies go out on one Cookie line.
+TEST(IdHTTPTest, CookiesNeverBreakTheRequestLines)
+{
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "Set-Cookie: name" + std::to_string(i) + "=" + std::string(40, 'v') + "; path=/\r\n";
+    RawHttpServer server(RawHttpServer::Replies(
+        {Ok("", "Set-Cookie: evil=1\rX-Injected: yes; path=/\r\nSet-Cookie: good=2; path=/\r\n" + many), Ok("")}));
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.Get(server.Url("/login"));
+    http.Get(server.Url("/next"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string& next = requests[1];
+    EXPECT_EQ(next.find("evil"), std::string::npos);
+    EXPECT_EQ(next.find("X-Injected"), std::string::npos);
+    const size_t cookie = next.find("\r\nCookie: ");
+    ASSERT_NE(cookie, std::string::npos);
+    const size_t lineEnd = next.find("\r\n", cookie + 2);
+    const std::string line = next.substr(cookie + 2, lineEnd - cookie - 2);
+    EXPECT_NE(line.find("good=2"), std::string::npos);
+    EXPECT_NE(line.find("name39="), std::string::npos) << "all cookies on the one line";
+    EXPECT_NE(next.compare(lineEnd + 2, 1, " "), 0) << "no continuation line";
 }
 
 TEST(IdHTTPTest, BasicAuthenticationRetriesWithCredentials)

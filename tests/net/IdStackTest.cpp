@@ -1,3 +1,5 @@
+#include "GatedLookup.h"
+
 #include "net/IdComponent.h"
 #include "net/IdSocketHandle.h"
 #include "net/IdStack.h"
@@ -106,6 +108,49 @@ TEST(IdStack, ResolveHostLooksUpOnlyNames)
         EXPECT_STREQ(e.what(), "Socket Error # 11001\r\nHost not found.");
     }
     EXPECT_EQ(stack.lookups, 1);
+}
+
+// A lookup given a limit answers through its own thread as an unlimited one
+// does; one that does not answer in time is abandoned while the resolver is
+// still stuck in it, and the caller gets a time-out.
+TEST(IdStack, LookupWithALimitIsAbandonedWhenTheResolverHangs)
+{
+    {
+        test::TGatedLookupScope lookups("10.1.2.3");
+        TIdStackClient client;
+        lookups.Gate().Open();
+        EXPECT_EQ(GStack().ResolveHost("maker.test", 10000), "10.1.2.3");
+    }
+    {
+        test::TGatedLookupScope lookups;
+        TIdStackClient client;
+        lookups.Gate().Open();
+        try {
+            GStack().ResolveHost("gone.test", 10000);
+            FAIL() << "no exception";
+        } catch (const EIdSocketError& e) {
+            EXPECT_EQ(e.LastError(), Id_WSAHOST_NOT_FOUND);
+        }
+    }
+    test::TGatedLookupScope lookups("10.1.2.3");
+    {
+        TIdStackClient client;
+        try {
+            GStack().ResolveHost("hang.test", 50);
+            FAIL() << "no exception";
+        } catch (const EIdSocketError& e) {
+            EXPECT_EQ(e.LastError(), Id_WSAETIMEDOUT);
+            EXPECT_STREQ(e.what(), "Socket Error # 10060\r\nConnection timed out.");
+        }
+        EXPECT_EQ(GStack().LastError(), Id_WSAETIMEDOUT);
+        EXPECT_EQ(lookups.Gate().Entered(), 1);
+        EXPECT_EQ(lookups.Gate().Answered(), 0);
+    }
+    // The last client is gone while the lookup still waits: its stack stays
+    // for it, and the late answer is dropped without harm.
+    EXPECT_EQ(StackClientCount(), 0);
+    lookups.Gate().Open();
+    EXPECT_TRUE(lookups.Gate().WaitAllAnswered());
 }
 
 TEST(IdStack, DottedTextAndAddressConvert)

@@ -20,12 +20,12 @@ inline TBitmap CoordImage(int width, int height, int tag = 0, TPixelFormat forma
     TBitmap image(width, height, format);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, RGB(x, y, tag));
+            image.SetPixel(x, y, MakeColor(x, y, tag));
     return image;
 }
 
-inline int SourceX(const TBitmap& b, int x, int y) { return GetRValue(b.Pixel(x, y)); }
-inline int SourceY(const TBitmap& b, int x, int y) { return GetGValue(b.Pixel(x, y)); }
+inline int SourceX(const TBitmap& b, int x, int y) { return ColorRed(b.Pixel(x, y)); }
+inline int SourceY(const TBitmap& b, int x, int y) { return ColorGreen(b.Pixel(x, y)); }
 
 // Rows of letters: 'M' magenta, '.' black, any other letter a grey of its own.
 inline TBitmap PictureImage(std::initializer_list<std::string> rows, TPixelFormat format = TPixelFormat::pf24bit)
@@ -37,7 +37,7 @@ inline TBitmap PictureImage(std::initializer_list<std::string> rows, TPixelForma
     for (const std::string& row : rows) {
         for (int x = 0; x < width; ++x) {
             const char c = row[static_cast<std::size_t>(x)];
-            image.SetPixel(x, y, c == 'M' ? clMagenta : c == '.' ? 0 : RGB(c, c, c));
+            image.SetPixel(x, y, c == 'M' ? clMagenta : c == '.' ? 0 : MakeColor(c, c, c));
         }
         ++y;
     }

@@ -4,7 +4,6 @@
 // message pump, waiting on a condition, the screen's pixels, a window's
 // class name, and dialog templates built in memory.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/frame/SkinGdi_win.h"
 
 #include "framework/Forms_win.h"
@@ -101,7 +100,7 @@ inline std::wstring ClassNameOf(HWND wnd)
 class DialogTemplate {
 public:
     // The predefined classes an item names by atom.
-    enum : WORD { Button = 0x0080, Edit = 0x0081, Static = 0x0082 };
+    enum : WORD { Button = 0x0080, Edit = 0x0081, Static = 0x0082, ScrollBar = 0x0084, ComboBox = 0x0085 };
 
     DialogTemplate(DWORD style, short cx, short cy, const wchar_t* title = L"")
         : mWords(sizeof(DLGTEMPLATE) / sizeof(WORD), 0)

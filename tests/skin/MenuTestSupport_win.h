@@ -168,6 +168,12 @@ inline void KeyInput(WORD key, bool up)
     in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &in, sizeof in);
 }
+// A key pressed and let go, as a user's keyboard gives it.
+inline void PressKey(WORD key)
+{
+    KeyInput(key, false);
+    KeyInput(key, true);
+}
 // A key pressed while Alt is held.
 inline void AltKey(WORD key)
 {

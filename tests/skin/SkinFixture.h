@@ -20,13 +20,13 @@ namespace orlent::test {
 // An image of width x height filled with colour; `frames` vertical bands of
 // equal width get the colours base, base + 1, ... in their blue channel so
 // each frame is told apart.
-inline TBitmap BandedImage(int width, int height, int frames = 1, TColor base = RGB(10, 20, 0))
+inline TBitmap BandedImage(int width, int height, int frames = 1, TColor base = MakeColor(10, 20, 0))
 {
     TBitmap image(width, height);
     const int band = frames > 0 ? width / frames : width;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, base + RGB(0, 0, band > 0 ? std::min(x / band, frames - 1) + 1 : 1));
+            image.SetPixel(x, y, base + MakeColor(0, 0, band > 0 ? std::min(x / band, frames - 1) + 1 : 1));
     return image;
 }
 

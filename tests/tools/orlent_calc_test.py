@@ -196,6 +196,34 @@ for i, line in enumerate(readme_lines):
         examples += 1
 expect("README examples found", examples >= 5, True)
 
+# The Windows README.txt's examples run as shown: "> type FILE" shows a file
+# (written here, in the code page a Chinese Windows saves it in), every
+# "> orlent-calc.exe" line runs in the folder that holds it.
+readme_txt = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "README-windows.txt.in")
+with open(readme_txt, encoding="utf-8-sig") as f:
+    txt_lines = f.read().splitlines()
+txt_examples = 0
+with tempfile.TemporaryDirectory(dir=os.environ.get("ORLENT_BINARY_DIR")) as folder:
+    for i, line in enumerate(txt_lines):
+        if not line.startswith("  > "):
+            continue
+        shown = []
+        for follow in txt_lines[i + 1:]:
+            if not follow.startswith("  ") or follow.startswith("  > "):
+                break
+            shown.append(follow[2:] + "\n")
+        words = shlex.split(line[len("  > "):])
+        if words[0] == "type":
+            with open(os.path.join(folder, words[1]), "wb") as f:
+                f.write(enc("".join(shown)))
+            continue
+        expect("README.txt runs only orlent-calc.exe: " + line.strip(), words[0], "orlent-calc.exe")
+        proc = subprocess.run(command + words[1:], cwd=folder, capture_output=True, timeout=120)
+        got = (proc.returncode, proc.stdout.replace(b"\r\n", b"\n").decode(encoding), proc.stderr)
+        expect("README.txt " + line.strip(), got, (0, "".join(shown), b""))
+        txt_examples += 1
+expect("README.txt examples found", txt_examples >= 5, True)
+
 # CSV as traders have it, both rule sets: header, marks, encodings, endings.
 gbk_header = "代码,名称,昨收".encode("gbk")
 gbk_name = "平安银行".encode("gbk")

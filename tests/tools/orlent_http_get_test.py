@@ -95,6 +95,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_raw(raw)
         elif self.path == "/loop":
             self.redirect("/loop")
+        elif self.path.startswith("/slowloop"):
+            time.sleep(0.3)
+            self.redirect("/slowloop" + str(len(paths_asked)))
+        elif self.path == "/drip503":
+            self.send_response(503)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            try:
+                for _ in range(100):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass
+            self.close_connection = True
         elif self.path == "/gopher":
             self.redirect(f"gopher://127.0.0.1:{self.server.server_address[1]}/x")
         elif self.path == "/spaces":
@@ -177,6 +192,10 @@ with tempfile.TemporaryDirectory() as root:
          (1, b"x" * 100000, b"EIdHTTPBodyTooLarge: Response body too large\n")),
         ("redirect loop", ["--follow", custom_url + "/loop"],
          (1, b"", b"EIdHTTPTooManyRedirects: Too many redirects (15)\n")),
+        ("redirect chain beyond --max-time", ["--follow", "--max-time", "1500", custom_url + "/slowloop"],
+         (1, b"", b"EIdRequestTimeout: Request time limit reached\n")),
+        ("dripping error body", ["--body-timeout", "1000", custom_url + "/drip503"],
+         (1, b"", b"EIdHTTPProtocolException: HTTP/1.1 503 Service Unavailable\n")),
         ("redirect to another protocol", ["--follow", custom_url + "/gopher"],
          (1, b"", b"EIdUnknownProtocol: Redirect to an unsupported protocol: gopher\n")),
         ("redirect with blanks", ["--follow", custom_url + "/spaces"], (0, b"encoded", b"")),

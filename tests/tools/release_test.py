@@ -168,6 +168,9 @@ with tempfile.TemporaryDirectory() as out, tempfile.TemporaryDirectory() as unpa
     for word in ["Orlent " + version, "orlent.exe", "default.skn", "LICENSE", "orlent-calc.exe",
                  "orlent-http-get.exe"]:
         expect(f"README.txt names {word}", word in text)
+    # Chinese first, then the same in English, for the people who use Orlent.
+    expect("README.txt: Chinese first",
+           0 < text.find("启动") < text.find("按交易所规则计算") < text.find("Starting it") < text.find("The buttons"))
     with open(os.path.join(unpacked, "LICENSE"), "rb") as f:
         licence = f.read().decode()
     expect("LICENSE: MIT, the maker, 2026",

@@ -8,7 +8,9 @@ Environment: ORLENT_SOURCE_DIR, ORLENT_BINARY_DIR, ORLENT_HOST_SKINPACK (a
 packer that runs on this machine, used to build crafted skins).
 """
 import os
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -78,9 +80,9 @@ def skin_folder(name, replace=None, ini_edit=None):
     return folder
 
 
-def pack_folder(folder):
+def pack_folder(folder, *options):
     out = folder + ".skn"
-    rc, _, err = run(["pack", folder, out], tool=[host_packer])
+    rc, _, err = run(["pack", folder, out, *options], tool=[host_packer])
     expect(f"pack {os.path.basename(folder)}", (rc, err), (0, ""))
     return out
 
@@ -131,7 +133,7 @@ try:
         with open(os.path.join(data_dir, name), "wb") as f:
             f.write(data)
     packed = os.path.join(work, "data.skn")
-    rc, _, _ = run(["pack", native_path(data_dir), native_path(packed)])
+    rc, _, _ = run(["pack", native_path(data_dir), native_path(packed), "--all"])
     back = os.path.join(work, "data-back")
     rc2, _, _ = run(["extract", native_path(packed), native_path(back)])
     expect("data round trip", (rc, rc2, same_files(data_dir, back)), (0, 0, True))
@@ -152,7 +154,7 @@ try:
         with open(os.path.join(os.fsencode(crafted), name), "wb") as f:
             f.write(data)
     crafted_skn = os.path.join(work, "crafted.skn")
-    rc, _, err = run(["pack", crafted, crafted_skn], tool=[host_packer])
+    rc, _, err = run(["pack", crafted, crafted_skn, "--all"], tool=[host_packer])
     expect("pack crafted", (rc, err), (0, ""))
     rc, out, err = run(["list", native_path(crafted_skn)])
     listed = "".join(f"{len(data)}\t{shown}\n" for name, data, shown in sorted(files, key=lambda f: f[0]))
@@ -247,6 +249,125 @@ try:
     for args in (["preview"], ["preview", native_path(default_skn)]):
         rc, out, err = run(args)
         expect("usage " + " ".join(args[:1]) + f" ({len(args)} words)", (rc, "usage:" in err), (2, True))
+
+    # Skin geometry beyond what any skin needs is refused, naming the limit
+    # broken; preview says so too and draws nothing.
+    def set_key(section, key, value):
+        def edit(text):
+            head = b"[" + section + b"]"
+            lines = text.split(b"\n")
+            at = lines.index(next(l for l in lines if l.strip() == head))
+            kept = [l for i, l in enumerate(lines) if not (i > at and l.startswith(key + b"="))]
+            kept.insert(at + 1, key + b"=" + value)
+            return b"\n".join(kept)
+        return edit
+    geometry = [
+        ("8000-pixel borders", {"left.bmp": one_bit_bmp(16000, 100)}, None,
+         "[Personality] Left: a border frame 8000 pixels thick; a border may be at most 150"),
+        ("caption button of 10000 frames", {}, set_key(b"BUTTON.CLOSE", b"frame", b"10000"),
+         "[BUTTON.CLOSE] frame: 10000 frames; an image may have 0 to 32"),
+    ]
+    for label, replace, edit, line in geometry:
+        skn = pack_folder(skin_folder(label.replace(" ", "-"), replace, edit))
+        rc, out, err = run(["check", native_path(skn)])
+        expect(f"check {label}", (rc, out.splitlines(), not_loaded in err), (1, [line], True))
+        drawn = os.path.join(work, label.replace(" ", "-") + ".bmp")
+        rc, out, err = run(["preview", native_path(skn), native_path(drawn)])
+        expect(f"preview {label}", (rc, line in err, "no preview drawn" in err, os.path.exists(drawn)),
+               (1, True, True, False))
+
+    # Every command reads no more of a file than the program would.
+    oversized = os.path.join(work, "oversized.skn")
+    with open(oversized, "wb") as f:
+        f.write(b"\0" * ((16 << 20) + 1))
+    for args in (["list", native_path(oversized)], ["extract", native_path(oversized), native_path(work + "/o")],
+                 ["preview", native_path(oversized), native_path(work + "/o.bmp")]):
+        rc, out, err = run(args)
+        expect(f"{args[0]} of a file over 16 MiB", (rc, "larger than the 16777216 bytes" in err), (1, True))
+
+    # pack takes the description and the images it names, never what else
+    # lies in the folder; --all takes every plain file. Symbolic links are
+    # skipped (checked natively: Wine shows a Unix link as the file it names).
+    own = skin_folder("own-files")
+    for name, data in (("notes.txt", b"private"), ("unused.bmp", b"BM")):
+        with open(os.path.join(own, name), "wb") as f:
+            f.write(data)
+    if not windows:
+        outside = os.path.join(work, "outside-secret.bmp")
+        with open(outside, "wb") as f:
+            f.write(b"secret")
+        os.remove(os.path.join(own, "top.bmp"))
+        os.symlink(outside, os.path.join(own, "top.bmp"))
+    rc, out, err = run(["pack", native_path(own), native_path(own + ".skn")])
+    expect("pack skips links", (rc, windows or 'skipped "top.bmp": a symbolic link' in err), (0, True))
+    rc, out, _ = run(["list", native_path(own + ".skn")])
+    names = [l.split("\t")[1] for l in out.splitlines()]
+    expect("pack takes only the skin's own files",
+           (rc, sorted(names)), (0, sorted(n for n in os.listdir(assets) if windows or n != "top.bmp")))
+    rc, out, _ = run(["pack", native_path(own), native_path(own + "-all.skn"), "--all"])
+    rc2, out2, _ = run(["list", native_path(own + "-all.skn")])
+    expect("pack --all takes every plain file",
+           (rc, rc2, "notes.txt" in out2, "unused.bmp" in out2, windows or "top.bmp" not in out2),
+           (0, 0, True, True, True))
+    nodesc = os.path.join(work, "no-description")
+    os.mkdir(nodesc)
+    with open(os.path.join(nodesc, "a.bmp"), "wb") as f:
+        f.write(b"BM")
+    rc, _, err = run(["pack", native_path(nodesc), native_path(nodesc + ".skn")])
+    expect("pack without a description", (rc, "no description" in err), (1, True))
+
+    # extract never writes through a link (checked natively) or into a folder
+    # already in the target; those entries are reported, the others still
+    # written.
+    guarded = os.path.join(work, "guarded")
+    os.mkdir(guarded)
+    victim = os.path.join(work, "victim.txt")
+    with open(victim, "wb") as f:
+        f.write(b"untouched")
+    if not windows:
+        os.symlink(victim, os.path.join(guarded, "top.bmp"))
+    os.mkdir(os.path.join(guarded, "left.bmp"))
+    rc, out, err = run(["extract", native_path(default_skn), native_path(guarded)])
+    expect("extract past links", (rc, open(victim, "rb").read(), os.path.isfile(os.path.join(guarded, "bottom.bmp")),
+                                  windows or 'skipped entry "top.bmp"' in err, 'skipped entry "left.bmp"' in err),
+           (1, b"untouched", True, True, True))
+
+    # Names and bytes from outside reach the terminal escaped, whole (file
+    # names with control bytes are checked natively: Wine renames them).
+    if not windows:
+        rc, out, err = run(["list", os.path.join(work, "\x1b[31mred\x07.skn")])
+        expect("file name escaped", (rc, "\\x1B[31mred\\x07.skn: cannot open" in err, "\x1b" in err, "\x07" in err),
+               (1, True, False, False))
+        broken = os.path.join(work, "broken-name")
+        os.mkdir(broken)
+        with open(os.path.join(broken, "bad\nname.bmp"), "wb") as f:
+            f.write(b"x")
+        rc, out, err = run(["pack", broken, broken + ".skn", "--all"])
+        expect("packer error escaped", (rc, err),
+               (1, "skinpack: entry name with a line break or NUL: bad\\x0Aname.bmp\n"))
+
+    # A failed write is a failure: a full disk, a closed pipe.
+    if not windows:
+        for args in (["list", default_skn], ["check", os.path.join(work, "noise.skn")]):
+            with open("/dev/full", "wb") as full:
+                proc = subprocess.run(command + args, stdout=full, stderr=subprocess.PIPE, timeout=60)
+            expect(f"{args[0]} to a full disk", (proc.returncode, b"cannot write the output" in proc.stderr), (1, True))
+        reader, writer = os.pipe()
+        os.close(reader)
+        proc = subprocess.run(command + ["list", default_skn], stdout=writer, stderr=subprocess.PIPE, timeout=60)
+        os.close(writer)
+        expect("list to a closed pipe", (proc.returncode, b"cannot write the output" in proc.stderr), (1, True))
+        # A disk that fills up: files beyond 1000 bytes cannot be written
+        # (the limit's signal ignored, so the write fails as on a full disk).
+        def small_disk():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+        filled = os.path.join(work, "filled")
+        proc = subprocess.run(command + ["extract", default_skn, filled], capture_output=True, timeout=60,
+                              preexec_fn=small_disk)
+        small = [n for n in os.listdir(assets) if os.path.getsize(os.path.join(assets, n)) <= 1000]
+        expect("extract onto a full disk", (proc.returncode, b"cannot write" in proc.stderr,
+                                            all(os.path.isfile(os.path.join(filled, n)) for n in small)), (1, True, True))
 finally:
     shutil.rmtree(work, ignore_errors=True)
 

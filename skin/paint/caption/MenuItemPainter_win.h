@@ -2,7 +2,6 @@
 // The owner-draw painter of popup items that the engine's own menus use,
 // and the menu font and text drawing it shares with the skinned menu bar.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSkinMenu.h"
 #include "skin/paint/caption/WinSysButton.h"
 #include "skin/manage/WinSkinData_win.h"

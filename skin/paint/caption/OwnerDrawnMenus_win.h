@@ -1,7 +1,6 @@
 #pragma once
 // Someone else's menu drawn by the engine's item painter while it is open.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/MenuItemPainter_win.h"
 
 #include <windows.h>

@@ -3,7 +3,6 @@
 // mirrors the window's real system menu (or, on the old platform, a fixed
 // list), drawn by the item painter, whose choice becomes a system command.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSysButton.h"
 
 #include <windows.h>

@@ -1,7 +1,6 @@
 #pragma once
 // The skinned menu bar of a frame: TWinSkinMenu with its TMenuBtn items.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSkinMenu.h"
 #include "skin/paint/caption/WinSysButton.h"
 #include "skin/manage/WinSkinData_win.h"

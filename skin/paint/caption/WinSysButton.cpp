@@ -312,9 +312,9 @@ void DrawIconPicture(TBitmap& target, int x, int y, const TIconPicture& icon)
             if (tx < 0 || tx >= target.Width())
                 continue;
             const TColor b = icon.OnBlack.Pixel(sx, sy), w = icon.OnWhite.Pixel(sx, sy), d = target.Pixel(tx, ty);
-            target.SetPixel(tx, ty, RGB(blend(GetRValue(b), GetRValue(w), GetRValue(d)),
-                                        blend(GetGValue(b), GetGValue(w), GetGValue(d)),
-                                        blend(GetBValue(b), GetBValue(w), GetBValue(d))));
+            target.SetPixel(tx, ty, MakeColor(blend(ColorRed(b), ColorRed(w), ColorRed(d)),
+                                        blend(ColorGreen(b), ColorGreen(w), ColorGreen(d)),
+                                        blend(ColorBlue(b), ColorBlue(w), ColorBlue(d))));
         }
     }
 }

@@ -170,7 +170,7 @@ void TCaptionButtons::LoadIconBitmap()
         return;
     UniqueIcon sized(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, w, h, LR_COPYFROMRESOURCE)));
     HICON drawn = sized ? sized.get() : icon;
-    mIconPicture.OnBlack = IconOver(drawn, w, h, RGB(0, 0, 0));
+    mIconPicture.OnBlack = IconOver(drawn, w, h, MakeColor(0, 0, 0));
     mIconPicture.OnWhite = IconOver(drawn, w, h, clWhite);
 }
 

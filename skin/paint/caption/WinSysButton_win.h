@@ -6,7 +6,6 @@
 // caption strip and the menu-bar band, for the mouse and menu messages of its
 // window, and on its timer.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/geometry/CaptionLayout.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/paint/caption/WinSysButton.h"

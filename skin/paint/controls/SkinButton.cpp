@@ -109,7 +109,7 @@ void CopyTransparent(TBitmap& target, int x, int y, const TBitmap& source, TColo
     const int left = std::max(0, -x), top = std::max(0, -y);
     const int right = std::min(source.Width(), target.Width() - x);
     const int bottom = std::min(source.Height(), target.Height() - y);
-    const std::uint8_t kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
+    const std::uint8_t kb = ColorBlue(key), kg = ColorGreen(key), kr = ColorRed(key);
     for (int row = top; row < bottom; ++row) {
         const std::uint8_t* f = source.ScanLine(row) + static_cast<std::size_t>(left) * fromBytes;
         std::uint8_t* t = target.ScanLine(row + y) + static_cast<std::size_t>(left + x) * toBytes;

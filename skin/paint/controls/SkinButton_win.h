@@ -3,7 +3,6 @@
 // per state), keeps the hover and pressed look itself and, since it takes
 // the left mouse button away from the control, raises the click itself.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/controls/SkinButton.h"
 #include "skin/paint/frame/SkinGdi_win.h"
 #include "skin/paint/controls/WinSubClass_win.h"

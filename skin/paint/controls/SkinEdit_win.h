@@ -3,7 +3,6 @@
 // only its border, flat in the skin's shadow colour with two white lines
 // inside; an up-down control inside the box gets its own painter once.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/controls/SkinEdit.h"
 #include "skin/paint/controls/WinSubClass_win.h"
 

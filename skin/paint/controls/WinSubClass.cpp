@@ -197,8 +197,6 @@ TPainterChoice FamilyChoice(std::string_view name, const TControlFacts& control,
 
 } // namespace
 
-bool IsPaintedKind(TPainterKind kind) { return kind == P::Button || kind == P::Edit; }
-
 const char* PainterKindName(TPainterKind kind)
 {
     static constexpr std::array names{

@@ -49,8 +49,6 @@ enum class TPainterKind {
     MediaPlayer,
 };
 
-// Painted by this program's own painters; the rest are the "not painted" kind.
-bool IsPaintedKind(TPainterKind kind);
 const char* PainterKindName(TPainterKind kind);
 
 // What becomes of the control's children.

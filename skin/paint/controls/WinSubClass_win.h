@@ -6,7 +6,6 @@
 // entry point. The free functions are where the frame painter hands its
 // controls over: which controls get which painter, refresh and release.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/controls/WinSubClass.h"
 
 #include "framework/Controls_win.h"

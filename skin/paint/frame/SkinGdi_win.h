@@ -4,8 +4,6 @@
 // device context in one copy. Nothing here decides anything; the portable
 // units have done that.
 
-// The portable headers come first: windows.h defines RGB and GetRValue as
-// macros that would rewrite their declarations.
 #include "skin/file/Bitmap.h"
 #include "skin/geometry/CaptionLayout.h"
 #include "skin/geometry/SkinGeometry.h"

@@ -769,11 +769,6 @@ void TWinSkinForm::Refresh()
             SkinFormControls(*this);
         ReadSkin();
         FirstLayout(true);
-        RECT r;
-        GetWindowRect(mWnd, &r);
-        const int width = r.right - r.left, height = r.bottom - r.top;
-        SetWindowPos(mWnd, nullptr, 0, 0, width, height + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(mWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RebuildRegion();
     }
     FinishLayout();

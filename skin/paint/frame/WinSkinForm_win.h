@@ -5,7 +5,6 @@
 // It owns the caption buttons and the control painters of that window and
 // puts back every window procedure it replaced when it lets go.
 
-// Portable headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/geometry/CaptionLayout.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/paint/frame/WinSkinForm.h"

@@ -5,6 +5,7 @@
 #include "skin/paint/controls/SkinButton.h"
 #include "skin/paint/controls/SkinEdit.h"
 #include "skin/model/SkinFrameModel.h"
+#include "skin/model/SkinLoad.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/geometry/SkinRegion.h"
 #include "skin/model/WinSkinData.h"
@@ -29,6 +30,9 @@ constexpr int kColourGrayText = 17;     // the system colour of disabled text
 constexpr int kClassicMenuHeight = 19;  // a menu item's height in the classic desktop
 constexpr int kMenuItemWidth = 150;
 constexpr int kBoxButtonWidth = 75;
+// The sheet never grows beyond this on either side: a loaded skin stays far
+// inside it (its geometry is bounded at load), and whatever lies beyond is cut.
+constexpr int kMaxSheetSide = 4096;
 
 // The caption buttons of one window, as the frame's button painter sees them:
 // the icon buttons show the window's icon, which a skin file does not hold,
@@ -255,7 +259,9 @@ TSkinPreview ComposeSkinPreview(const TSkinModel& model, TCaptionTextDevice& dev
         if (b.Skin->Image.Empty())
             continue;
         const TRect at = PlaceCaptionButton(b.Fields, place);
-        const int frames = ButtonFrameCount(b.Fields);
+        // A loaded skin has at most kMaxSkinFrames; the cells' places are
+        // reckoned from that, never from a count that could overflow them.
+        const int frames = std::min(ButtonFrameCount(b.Fields), kMaxSkinFrames);
         if (!headed) {
             for (int frame = 1; frame <= std::max(frames, 4); ++frame)
                 plan.Label(StateName(frame), kMargin + kRowLabelWidth + (frame - 1) * kCellWidth, y);
@@ -330,7 +336,7 @@ TSkinPreview ComposeSkinPreview(const TSkinModel& model, TCaptionTextDevice& dev
         bottom = std::max(bottom, p.Panel.Rect.Bottom);
     }
     TSkinPreview preview;
-    preview.Sheet = TBitmap(right + kMargin, bottom + kMargin);
+    preview.Sheet = TBitmap(std::min(right + kMargin, kMaxSheetSide), std::min(bottom + kMargin, kMaxSheetSide));
     preview.Sheet.Fill(kPreviewSheetColour);
     for (auto& p : plan.Pictures) {
         CopyRect(preview.Sheet, p.Panel.Rect.Left, p.Panel.Rect.Top, p.Image, {0, 0, p.Image.Width(), p.Image.Height()});

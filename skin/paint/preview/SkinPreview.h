@@ -32,8 +32,8 @@ inline constexpr int kPreviewEditWidth = 121;   // and its edit boxes
 inline constexpr int kPreviewEditHeight = 21;
 
 // The sheet's own background, behind the cut corners of the frames.
-inline constexpr TColor kPreviewSheetColour = RGB(0xE4, 0xE4, 0xE4);
-inline constexpr TColor kPreviewLabelColour = RGB(0x20, 0x20, 0x20);
+inline constexpr TColor kPreviewSheetColour = MakeColor(0xE4, 0xE4, 0xE4);
+inline constexpr TColor kPreviewLabelColour = MakeColor(0x20, 0x20, 0x20);
 
 // One picture on the sheet and where it went.
 struct TPreviewPanel {

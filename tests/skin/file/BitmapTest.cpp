@@ -48,7 +48,7 @@ TBytes Bmp(std::int32_t width, std::int32_t height, int bits, const std::vector<
     return out;
 }
 
-constexpr TColor kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kBlack = 0;
+constexpr TColor kRed = MakeColor(255, 0, 0), kGreen = MakeColor(0, 255, 0), kBlue = MakeColor(0, 0, 255), kBlack = 0;
 
 std::vector<TColor> Pixels(const TBitmap& b)
 {
@@ -110,7 +110,7 @@ TEST(BitmapRead, RunLengthSixteenBitAndBitFieldForms)
     constexpr std::uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
     constexpr std::uint32_t kBgr[3] = {0xFF, 0xFF00, 0xFF0000};
     constexpr std::uint32_t k101010[3] = {0x3FF00000, 0x000FFC00, 0x000003FF};
-    const TColor grey = RGB(0x84, 0x84, 0x84); // 5-bit 16 widened by repeating its top bits
+    const TColor grey = MakeColor(0x84, 0x84, 0x84); // 5-bit 16 widened by repeating its top bits
     const TReadCase cases[] = {
         // Bottom row: a run of two greens, then one blue given literally
         // (absolute mode needs 3 or more, so a run of one); end of row; top
@@ -130,21 +130,21 @@ TEST(BitmapRead, RunLengthSixteenBitAndBitFieldForms)
          TPixelFormat::pf24bit, {kGreen, kGreen, kGreen, kRed, kRed, kRed}},
         {"16 bpp 5-5-5", Bmp(3, -2, 16, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0,
                                              0x10, 0x42, 0x00, 0x00, 0xFF, 0x7F, 0, 0}),
-         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, grey, kBlack, RGB(255, 255, 255)}},
+         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, grey, kBlack, MakeColor(255, 255, 255)}},
         {"16 bpp 5-6-5 bit fields", Bmp(3, -2, 16, {}, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0,
                                                         0x10, 0x84, 0x20, 0x00, 0xFF, 0xFF, 0, 0}, 3, 0, k565),
-         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, RGB(0x84, 0x82, 0x84), RGB(0, 4, 0), RGB(255, 255, 255)}},
+         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, MakeColor(0x84, 0x82, 0x84), MakeColor(0, 4, 0), MakeColor(255, 255, 255)}},
         {"16 bpp 5-5-5 bit fields", Bmp(3, -2, 16, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0,
                                                         0x10, 0x42, 0x00, 0x80, 0xFF, 0x7F, 0, 0}, 3, 0, k555),
-         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, grey, kBlack, RGB(255, 255, 255)}},
+         TPixelFormat::pf24bit, {kRed, kGreen, kBlue, grey, kBlack, MakeColor(255, 255, 255)}},
         {"32 bpp bit fields in the other byte order",
          Bmp(3, -2, 32, {}, {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 9, 8, 7, 0,
                              0, 0, 0, 0}, 3, 0, kBgr),
-         TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, RGB(9, 8, 7), kBlack}},
+         TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, MakeColor(9, 8, 7), kBlack}},
         {"32 bpp 10-10-10 bit fields",
          Bmp(3, -2, 32, {}, {0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0, 0xFF, 0x03, 0, 0,
                              0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x3F}, 3, 0, k101010),
-         TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, kBlack, RGB(255, 255, 255)}},
+         TPixelFormat::pf32bit, {kRed, kGreen, kBlue, kBlack, kBlack, MakeColor(255, 255, 255)}},
     };
     for (const TReadCase& c : cases)
         ExpectRead(c);
@@ -220,7 +220,7 @@ TEST(BitmapRead, CoreHeader)
     file.insert(file.end(), {0b01000000, 0, 0, 0});
     TBitmap bitmap;
     ASSERT_TRUE(bitmap.LoadFromBmp(file));
-    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kBlack, RGB(255, 255, 255)}));
+    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kBlack, MakeColor(255, 255, 255)}));
 }
 
 TEST(BitmapRead, MalformedFilesLeaveItEmpty)
@@ -271,7 +271,7 @@ TEST(BitmapWrite, SavedFileReadsBackAndHasStandardLayout)
     TBitmap bitmap(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            bitmap.SetPixel(x, y, RGB(x * 40, y * 80, 255 - x));
+            bitmap.SetPixel(x, y, MakeColor(x * 40, y * 80, 255 - x));
     TBytes file = bitmap.SaveToBmp();
     EXPECT_EQ(file.size(), 54u + 3 * 16);
     EXPECT_EQ(file[28], 24);
@@ -288,12 +288,12 @@ TEST(BitmapFormat, ConversionKeepsColours)
 {
     TBitmap bitmap(2, 1);
     bitmap.SetPixel(0, 0, kRed);
-    bitmap.SetPixel(1, 0, RGB(1, 2, 3));
+    bitmap.SetPixel(1, 0, MakeColor(1, 2, 3));
     bitmap.SetPixelFormat(TPixelFormat::pf32bit);
     EXPECT_EQ(bitmap.RowBytes(), 8u);
-    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kRed, RGB(1, 2, 3)}));
+    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kRed, MakeColor(1, 2, 3)}));
     bitmap.SetPixelFormat(TPixelFormat::pf24bit);
-    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kRed, RGB(1, 2, 3)}));
+    EXPECT_EQ(Pixels(bitmap), (std::vector<TColor>{kRed, MakeColor(1, 2, 3)}));
 }
 
 } // namespace

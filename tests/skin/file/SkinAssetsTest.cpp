@@ -64,8 +64,8 @@ TEST_F(ShippedSkin, FramePiecesFitTogether)
         EXPECT_EQ(ini_.ReadInteger("Personality", std::string(side) + "Trans", 0), 1);
         // The outer corner is cut away with the transparent colour.
         const int outer = std::string(side) == "Left" ? 0 : piece.Width() / frames - 1;
-        EXPECT_EQ(piece.Pixel(outer, 0), RGB(255, 0, 255)) << side;
-        EXPECT_EQ(piece.Pixel(outer, piece.Height() - 1), RGB(255, 0, 255)) << side;
+        EXPECT_EQ(piece.Pixel(outer, 0), MakeColor(255, 0, 255)) << side;
+        EXPECT_EQ(piece.Pixel(outer, piece.Height() - 1), MakeColor(255, 0, 255)) << side;
     }
     EXPECT_EQ(Image("Personality", "Bottom").Height() / ini_.ReadInteger("Personality", "BottomFrame", 1),
               ini_.ReadInteger("Personality", "LeftBotHeight", 0));
@@ -120,7 +120,7 @@ TEST_F(ShippedSkin, MenuBarFramesAreStackedAndTheHoverFrameShows)
     ASSERT_EQ(std::sscanf(hover.c_str(), "%d,%d,%d", &r, &g, &b), 3) << hover;
     for (int y : {0, band.Height() / 2, band.Height() - 1}) {
         const TColor c = band.Pixel(0, y);
-        const int distance = std::abs(r - GetRValue(c)) + std::abs(g - GetGValue(c)) + std::abs(b - GetBValue(c));
+        const int distance = std::abs(r - ColorRed(c)) + std::abs(g - ColorGreen(c)) + std::abs(b - ColorBlue(c));
         EXPECT_GE(distance, 150) << "hover frame " << hover << " on row " << y;
     }
 }

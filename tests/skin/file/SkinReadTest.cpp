@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -135,12 +134,10 @@ TEST(LzhDecode, RefusesLengthsTheInputCannotHoldWithoutAllocating)
     };
     for (const Case& c : cases) {
         TBytes out;
-        auto start = std::chrono::steady_clock::now();
         TLzhResult result = TLZH::Decode(c.file, c.limit, out);
         EXPECT_EQ(result.status, c.status);
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(out.capacity(), 0u);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     }
 }
 

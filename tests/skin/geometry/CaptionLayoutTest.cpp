@@ -111,7 +111,7 @@ TEST(CaptionLayout, DrawsTheBackgroundFrameThenTheTextInItsColour)
     TBitmap back(6, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
-            back.SetPixel(x, y, RGB(0, 0, 1 + y / 2));
+            back.SetPixel(x, y, MakeColor(0, 0, 1 + y / 2));
     TCaptionTitle title;
     title.TextBack = &back;
     title.TXTBackleft = 2;
@@ -120,15 +120,15 @@ TEST(CaptionLayout, DrawsTheBackgroundFrameThenTheTextInItsColour)
     device.size = {20, 10};
     TBitmap strip(100, 20);
     const TRect area{0, 0, 100, 20};
-    const TCaptionLayout layout = DrawCaptionText(strip, area, L"abc", device, title, {}, false, RGB(9, 9, 9),
-                                                  RGB(7, 7, 7));
+    const TCaptionLayout layout = DrawCaptionText(strip, area, L"abc", device, title, {}, false, MakeColor(9, 9, 9),
+                                                  MakeColor(7, 7, 7));
     EXPECT_EQ(device.measured, L"  abc ");
     ASSERT_EQ(device.drawn.size(), 1u);
-    EXPECT_EQ(device.drawn[0].colour, RGB(7, 7, 7));
+    EXPECT_EQ(device.drawn[0].colour, MakeColor(7, 7, 7));
     EXPECT_EQ(device.drawn[0].rect, layout.DrawRect);
     EXPECT_EQ(layout.BackRect, (TRect{0, 0, 24, 20}));
-    EXPECT_EQ(strip.Pixel(1, 0), RGB(0, 0, 2));  // inactive frame of the background, above the text
-    EXPECT_EQ(strip.Pixel(3, 6), RGB(7, 7, 7));
+    EXPECT_EQ(strip.Pixel(1, 0), MakeColor(0, 0, 2));  // inactive frame of the background, above the text
+    EXPECT_EQ(strip.Pixel(3, 6), MakeColor(7, 7, 7));
     EXPECT_EQ(strip.Pixel(30, 0), 0);
 }
 
@@ -140,8 +140,8 @@ struct FrameFixture : ::testing::Test {
         b.Fill(c);
         return b;
     }
-    const TColor kLeft = RGB(10, 0, 0), kRight = RGB(20, 0, 0), kTop = RGB(30, 0, 0), kBottom = RGB(40, 0, 0);
-    const TColor kBack = RGB(200, 200, 200), kClient = RGB(1, 1, 1), kText = RGB(0, 99, 0);
+    const TColor kLeft = MakeColor(10, 0, 0), kRight = MakeColor(20, 0, 0), kTop = MakeColor(30, 0, 0), kBottom = MakeColor(40, 0, 0);
+    const TColor kBack = MakeColor(200, 200, 200), kClient = MakeColor(1, 1, 1), kText = MakeColor(0, 99, 0);
     TBitmap left = Solid(3, 10, kLeft), right = Solid(3, 10, kRight), top = Solid(10, 8, kTop),
             bottom = Solid(10, 2, kBottom);
     TBorderPieces pieces;
@@ -170,7 +170,7 @@ TEST_F(FrameFixture, PiecesStripAndMenuBandAroundAnUntouchedClient)
         order.push_back("buttons");
         EXPECT_EQ(strip.Height(), 8);
         EXPECT_EQ(strip.Pixel(caption.DrawRect.Left, caption.DrawRect.Top), kText); // text is already there
-        strip.SetPixel(30, 3, RGB(0, 0, 77));
+        strip.SetPixel(30, 3, MakeColor(0, 0, 77));
     };
     const TCaptionLayout caption = PaintFrame(window, look, L"x", device, hooks);
     EXPECT_EQ(window.Pixel(1, 15), kLeft);
@@ -180,7 +180,7 @@ TEST_F(FrameFixture, PiecesStripAndMenuBandAroundAnUntouchedClient)
     EXPECT_EQ(window.Pixel(20, 1), kTop);
     EXPECT_EQ(window.Pixel(20, 10), kBack);   // menu band without a menu-bar painter
     EXPECT_EQ(window.Pixel(20, 20), kClient);
-    EXPECT_EQ(window.Pixel(30, 3), RGB(0, 0, 77));
+    EXPECT_EQ(window.Pixel(30, 3), MakeColor(0, 0, 77));
     EXPECT_EQ(window.Pixel(caption.DrawRect.Left, caption.DrawRect.Top), kText);
     EXPECT_EQ(order, std::vector<std::string>{"buttons"});
 }
@@ -190,14 +190,14 @@ TEST_F(FrameFixture, InactiveFrameDrawsSecondFramesAndInactiveText)
     TBitmap twoFrames(3, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 3; ++x)
-            twoFrames.SetPixel(x, y, x < 1 ? kLeft : RGB(11, 0, 0));
+            twoFrames.SetPixel(x, y, x < 1 ? kLeft : MakeColor(11, 0, 0));
     pieces.Left = {&twoFrames, 3};
     look.Active = false;
-    look.TitleTextNoActive = RGB(0, 55, 0);
+    look.TitleTextNoActive = MakeColor(0, 55, 0);
     PaintFrame(window, look, L"x", device);
-    EXPECT_EQ(window.Pixel(0, 15), RGB(11, 0, 0));
+    EXPECT_EQ(window.Pixel(0, 15), MakeColor(11, 0, 0));
     ASSERT_EQ(device.drawn.size(), 1u);
-    EXPECT_EQ(device.drawn[0].colour, RGB(0, 55, 0));
+    EXPECT_EQ(device.drawn[0].colour, MakeColor(0, 55, 0));
 }
 
 TEST_F(FrameFixture, MinimizedWindowGetsOnlyItsCaptionOverTheBackground)

@@ -174,7 +174,7 @@ TEST(NineSlice, DrawingInsideALargerBitmapStaysInsideItsRectangle)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 5 && x < 20 && y >= 1 && y < 4;
-            EXPECT_EQ(GetBValue(target.Pixel(x, y)) == 7, inside) << x << "," << y;
+            EXPECT_EQ(ColorBlue(target.Pixel(x, y)) == 7, inside) << x << "," << y;
         }
 }
 
@@ -224,7 +224,7 @@ TBitmap TwoFrames(int frameWidth, int height, bool stacked)
     TBitmap image(stacked ? frameWidth : 2 * frameWidth, stacked ? 2 * height : height);
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x)
-            image.SetPixel(x, y, RGB(0, 0, 1 + (stacked ? y / height : x / frameWidth)));
+            image.SetPixel(x, y, MakeColor(0, 0, 1 + (stacked ? y / height : x / frameWidth)));
     return image;
 }
 
@@ -251,7 +251,7 @@ TEST(BorderPiece, FrameOneUnlessInactiveWithTwoFrames)
         const TBitmap out = ComposeBorderPiece(c.side, piece, 12, 12, c.active);
         // With one frame the whole image is that frame, so look where the
         // chosen frame starts.
-        EXPECT_EQ(GetBValue(out.Pixel(0, 0)), c.expectedTag)
+        EXPECT_EQ(ColorBlue(out.Pixel(0, 0)), c.expectedTag)
             << static_cast<int>(c.side) << " frames " << c.frames << " active " << c.active;
     }
 }
@@ -271,11 +271,11 @@ TEST(BorderPiece, EndMarginsRunAlongThePiece)
     EXPECT_FALSE(BorderPieceSlice(TBorderSide::bsRight, piece, true).Tile);
 
     TBitmap target(5, 5);
-    target.Fill(RGB(1, 2, 3));
+    target.Fill(MakeColor(1, 2, 3));
     const TBitmap image = CoordImage(4, 4);
     piece.Image = &image;
     DrawBorderPiece(target, {3, 0, 2, 5}, TBorderSide::bsLeft, piece, true);
-    EXPECT_EQ(target.Pixel(2, 2), RGB(1, 2, 3));
+    EXPECT_EQ(target.Pixel(2, 2), MakeColor(1, 2, 3));
 }
 
 TEST(FrameMetrics, OneFrameOfEachPieceAndNoneWithoutCaption)
@@ -325,10 +325,31 @@ TEST(KeepWithin, MovesIntoTheAreaWithoutResizing)
         {{1270, 990, 1330, 1010}, {1220, 974, 1280, 994}}, // both
         {{-30, -5, 30, 15}, {0, 0, 60, 20}},               // a monitor to the left begins at 0
         {{1000, 10, 2600, 30}, {0, 10, 1600, 30}},         // wider than the area: its left edge shows
+        {{200, 900, 400, 2100}, {200, 0, 400, 1200}},      // taller: its top edge shows
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeepWithin(c.in, area), c.want);
     EXPECT_EQ(KeepWithin({-1500, 0, -1440, 20}, {-1920, 0, 0, 1080}), (TRect{-1500, 0, -1440, 20}));
+}
+
+// The main window at its designed place (475, 235): where the screen holds it
+// nothing moves; on a small screen, or drawn larger at 144 dpi, it moves the
+// least that brings it in; larger than the screen, its caption stays in view.
+TEST(KeepWithin, PlacesTheMainWindowOnTheWorkArea)
+{
+    struct Case {
+        const char* screen;
+        TRect work, window, want;
+    } cases[] = {
+        {"1280 x 1024, 96 dpi", {0, 0, 1280, 994}, {475, 235, 899, 621}, {475, 235, 899, 621}},
+        {"1280 x 1024, 144 dpi", {0, 0, 1280, 994}, {475, 235, 1086, 785}, {475, 235, 1086, 785}},
+        {"800 x 600, 96 dpi", {0, 0, 800, 570}, {475, 235, 899, 621}, {376, 184, 800, 570}},
+        {"800 x 600, 144 dpi", {0, 0, 800, 570}, {475, 235, 1086, 785}, {189, 20, 800, 570}},
+        {"640 x 480, 144 dpi", {0, 0, 640, 450}, {475, 235, 1086, 785}, {29, 0, 640, 550}},
+        {"second monitor on the left", {-1024, 0, 0, 738}, {-600, 235, -176, 621}, {-600, 235, -176, 621}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepWithin(c.window, c.work), c.want) << c.screen;
 }
 
 } // namespace

@@ -43,21 +43,21 @@ TEST(RegionFromBitmap, KeyToleranceIsOneAboveOnEachChannel)
         bool transparent;
     };
     const Case cases[] = {
-        {RGB(255, 0, 255), true},  {RGB(255, 1, 255), true},  {RGB(255, 2, 255), false},
-        {RGB(254, 0, 255), false}, {RGB(255, 0, 254), false}, {RGB(0, 0, 0), false},
+        {MakeColor(255, 0, 255), true},  {MakeColor(255, 1, 255), true},  {MakeColor(255, 2, 255), false},
+        {MakeColor(254, 0, 255), false}, {MakeColor(255, 0, 254), false}, {MakeColor(0, 0, 0), false},
     };
     for (const Case& c : cases) {
         TBitmap pixel(1, 1);
         pixel.SetPixel(0, 0, c.colour);
         EXPECT_EQ(RegionFromBitmap(pixel, 0, 0).empty(), c.transparent) << std::hex << c.colour;
-        EXPECT_EQ(IsKeyColour(GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour), clMagenta, 1),
+        EXPECT_EQ(IsKeyColour(ColorRed(c.colour), ColorGreen(c.colour), ColorBlue(c.colour), clMagenta, 1),
                   c.transparent);
     }
     // The range is capped at 255 and follows the key given.
-    EXPECT_TRUE(IsKeyColour(11, 20, 30, RGB(10, 20, 30), 1));
-    EXPECT_TRUE(IsKeyColour(10, 20, 30, RGB(10, 20, 30), -1));
-    EXPECT_FALSE(IsKeyColour(11, 20, 30, RGB(10, 20, 30), -1));
-    EXPECT_TRUE(IsKeyColour(255, 255, 255, RGB(254, 255, 255), 5));
+    EXPECT_TRUE(IsKeyColour(11, 20, 30, MakeColor(10, 20, 30), 1));
+    EXPECT_TRUE(IsKeyColour(10, 20, 30, MakeColor(10, 20, 30), -1));
+    EXPECT_FALSE(IsKeyColour(11, 20, 30, MakeColor(10, 20, 30), -1));
+    EXPECT_TRUE(IsKeyColour(255, 255, 255, MakeColor(254, 255, 255), 5));
 }
 
 TEST(RegionFromBitmap, RectanglesAreHandedOverInBatchesOf2000)
@@ -66,7 +66,7 @@ TEST(RegionFromBitmap, RectanglesAreHandedOverInBatchesOf2000)
     TBitmap image(90, 100);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 90; ++x)
-            image.SetPixel(x, y, x % 2 ? clMagenta : RGB(1, 2, 3));
+            image.SetPixel(x, y, x % 2 ? clMagenta : MakeColor(1, 2, 3));
     const TRegionRects region = RegionFromBitmap(image, -5, 7);
     ASSERT_EQ(region.size(), 3u);
     EXPECT_EQ(region[0].Rects.size(), 2000u);

@@ -198,11 +198,11 @@ TEST(SkinFrameModel, FramePartsGiveTheWholeWindowPicture)
     QuietDevice device;
     TFrameHooks hooks;
     hooks.DrawCaptionButtons = [](TBitmap& strip, const TCaptionLayout& caption) {
-        strip.SetPixel(caption.TextRect.Right + 2, 5, RGB(1, 2, 3));
+        strip.SetPixel(caption.TextRect.Right + 2, 5, MakeColor(1, 2, 3));
     };
     hooks.DrawMenuBar = [](TBitmap& window, const TRect& band) {
         if (band.Height() > 1)
-            window.SetPixel(band.Left + 3, band.Top + 1, RGB(4, 5, 6));
+            window.SetPixel(band.Left + 3, band.Top + 1, MakeColor(4, 5, 6));
     };
     struct Case {
         bool active;

@@ -23,16 +23,16 @@ TEST(SkinColourString, ChannelsSeparatorsAndPendingDigits)
 {
     constexpr TColor def = 0x123456;
     const TColourCase cases[] = {
-        {"1,2,3", RGB(1, 2, 3)},
-        {" 10 ; 20 ; 30 ", RGB(10, 20, 30)},
-        {"255,0", RGB(255, 0, 0)},        // pending 0 after one number is dropped
-        {"255,", RGB(255, 0, 0)},
+        {"1,2,3", MakeColor(1, 2, 3)},
+        {" 10 ; 20 ; 30 ", MakeColor(10, 20, 30)},
+        {"255,0", MakeColor(255, 0, 0)},        // pending 0 after one number is dropped
+        {"255,", MakeColor(255, 0, 0)},
         {"255", 0},                       // a lone number is not stored
-        {"0,0,255,7,8", RGB(0, 0, 255)},  // beyond the third is ignored
-        {"256,257,258", RGB(0, 1, 2)},    // low 8 bits
+        {"0,0,255,7,8", MakeColor(0, 0, 255)},  // beyond the third is ignored
+        {"256,257,258", MakeColor(0, 1, 2)},    // low 8 bits
         {"abc", 0},
-        {"1,2,3;", RGB(1, 2, 3)},
-        {"99999999999,5,6,7", RGB(5, 6, 7)}, // too large for 32 bits: skipped
+        {"1,2,3;", MakeColor(1, 2, 3)},
+        {"99999999999,5,6,7", MakeColor(5, 6, 7)}, // too large for 32 bits: skipped
         {"", def},
         {"   ", def},
     };
@@ -53,7 +53,7 @@ TEST(SkinImageName, ExtensionAndFolderParts)
 
 TEST(SkinBuiltinImages, TrackAndTrackVert)
 {
-    const TColor L = RGB(0xC0, 0xC0, 0xC0), D = RGB(0x80, 0x80, 0x80), W = RGB(0xFF, 0xFF, 0xFF);
+    const TColor L = MakeColor(0xC0, 0xC0, 0xC0), D = MakeColor(0x80, 0x80, 0x80), W = MakeColor(0xFF, 0xFF, 0xFF);
     TBitmap track = SkinBuiltinTrack(false);
     ASSERT_EQ(track.Width(), 16);
     ASSERT_EQ(track.Height(), 4);
@@ -123,18 +123,18 @@ TEST_F(SkinModel, ColourTableGivenFlagsAndCustomColours)
     Load(TSkinFixture("[colours]\nButtonFace=1,2,3\nHilight=\nWINDOWTEXT=9,8,7\nMenu=255\n"
                       "[Colour1]\ncolor=4,5,6\n[COLOURS2]\n[ColourX]\ncolor=\n[Colours]\nMenu=1,1,1\n"
                       "[Customcolors]\nColor0=10,20,30\nColor9=bad\n"));
-    EXPECT_EQ(M().Colours[scButtonFace], RGB(1, 2, 3));
+    EXPECT_EQ(M().Colours[scButtonFace], MakeColor(1, 2, 3));
     EXPECT_TRUE(M().ColourGiven[scButtonFace]);
-    EXPECT_EQ(M().Colours[scMenubar], RGB(1, 2, 3)); // default follows the face just read
+    EXPECT_EQ(M().Colours[scMenubar], MakeColor(1, 2, 3)); // default follows the face just read
     EXPECT_FALSE(M().ColourGiven[scMenubar]);
     EXPECT_EQ(M().Colours[scHilight], SkinSysColour(13)); // empty value: default, not given
     EXPECT_FALSE(M().ColourGiven[scHilight]);
-    EXPECT_EQ(M().Colours[scWindowText], RGB(9, 8, 7));
+    EXPECT_EQ(M().Colours[scWindowText], MakeColor(9, 8, 7));
     EXPECT_EQ(M().Colours[scMenu], 0); // a lone number is black, but given
     EXPECT_TRUE(M().ColourGiven[scMenu]);
     // Sections beginning COLOUR other than COLOURS, in file order.
-    EXPECT_EQ(M().CustomColourList, (std::vector<TColor>{RGB(4, 5, 6), SkinSysColour(8), SkinSysColour(8)}));
-    EXPECT_EQ(M().CustomColours[0], RGB(10, 20, 30));
+    EXPECT_EQ(M().CustomColourList, (std::vector<TColor>{MakeColor(4, 5, 6), SkinSysColour(8), SkinSysColour(8)}));
+    EXPECT_EQ(M().CustomColours[0], MakeColor(10, 20, 30));
     EXPECT_EQ(M().CustomColours[1], 0xFFFFFF);
     EXPECT_EQ(M().CustomColours[9], 0);
 }
@@ -212,8 +212,8 @@ TEST_F(SkinModel, GenericValuesSecondImagesAndFixedFrames)
     EXPECT_EQ(tabs.Trans, 1);
     EXPECT_EQ(tabs.NormalColour, 0x10);
     EXPECT_EQ(tabs.MouseOverColour, clSkinNone);
-    EXPECT_EQ(tabs.NormalColour2, RGB(1, 2, 3)); // button text
-    EXPECT_EQ(tabs.PressedColour2, RGB(9, 9, 9));
+    EXPECT_EQ(tabs.NormalColour2, MakeColor(1, 2, 3)); // button text
+    EXPECT_EQ(tabs.PressedColour2, MakeColor(9, 9, 9));
     EXPECT_EQ(tabs.Image2.Width(), 6);
     EXPECT_EQ(tabs.Name, "Tabs");
     EXPECT_EQ(M().TabPane->Margins(), (TRect{4, 3, 4, 4}));
@@ -243,7 +243,7 @@ TEST_F(SkinModel, TitleValuesAndTextColours)
     EXPECT_EQ(t.Margins(), (TRect{8, 2, 100, 0}));
     EXPECT_EQ(t.TextAlignment, 1);
     EXPECT_EQ(t.FontHeight, 20);
-    EXPECT_EQ(t.ActiveText, RGB(300 & 0xFF, 2, 3));
+    EXPECT_EQ(t.ActiveText, MakeColor(300 & 0xFF, 2, 3));
     EXPECT_EQ(t.InActiveText, clTitleNone);
     EXPECT_EQ(t.Image.Width(), 4);
 }
@@ -258,7 +258,7 @@ TEST_F(SkinModel, ButtonsToggleFramesFromGlyphWidth)
     EXPECT_EQ(M().Buttons->RadioButtonFrame, 4); // 2 by width, at least 4
     EXPECT_FALSE(M().Buttons->HasNormalColour2);
     EXPECT_TRUE(M().Buttons->HasMouseOverColour2);
-    EXPECT_EQ(M().Buttons->MouseOverColour2, RGB(1, 2, 3));
+    EXPECT_EQ(M().Buttons->MouseOverColour2, MakeColor(1, 2, 3));
     EXPECT_EQ(M().Buttons->NormalColour2, SkinSysColour(18));
 }
 
@@ -280,7 +280,7 @@ TEST_F(SkinModel, CaptionButtonsAndColourSectionsBeyondTheCapAreIgnored)
     EXPECT_EQ(b[kMaxCaptionButtons - 1]->Xcoord, static_cast<int>(kMaxCaptionButtons) - 1);
     EXPECT_EQ(b[kMaxCaptionButtons]->Action, 7); // then the MDI buttons
     ASSERT_EQ(M().CustomColourList.size(), kMaxCustomColourSections);
-    EXPECT_EQ(M().CustomColourList.back(), RGB(static_cast<int>(kMaxCustomColourSections - 1) % 256, 0, 0));
+    EXPECT_EQ(M().CustomColourList.back(), MakeColor(static_cast<int>(kMaxCustomColourSections - 1) % 256, 0, 0));
 }
 
 TEST_F(SkinModel, CaptionButtonsSelectionFramesAndMdiButtons)
@@ -319,8 +319,8 @@ TEST_F(SkinModel, CaptionButtonsSelectionFramesAndMdiButtons)
         EXPECT_EQ(mdi.Xcoord, 14 * (3 - k));
         ASSERT_EQ(mdi.Image.Width(), 40);
         // Frames 4k + 1 to 4k + 4 of the strip.
-        EXPECT_EQ(mdi.Image.Pixel(0, 0), RGB(10, 20, 4 * k + 1));
-        EXPECT_EQ(mdi.Image.Pixel(39, 9), RGB(10, 20, 4 * k + 4));
+        EXPECT_EQ(mdi.Image.Pixel(0, 0), MakeColor(10, 20, 4 * k + 1));
+        EXPECT_EQ(mdi.Image.Pixel(39, 9), MakeColor(10, 20, 4 * k + 4));
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(SkinModel, ComboButtonAloneGivesArrowWithFaceForMagenta)
     Load(TSkinFixture("[Colours]\nButtonFace=1,2,3\n[ComboButton]\nImage=c.bmp\n").Image("c.bmp", button));
     const TDataSkinObject& arrow = *M().ComboxArrow;
     EXPECT_EQ(arrow.Frame, 4);
-    EXPECT_EQ(arrow.Image.Pixel(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(arrow.Image.Pixel(0, 0), MakeColor(1, 2, 3));
     EXPECT_EQ(arrow.Image.Pixel(1, 0), button.Pixel(1, 0));
     // The mirrored copy made before any composite.
     EXPECT_EQ(M().ComboButton->Image2.Pixel(15, 0), clMagenta);
@@ -350,7 +350,7 @@ TEST_F(SkinModel, ComboButtonAloneGivesArrowWithFaceForMagenta)
 TEST_F(SkinModel, ComboCompositeOnSmallFixture)
 {
     SetSkinSystemMetric(kSmCxHScroll, 16);
-    const TColor sunkColour = RGB(50, 60, 70), buttonColour = RGB(200, 100, 0), glyph = RGB(1, 255, 1);
+    const TColor sunkColour = MakeColor(50, 60, 70), buttonColour = MakeColor(200, 100, 0), glyph = MakeColor(1, 255, 1);
     TBitmap sunk(40, 10), button(40, 10), extra(25, 3);
     sunk.Fill(sunkColour);
     button.Fill(buttonColour);
@@ -424,28 +424,28 @@ TEST(SkinMenuGlyphStrip, FourGlyphsOnWhite)
 TEST_F(SkinModel, TitleColourAndToolbarGradient)
 {
     TBitmap top(30, 12);
-    top.Fill(RGB(0, 0, 0));
-    top.SetPixel(10, 2, RGB(255, 0, 0)); // x = 30 div 3, y = (12 div 2) div 3
+    top.Fill(MakeColor(0, 0, 0));
+    top.SetPixel(10, 2, MakeColor(255, 0, 0)); // x = 30 div 3, y = (12 div 2) div 3
     Load(TSkinFixture("[Colours]\nButtonFace=200,200,200\n[Personality]\nTop=t.bmp\nTopFrame=2\n").Image("t.bmp", top));
-    EXPECT_EQ(M().Colours[scTitle], RGB(255, 0, 0));
+    EXPECT_EQ(M().Colours[scTitle], MakeColor(255, 0, 0));
     const TDataSkinObject& bar = *M().Toolbar;
     ASSERT_EQ(bar.Image.Width(), 10);
     ASSERT_EQ(bar.Image.Height(), 40);
     EXPECT_EQ(bar.Frame, 1);
     EXPECT_EQ(bar.Name, "Toolbar");
-    EXPECT_EQ(bar.Image.Pixel(0, 0), Blend(RGB(200, 200, 200), clWhite, 150));
+    EXPECT_EQ(bar.Image.Pixel(0, 0), Blend(MakeColor(200, 200, 200), clWhite, 150));
     // Pure red scores 255: bottom = Blend(red, white, (225 - 255) * 25 / 140 + 50 = 45).
-    const TColor bottom = Blend(RGB(255, 0, 0), clWhite, 45);
-    EXPECT_EQ(bar.Image.Pixel(9, 39), GradientTable(40, Blend(RGB(200, 200, 200), clWhite, 150), bottom).back());
+    const TColor bottom = Blend(MakeColor(255, 0, 0), clWhite, 45);
+    EXPECT_EQ(bar.Image.Pixel(9, 39), GradientTable(40, Blend(MakeColor(200, 200, 200), clWhite, 150), bottom).back());
 }
 
 TEST_F(SkinModel, TopBorderWithoutFramesCountsAsOne)
 {
     TBitmap top(9, 9);
-    top.Fill(RGB(1, 1, 1));
-    top.SetPixel(3, 3, RGB(7, 7, 7));
+    top.Fill(MakeColor(1, 1, 1));
+    top.SetPixel(3, 3, MakeColor(7, 7, 7));
     Load(TSkinFixture("[Personality]\nTop=t.bmp\nTopFrame=0\n").Image("t.bmp", top));
-    EXPECT_EQ(M().Colours[scTitle], RGB(7, 7, 7));
+    EXPECT_EQ(M().Colours[scTitle], MakeColor(7, 7, 7));
 }
 
 TEST_F(SkinModel, SecondLoadRebuildsAndRemovesSlots)
@@ -469,7 +469,7 @@ TEST_F(SkinModel, SecondLoadRebuildsAndRemovesSlots)
     EXPECT_EQ(M().ComboxArrow.get(), arrow);
     EXPECT_EQ(M().ComboxArrow->Image, arrowImage); // neither rule replaces it
     EXPECT_EQ(M().Track->Image, SkinBuiltinTrack(false));
-    EXPECT_EQ(M().Colours[scButtonFace], RGB(1, 1, 1));
+    EXPECT_EQ(M().Colours[scButtonFace], MakeColor(1, 1, 1));
 }
 
 TEST(SkinModelLoad, OlderFormatReportsAndStaysUnloaded)
@@ -535,6 +535,80 @@ TEST(SkinModelLoad, PixelBudgetCountsEntriesOnceAndEveryCopyKept)
     TSkinModel model;
     model.Load(cut.ini, cut.reader, 100);
     EXPECT_TRUE(model.Left->Image.Empty());
+}
+
+// A skin whose geometry no real skin needs is refused whole, with one line
+// naming the limit broken; at the limits it loads.
+TEST(SkinModelLoad, GeometryBeyondItsLimitsIsRefused)
+{
+    const std::string border = std::to_string(kMaxSkinBorder), frames = std::to_string(kMaxSkinFrames),
+                      side = std::to_string(kMaxCaptionButtonSide);
+    const std::string anyFrames = "; an image may have 0 to " + frames;
+    struct Case {
+        const char* what;
+        std::string ini;
+        std::string problem; // empty: loads
+    } cases[] = {
+        {"left border one pixel too thick", "[Personality]\nLeft=wide151.bmp\n",
+         "[Personality] Left: a border frame 151 pixels thick; a border may be at most " + border},
+        {"two-frame caption one pixel too high", "[Personality]\nTop=high302.bmp\nTopFrame=2\n",
+         "[Personality] Top: a border frame 151 pixels thick; a border may be at most " + border},
+        {"borders at the limit", "[Personality]\nLeft=wide150.bmp\nRight=wide150.bmp\nTop=high300.bmp\nTopFrame=2\n", ""},
+        {"border frames beyond the limit", "[Personality]\nTop=high300.bmp\nTopFrame=10000\n",
+         "[Personality] TopFrame: 10000 frames" + anyFrames},
+        {"negative border frames", "[Personality]\nBottom=high300.bmp\nBottomFrame=-2\n",
+         "[Personality] BottomFrame: -2 frames" + anyFrames},
+        {"caption button of 10000 frames", "[BUTTON1]\nButtonImage=button.bmp\nframe=10000\n",
+         "[BUTTON1] frame: 10000 frames" + anyFrames},
+        {"caption button frame too wide", "[BUTTON1]\nButtonImage=button.bmp\nframe=3\n",
+         "[BUTTON1] ButtonImage: a frame of 101 x 20 pixels; a caption button may be at most " + side + " x " + side},
+        {"caption button at the limits", "[BUTTON1]\nButtonImage=button.bmp\nframe=" + frames + "\n", ""},
+        {"MDI strip of wide buttons", "[MDICONTROLS]\nImage=mdi.bmp\n",
+         "[MDICONTROLS] Image: a frame of 101 x 4 pixels; a caption button may be at most " + side + " x " + side},
+        {"thumb frames", "[HorzScrollThumb]\nImage=wide150.bmp\nFrameCount=33\n",
+         "[HorzScrollThumb] Frame: 33 frames" + anyFrames},
+        {"check box frames", "[Buttons]\nCheckButton=wide150.bmp\nCheckButtonFrame=40\n",
+         "[Buttons] CheckButtonFrame: 40 frames" + anyFrames},
+    };
+    const TBitmap largestButton = BandedImage(kMaxCaptionButtonSide * kMaxSkinFrames, kMaxCaptionButtonSide);
+    const TOpenSkin before(TSkinFixture("[TitlebarSkin]\nSkinName=Before\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSkinModel model;
+        model.Load(before.ini, before.reader, kSkinPixelBudget);
+        const TOpenSkin skin(TSkinFixture("[TitlebarSkin]\nSkinName=After\n" + c.ini)
+                                 .Image("wide150.bmp", BandedImage(150, 4))
+                                 .Image("wide151.bmp", BandedImage(151, 4))
+                                 .Image("high300.bmp", BandedImage(4, 300))
+                                 .Image("high302.bmp", BandedImage(4, 302))
+                                 .Image("mdi.bmp", BandedImage(12 * 101, 4))
+                                 .Image("button.bmp", c.problem.empty() ? largestButton : BandedImage(303, 20)));
+        std::vector<std::string> told;
+        TSkinLoadRules rules;
+        rules.NeedCaption = false;
+        rules.OnLimit = [&](const std::string& line) { told.push_back(line); };
+        if (c.problem.empty()) {
+            EXPECT_NO_THROW(model.Load(skin.ini, skin.reader, rules));
+            EXPECT_EQ(model.SkinName, "After");
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        EXPECT_THROW(model.Load(skin.ini, skin.reader, rules), ESkinGeometry);
+        EXPECT_EQ(model.SkinName, "Before");
+        EXPECT_EQ(told, std::vector<std::string>{c.problem});
+    }
+}
+
+// The program's own load refuses such a skin like any other it cannot use.
+TEST(SkinModelLoad, ProgramLoadRefusesAbsurdBorders)
+{
+    TSkinDataCore data;
+    data.SetSkinBytes(TSkinFixture("[Personality]\nTop=top.bmp\nLeft=left.bmp\n")
+                          .Image("top.bmp", BandedImage(40, 30))
+                          .Image("left.bmp", BandedImage(8000, 4))
+                          .Pack());
+    EXPECT_FALSE(data.LoadSkinData());
+    EXPECT_TRUE(data.NotLoaded());
 }
 
 TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
@@ -606,8 +680,8 @@ TEST(ShippedSkinModel, EverySlotIsFilled)
     }
     for (int slot : {scWindowText, scButtonFace, scButtonText, scHilight, scMenubar, scMenu, scScrollbar})
         EXPECT_TRUE(m.ColourGiven[static_cast<std::size_t>(slot)]) << slot;
-    EXPECT_EQ(m.Colours[scButtonFace], RGB(240, 242, 245));
-    EXPECT_EQ(m.Title->ActiveText, RGB(255, 255, 255));
+    EXPECT_EQ(m.Colours[scButtonFace], MakeColor(240, 242, 245));
+    EXPECT_EQ(m.Title->ActiveText, MakeColor(255, 255, 255));
     EXPECT_EQ(m.Left->Margins(), (TRect{0, 30, 0, 6}));
     EXPECT_EQ(m.ComboButton->Style, 2);
     EXPECT_EQ(m.ComboxArrow->Frame, 4);

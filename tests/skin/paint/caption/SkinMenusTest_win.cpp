@@ -280,7 +280,6 @@ protected:
         skin->CaptionButtons().SystemMenu().Open({100, 100});
         Pump();
     }
-    void Key(HWND popup, WPARAM key) { PostMessageW(popup, WM_KEYDOWN, key, 0); }
 
     TestWindow window;
     std::unique_ptr<TWinSkinForm> skin;
@@ -307,8 +306,8 @@ TEST_F(SystemMenu, MirrorsTheRealSystemMenuAndPostsTheChoice)
         if (!popup)
             return false;
         for (int i = 0; i < upsToClose; ++i)
-            Key(popup, VK_UP);
-        Key(popup, VK_RETURN);
+            PressKey(VK_UP);
+        PressKey(VK_RETURN);
         return true;
     });
     Pump();
@@ -386,8 +385,8 @@ TEST_F(SystemMenu, OldPlatformGetsTheFixedListAndItsChoicesAct)
         HWND popup = OpenMenuWindow();
         if (!popup)
             return false;
-        Key(popup, VK_UP);
-        Key(popup, VK_RETURN);
+        PressKey(VK_UP);
+        PressKey(VK_RETURN);
         return true;
     });
     Pump();
@@ -683,7 +682,7 @@ TEST_F(MenuBar, ClickOpensTheItemsMenuAndTheChoiceReachesTheWindow)
             return false;
         shown = OpenSubMenu();
         // The first entry is selected on opening; Enter chooses it.
-        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+        PressKey(VK_RETURN);
         return true;
     });
     LeftClick(Centre(Item(0).Rect));
@@ -703,7 +702,7 @@ TEST_F(MenuBar, AltLetterOpensItsItemAndArrowsSkipTheDisabledOne)
         if (shown.empty() || shown.back() != menu)
             shown.push_back(menu);
         if (shown.size() == 1) {
-            PostMessageW(popup, WM_KEYDOWN, VK_LEFT, 0);  // View -> (Edit is disabled) -> File
+            PressKey(VK_LEFT);  // View -> (Edit is disabled) -> File
             return false;
         }
         CloseMenu(popup);

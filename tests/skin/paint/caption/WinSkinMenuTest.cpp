@@ -69,16 +69,16 @@ TEST(MenuBarLayout, BackgroundIsTheBarImageOrAFlatFill)
     TBitmap image(8, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
-            image.SetPixel(x, y, RGB(x < 2 ? 1 : x >= 6 ? 3 : 2, y < 2 ? 10 : 20, 0));
-    TMenuBarSkin skin{&image, 2, 2, true, RGB(9, 9, 9)};
+            image.SetPixel(x, y, MakeColor(x < 2 ? 1 : x >= 6 ? 3 : 2, y < 2 ? 10 : 20, 0));
+    TMenuBarSkin skin{&image, 2, 2, true, MakeColor(9, 9, 9)};
     const TBitmap active = ComposeMenuBarBackground(skin, 30, 6, true);
     ASSERT_EQ(active.Width(), 30);
-    EXPECT_EQ(active.Pixel(0, 0), RGB(1, 10, 0));
-    EXPECT_EQ(active.Pixel(15, 5), RGB(2, 10, 0));
-    EXPECT_EQ(active.Pixel(29, 3), RGB(3, 10, 0));
-    EXPECT_EQ(ComposeMenuBarBackground(skin, 30, 6, false).Pixel(15, 0), RGB(2, 20, 0));
+    EXPECT_EQ(active.Pixel(0, 0), MakeColor(1, 10, 0));
+    EXPECT_EQ(active.Pixel(15, 5), MakeColor(2, 10, 0));
+    EXPECT_EQ(active.Pixel(29, 3), MakeColor(3, 10, 0));
+    EXPECT_EQ(ComposeMenuBarBackground(skin, 30, 6, false).Pixel(15, 0), MakeColor(2, 20, 0));
     skin.Image = nullptr;
-    EXPECT_EQ(ComposeMenuBarBackground(skin, 30, 6, true).Pixel(17, 4), RGB(9, 9, 9));
+    EXPECT_EQ(ComposeMenuBarBackground(skin, 30, 6, true).Pixel(17, 4), MakeColor(9, 9, 9));
     EXPECT_TRUE(ComposeMenuBarBackground(skin, 0, 6, true).Empty());
 }
 
@@ -184,29 +184,29 @@ TEST(MenuItems, MeasureAndLayout)
 
 TEST(MenuItems, ComposedFramesBackgroundAndSeparator)
 {
-    // Five frames of 6 x 4, 1 px side parts; frame k is RGB(k, k, k) with a magenta middle pixel in frame 1.
+    // Five frames of 6 x 4, 1 px side parts; frame k is MakeColor(k, k, k) with a magenta middle pixel in frame 1.
     TBitmap image(30, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 30; ++x)
-            image.SetPixel(x, y, RGB(x / 6 + 1, x / 6 + 1, x / 6 + 1));
+            image.SetPixel(x, y, MakeColor(x / 6 + 1, x / 6 + 1, x / 6 + 1));
     image.SetPixel(3, 2, clMagenta);
-    TMenuItemSkin skin{&image, 1, 1, nullptr, RGB(200, 201, 202), RGB(50, 50, 50), RGB(250, 250, 250)};
+    TMenuItemSkin skin{&image, 1, 1, nullptr, MakeColor(200, 201, 202), MakeColor(50, 50, 50), MakeColor(250, 250, 250)};
     const TBitmap normal = ComposeMenuItem(skin, 40, 8, false, false);
-    EXPECT_EQ(normal.Pixel(0, 0), RGB(1, 1, 1));
-    EXPECT_EQ(normal.Pixel(20, 1), RGB(1, 1, 1));
+    EXPECT_EQ(normal.Pixel(0, 0), MakeColor(1, 1, 1));
+    EXPECT_EQ(normal.Pixel(20, 1), MakeColor(1, 1, 1));
     const TBitmap selected = ComposeMenuItem(skin, 40, 8, true, false);
-    EXPECT_EQ(selected.Pixel(20, 1), RGB(4, 4, 4));
-    EXPECT_EQ(selected.Pixel(39, 7), RGB(4, 4, 4));
+    EXPECT_EQ(selected.Pixel(20, 1), MakeColor(4, 4, 4));
+    EXPECT_EQ(selected.Pixel(39, 7), MakeColor(4, 4, 4));
     // The magenta pixel lets the Menu colour through.
     bool sawMenu = false;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 40; ++x)
-            sawMenu = sawMenu || normal.Pixel(x, y) == RGB(200, 201, 202);
+            sawMenu = sawMenu || normal.Pixel(x, y) == MakeColor(200, 201, 202);
     EXPECT_TRUE(sawMenu);
     const TBitmap separator = ComposeMenuItem(skin, 40, 8, false, true);
-    EXPECT_EQ(separator.Pixel(10, 3), RGB(50, 50, 50));
-    EXPECT_EQ(separator.Pixel(10, 4), RGB(250, 250, 250));
-    EXPECT_EQ(separator.Pixel(10, 0), RGB(200, 201, 202));
+    EXPECT_EQ(separator.Pixel(10, 3), MakeColor(50, 50, 50));
+    EXPECT_EQ(separator.Pixel(10, 4), MakeColor(250, 250, 250));
+    EXPECT_EQ(separator.Pixel(10, 0), MakeColor(200, 201, 202));
     // A background image replaces the Menu colour; no item image leaves it plain.
     TBitmap back = test::BandedImage(4, 4);
     skin.Image = nullptr;

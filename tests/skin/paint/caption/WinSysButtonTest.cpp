@@ -259,20 +259,20 @@ TEST(CaptionButtonActions, CommandsAndHints)
 TEST(CaptionIcon, GoesOnAnyBackgroundWithItsOwnAlphaAndNoKeyColour)
 {
     TIconPicture icon{TBitmap(3, 1), TBitmap(3, 1)};
-    icon.OnBlack.SetPixel(0, 0, RGB(200, 0, 0));
-    icon.OnWhite.SetPixel(0, 0, RGB(200, 0, 0));
-    icon.OnBlack.SetPixel(1, 0, RGB(0, 0, 100));      // blue 200 at half opacity
-    icon.OnWhite.SetPixel(1, 0, RGB(128, 128, 228));
-    icon.OnBlack.SetPixel(2, 0, RGB(0, 0, 0));
-    icon.OnWhite.SetPixel(2, 0, RGB(255, 255, 255));
+    icon.OnBlack.SetPixel(0, 0, MakeColor(200, 0, 0));
+    icon.OnWhite.SetPixel(0, 0, MakeColor(200, 0, 0));
+    icon.OnBlack.SetPixel(1, 0, MakeColor(0, 0, 100));      // blue 200 at half opacity
+    icon.OnWhite.SetPixel(1, 0, MakeColor(128, 128, 228));
+    icon.OnBlack.SetPixel(2, 0, MakeColor(0, 0, 0));
+    icon.OnWhite.SetPixel(2, 0, MakeColor(255, 255, 255));
     struct Case {
         TColor back;
         TColor want[3];
     };
     const Case cases[] = {
-        {RGB(0xF4, 0xF6, 0xF8), {RGB(200, 0, 0), RGB(122, 123, 224), RGB(0xF4, 0xF6, 0xF8)}},
+        {MakeColor(0xF4, 0xF6, 0xF8), {MakeColor(200, 0, 0), MakeColor(122, 123, 224), MakeColor(0xF4, 0xF6, 0xF8)}},
         // A magenta background shows as itself where the icon lets it through, nowhere else.
-        {clMagenta, {RGB(200, 0, 0), RGB(128, 0, 228), clMagenta}},
+        {clMagenta, {MakeColor(200, 0, 0), MakeColor(128, 0, 228), clMagenta}},
     };
     for (const Case& c : cases) {
         TBitmap target(5, 2);

@@ -321,7 +321,7 @@ TEST_F(ControlPainters, CaptionWithDoubleBarsIsDrawnOnTwoLines)
 {
     // The dark (text) pixels span two lines of the button's font, one above the other.
     const TBitmap shot = CaptureScreen(form->Lines->Handle());
-    auto dark = [](TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 300; };
+    auto dark = [](TColor c) { return ColorRed(c) + ColorGreen(c) + ColorBlue(c) < 300; };
     int first = -1, last = -1;
     for (int y = 3; y < shot.Height() - 3; ++y)
         for (int x = 3; x < shot.Width() - 3; ++x)
@@ -485,7 +485,7 @@ TEST_F(SmallSkins, BandedButtonShowsItsFrameAndTheSkinsTextColour)
     for (int y = 0; y < plain.Height(); ++y)
         for (int x = 0; x < plain.Width(); ++x) {
             const TColor c = plain.Pixel(x, y);
-            redText += GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60;
+            redText += ColorRed(c) > ColorGreen(c) + 60 && ColorRed(c) > ColorBlue(c) + 60;
         }
     EXPECT_GT(redText, 5) << "the caption in the skin's normal text colour";
 }
@@ -497,7 +497,7 @@ TEST_F(SmallSkins, WithoutAButtonImageTheControlPaintsItself)
     EXPECT_EQ(SendMessageW(form->Plain->Handle(), WM_SKIN_QUERY, 0, 0), 1);
     // The system's raised edge: light at the top left, dark at the bottom right.
     const TBitmap shot = CaptureScreen(form->Plain->Handle());
-    auto light = [](TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    auto light = [](TColor c) { return ColorRed(c) + ColorGreen(c) + ColorBlue(c); };
     EXPECT_GT(light(shot.Pixel(1, 1)), light(shot.Pixel(shot.Width() - 2, shot.Height() - 2)) + 100);
     // Clicks still arrive once.
     test::PostClick(form->Plain->Handle());
@@ -621,6 +621,52 @@ TEST_F(ControlPainters, ForeignDialogButtonPostsItsCommandAndEditGetsTheBorder)
     DestroyWindow(box);
     RunLoop();
     SetCursorPos(1, 1);
+}
+
+TEST_F(ControlPainters, OnlyPushButtonsAndEditBoxesOfADialogLookSkinned)
+{
+    // Each control of a foreign dialog, as the window system creates it, seen
+    // with its painter on and then off: only push buttons and edit boxes
+    // change; the other kinds answer that they are skinned and keep the
+    // system's look.
+    struct Case {
+        const char* what;
+        WORD classAtom;
+        DWORD style;
+        bool painted;
+    };
+    using T = test::DialogTemplate;
+    const Case cases[] = {
+        {"push button", T::Button, BS_PUSHBUTTON, true},
+        {"default push button", T::Button, BS_DEFPUSHBUTTON, true},
+        {"edit box", T::Edit, WS_BORDER | ES_AUTOHSCROLL, true},
+        {"check box", T::Button, BS_AUTOCHECKBOX, false},
+        {"radio button", T::Button, BS_AUTORADIOBUTTON, false},
+        {"drop-down list", T::ComboBox, CBS_DROPDOWNLIST, false},
+        {"scroll bar", T::ScrollBar, SBS_HORZ, false},
+    };
+    T t(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT, 200, 20 + 16 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        t.Add(cases[i].style, 10, static_cast<short>(8 + 16 * i), 90, 12, static_cast<WORD>(200 + i), cases[i].classAtom);
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    HWND box = CreateDialogIndirectParamW(nullptr, t.Get(), form->Handle(), RecordingDialog, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_TRUE(box);
+    SetFocus(nullptr);
+    RunLoop();
+    TWinSkinForm dialogFrame(box, *form->Data, nullptr, "#32770");
+    SkinForeignChildren(dialogFrame);
+    RunLoop();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        HWND control = GetDlgItem(box, static_cast<int>(200 + i));
+        EXPECT_EQ(SendMessageW(control, WM_SKIN_QUERY, 0, 0), 1) << cases[i].what;
+        const TBitmap skinned = CaptureScreen(control);
+        SendMessageW(control, WM_SKIN_SETSKINNED, 0, 0);
+        RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        RunLoop();
+        EXPECT_EQ(!(CaptureScreen(control) == skinned), cases[i].painted) << cases[i].what;
+    }
+    DestroyWindow(box);
+    RunLoop();
 }
 
 } // namespace

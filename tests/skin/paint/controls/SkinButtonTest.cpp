@@ -114,17 +114,17 @@ TEST(ButtonState, EffectsOfSingleMessages)
 
 TEST(ButtonTextColour, SkinColoursPerFrameAndGrayWhenDisabled)
 {
-    const TColor text = RGB(1, 2, 3), gray = RGB(128, 128, 128);
+    const TColor text = MakeColor(1, 2, 3), gray = MakeColor(128, 128, 128);
     TDataSkinButton none;
     TDataSkinButton all;
     all.HasNormalColour2 = all.HasMouseOverColour2 = all.HasPressedColour2 = true;
-    all.NormalColour2 = RGB(10, 0, 0);
-    all.MouseOverColour2 = RGB(20, 0, 0);
-    all.PressedColour2 = RGB(30, 0, 0);
+    all.NormalColour2 = MakeColor(10, 0, 0);
+    all.MouseOverColour2 = MakeColor(20, 0, 0);
+    all.PressedColour2 = MakeColor(30, 0, 0);
     TDataSkinButton overOnly;
     overOnly.HasMouseOverColour2 = true;
-    overOnly.MouseOverColour2 = RGB(20, 0, 0);
-    overOnly.NormalColour2 = RGB(99, 0, 0); // present in the model, not given by the skin
+    overOnly.MouseOverColour2 = MakeColor(20, 0, 0);
+    overOnly.NormalColour2 = MakeColor(99, 0, 0); // present in the model, not given by the skin
 
     struct Row {
         const TDataSkinButton* skin;
@@ -134,10 +134,10 @@ TEST(ButtonTextColour, SkinColoursPerFrameAndGrayWhenDisabled)
     };
     const Row rows[] = {
         {&none, 1, true, text},           {&none, 4, true, text},
-        {&all, 1, true, RGB(10, 0, 0)},   {&all, 5, true, RGB(10, 0, 0)},
-        {&all, 4, true, RGB(20, 0, 0)},   {&all, 2, true, RGB(30, 0, 0)},
+        {&all, 1, true, MakeColor(10, 0, 0)},   {&all, 5, true, MakeColor(10, 0, 0)},
+        {&all, 4, true, MakeColor(20, 0, 0)},   {&all, 2, true, MakeColor(30, 0, 0)},
         {&all, 3, false, gray},           {&none, 3, false, gray},
-        {&overOnly, 1, true, text},       {&overOnly, 4, true, RGB(20, 0, 0)},
+        {&overOnly, 1, true, text},       {&overOnly, 4, true, MakeColor(20, 0, 0)},
         {&overOnly, 2, true, text},
     };
     for (const Row& row : rows)
@@ -173,7 +173,7 @@ TBitmap FiveFrameButton()
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x) {
                 const bool edge = x == 0 || y == 0 || x == 5 || y == 5;
-                image.SetPixel(k * 6 + x, y, edge ? RGB(10 * (k + 1), 10 * (k + 1), 10 * (k + 1)) : RGB(k + 1, 0, 200));
+                image.SetPixel(k * 6 + x, y, edge ? MakeColor(10 * (k + 1), 10 * (k + 1), 10 * (k + 1)) : MakeColor(k + 1, 0, 200));
             }
     for (int k = 0; k < 5; ++k)
         image.SetPixel(k * 6, 0, clMagenta);
@@ -193,15 +193,15 @@ TDataSkinButton ButtonSkin(int trans, int tile = 0)
 
 TEST(ComposeButtonFace, EachFrameStretchedOverTheBackground)
 {
-    const TColor background = RGB(240, 242, 245);
+    const TColor background = MakeColor(240, 242, 245);
     const TDataSkinButton skin = ButtonSkin(1);
     for (int frame = 1; frame <= 5; ++frame) {
         SCOPED_TRACE(frame);
         TBitmap face(20, 9);
         ComposeButtonFace(face, skin, frame, &background);
-        EXPECT_EQ(face.Pixel(10, 4), RGB(frame, 0, 200));
-        EXPECT_EQ(face.Pixel(19, 8), RGB(10 * frame, 10 * frame, 10 * frame));
-        EXPECT_EQ(face.Pixel(0, 4), RGB(10 * frame, 10 * frame, 10 * frame));
+        EXPECT_EQ(face.Pixel(10, 4), MakeColor(frame, 0, 200));
+        EXPECT_EQ(face.Pixel(19, 8), MakeColor(10 * frame, 10 * frame, 10 * frame));
+        EXPECT_EQ(face.Pixel(0, 4), MakeColor(10 * frame, 10 * frame, 10 * frame));
         // The magenta corner shows the background.
         EXPECT_EQ(face.Pixel(0, 0), background);
     }
@@ -215,14 +215,14 @@ TEST(ComposeButtonFace, OpaqueImagesKeepMagentaAndTransparentOnesKeepTheParentsP
 
     // No background given: what the parent painted stays under magenta.
     TBitmap parent(12, 8);
-    parent.Fill(RGB(7, 8, 9));
+    parent.Fill(MakeColor(7, 8, 9));
     ComposeButtonFace(parent, ButtonSkin(1), 2, nullptr);
-    EXPECT_EQ(parent.Pixel(0, 0), RGB(7, 8, 9));
-    EXPECT_EQ(parent.Pixel(6, 4), RGB(2, 0, 200));
+    EXPECT_EQ(parent.Pixel(0, 0), MakeColor(7, 8, 9));
+    EXPECT_EQ(parent.Pixel(6, 4), MakeColor(2, 0, 200));
 
     // Without an image only the background is there.
     TBitmap plain(5, 5);
-    const TColor bg = RGB(1, 1, 1);
+    const TColor bg = MakeColor(1, 1, 1);
     ComposeButtonFace(plain, TDataSkinButton{}, 1, &bg);
     EXPECT_EQ(plain.Pixel(2, 2), bg);
 }

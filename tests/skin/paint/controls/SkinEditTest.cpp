@@ -9,7 +9,7 @@ namespace {
 
 TEST(EditBorder, OneShadowLineAndTwoWhiteLinesInside)
 {
-    const TColor shadow = RGB(170, 177, 187), inside = RGB(1, 2, 3);
+    const TColor shadow = MakeColor(170, 177, 187), inside = MakeColor(1, 2, 3);
     TBitmap box(121, 21);
     box.Fill(inside);
     DrawEditBorder(box, shadow);
@@ -25,12 +25,12 @@ TEST(EditBorder, OneShadowLineAndTwoWhiteLinesInside)
 TEST(EditBorder, TinyBoxesDrawWhatFits)
 {
     TBitmap box(4, 3);
-    box.Fill(RGB(9, 9, 9));
-    DrawEditBorder(box, RGB(1, 1, 1));
-    EXPECT_EQ(box.Pixel(0, 0), RGB(1, 1, 1));
+    box.Fill(MakeColor(9, 9, 9));
+    DrawEditBorder(box, MakeColor(1, 1, 1));
+    EXPECT_EQ(box.Pixel(0, 0), MakeColor(1, 1, 1));
     EXPECT_EQ(box.Pixel(1, 1), clWhite);
     EXPECT_EQ(box.Pixel(2, 1), clWhite);
-    const TEditBorder lines = EditBorderLines(4, 3, RGB(1, 1, 1));
+    const TEditBorder lines = EditBorderLines(4, 3, MakeColor(1, 1, 1));
     EXPECT_EQ(lines[2].Rect, (TRect{2, 2, 2, 1})); // empty: nothing drawn for it
     TBitmap empty;
     DrawEditBorder(empty, 0);

@@ -247,12 +247,8 @@ TEST(ControlHelpers, SpinClassesAndForeignClickIdentifiers)
     EXPECT_EQ(ForeignClickId("tbutton", 7), 0u);
 }
 
-TEST(PainterKinds, OnlyButtonsAndEditBoxesArePainted)
+TEST(PainterKinds, NamesFollowTheKinds)
 {
-    for (int k = 0; k <= static_cast<int>(P::MediaPlayer); ++k) {
-        const auto kind = static_cast<P>(k);
-        EXPECT_EQ(IsPaintedKind(kind), kind == P::Button || kind == P::Edit) << PainterKindName(kind);
-    }
     EXPECT_STREQ(PainterKindName(P::Button), "TSkinButton");
     EXPECT_STREQ(PainterKindName(P::MediaPlayer), "TSkinMP");
 }

@@ -143,7 +143,7 @@ TEST(SkinGdi, RegionCoversExactlyTheOpaquePixels)
     TBitmap image(300, 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 300; ++x)
-            image.SetPixel(x, y, (x * 7 + y * 3) % 5 < 2 || x < y % 9 ? clMagenta : RGB(x, y, 1));
+            image.SetPixel(x, y, (x * 7 + y * 3) % 5 < 2 || x < y % 9 ? clMagenta : MakeColor(x, y, 1));
     const TRegionRects rects = RegionFromBitmap(image, 3, -2);
     ASSERT_GT(rects.size(), 1u);
     const UniqueRegion region = CreateSkinRegion(rects);
