@@ -108,14 +108,16 @@ TEST(OrlentProcessTest, HonoursTheStartingShowCommand)
         HWND app = run.WaitForWindow(L"TApplication");
         ASSERT_NE(app, nullptr) << "show " << c.show;
         HWND main = c.minimized ? nullptr : run.WaitForWindow(L"TMainForm");
-        EXPECT_EQ(IsIconic(app) != FALSE, c.minimized) << "show " << c.show;
+        // The application window takes its shown state in a step of its own
+        // after it exists: wait for it rather than look once.
+        EXPECT_TRUE(WaitFor([&] { return (IsIconic(app) != FALSE) == c.minimized; })) << "show " << c.show;
         if (c.minimized) {
             EXPECT_TRUE(run.WaitUntilIdle(app)) << "show " << c.show;
             EXPECT_EQ(run.Window(L"TMainForm"), nullptr) << "show " << c.show << ": hidden with the program";
             PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
             main = run.WaitForWindow(L"TMainForm");
             EXPECT_NE(main, nullptr) << "show " << c.show << ": restored with the program";
-            EXPECT_FALSE(IsIconic(app));
+            EXPECT_TRUE(WaitFor([&] { return !IsIconic(app); })) << "show " << c.show << ": restored";
         }
         ASSERT_NE(main, nullptr) << "show " << c.show;
         EXPECT_FALSE(IsIconic(main)) << "show " << c.show;
