@@ -3,7 +3,7 @@
 // and the compute button, and the web-address label.
 
 #include "calc/LimitPrice.h"
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "calc/ExchangeLimit.h"
 
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <algorithm>
 #include <cstdio>

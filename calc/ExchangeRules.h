@@ -4,7 +4,7 @@
 // in the same format a user's rules file has, so a rule change can be
 // followed without a new build.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <cstdint>
 #include <optional>

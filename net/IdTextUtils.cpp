@@ -1,6 +1,6 @@
 #include "net/IdTextUtils.h"
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <limits>
 

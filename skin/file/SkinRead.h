@@ -4,7 +4,7 @@
 // holds a header, a name list, a size table and the entries back to back.
 // Everything here works on byte buffers; nothing touches files or windows.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <array>
 #include <cstddef>
