@@ -1,65 +1,102 @@
 #!/usr/bin/env python3
-"""Include direction of the skin engine's wings.
+"""Include direction of the whole source tree.
 
-usage: check_wings.py [ROOT]   (ROOT: the source tree, default this script's)
+usage: check_floors.py [ROOT]   (ROOT: the source tree, default this script's)
 
-skin/ holds five wings, lowest first: file, geometry, model, manage, paint.
-A file of one wing may include headers of its own wing and of the wings
-below it, never of a wing above. Every source file of skin/ sits in a wing
-folder. Prints each offending include and exits 1; exits 0 when there is none.
+The tree is read bottom up in floors (FLOORS, lowest first). A file may
+include headers of its own folder and of the folders on floors below it,
+never of a folder beside it on the same floor or above it. Every source file
+sits in a folder of the table. Prints each offending include and exits 1;
+exits 0 when there is none.
 """
 import os
 import re
 import sys
 
-WINGS = ["file", "geometry", "model", "manage", "paint"]
+# Lowest first; the folders of one floor know nothing of each other.
+FLOORS = [
+    ["base"],
+    ["calc", "net", "forms"],
+    # The skin engine's five wings, each above the one before it.
+    ["skin/file"],
+    ["skin/geometry"],
+    ["skin/model"],
+    ["skin/manage"],
+    ["skin/paint"],
+    ["app"],
+    ["tools"],
+    ["tests"],
+    ["bench"],
+]
 
 # The one include allowed to run upward: the skin manager creates the
 # painters for the windows it skins (and keeps them in its lists).
-UPWARD_ALLOWED = {("skin/manage/SkinManage_win.cpp", "paint")}
+UPWARD_ALLOWED = {("skin/manage/SkinManage_win.cpp", "skin/paint")}
 
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"(skin/[^"]+)"', re.M)
-SOURCE = re.compile(r"\.(h|hpp|c|cc|cpp)$")
+FLOOR_OF = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+SOURCE = re.compile(r"\.(h|hpp|c|cc|cpp|rc)$")
+# Build output and version control, never sources of the tree.
+SKIPPED = re.compile(r"^(\.|build)")
 
 
-def wing_of(path):
-    """The wing of a path below skin/, or None when it sits in none."""
+def folder_of(path):
+    """The table's folder a path lies in (the longest that matches), or None."""
     parts = path.split("/")
-    if len(parts) >= 3 and parts[0] == "skin" and parts[1] in WINGS:
-        return parts[1]
+    for length in range(len(parts) - 1, 0, -1):
+        folder = "/".join(parts[:length])
+        if folder in FLOOR_OF:
+            return folder
     return None
+
+
+def project_folders(root):
+    return {name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name)) and not SKIPPED.match(name)}
+
+
+def sources(root):
+    for top in sorted(project_folders(root)):
+        for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            for name in sorted(files):
+                if SOURCE.search(name):
+                    yield os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+
+
+def include_problems(rel, folder, text, tops):
+    found = []
+    for m in INCLUDE.finditer(text):
+        target = m.group(1)
+        # Only includes named from the top of the tree are the project's own.
+        if target.split("/")[0] not in tops:
+            continue
+        line = text.count("\n", 0, m.start()) + 1
+        to = folder_of(target)
+        if to is None:
+            found.append(f"{rel}:{line}: includes {target}, which is in no floor")
+        elif to != folder and FLOOR_OF[to] >= FLOOR_OF[folder] and (rel, to) not in UPWARD_ALLOWED:
+            where = "beside it" if FLOOR_OF[to] == FLOOR_OF[folder] else "above it"
+            found.append(f"{rel}:{line}: {folder} includes {target} of {to}, {where}")
+    return found
 
 
 def problems(root):
     found = []
-    skin = os.path.join(root, "skin")
-    for dirpath, dirnames, files in os.walk(skin):
-        dirnames.sort()
-        for name in sorted(files):
-            if not SOURCE.search(name):
-                continue
-            rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
-            wing = wing_of(rel)
-            if wing is None:
-                found.append(f"{rel}: not in a wing folder (skin/{{{','.join(WINGS)}}}/)")
-                continue
-            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as fh:
-                text = fh.read()
-            for m in INCLUDE.finditer(text):
-                target = m.group(1)
-                line = text.count("\n", 0, m.start()) + 1
-                to = wing_of(target)
-                if to is None:
-                    found.append(f"{rel}:{line}: includes {target}, which is in no wing")
-                elif WINGS.index(to) > WINGS.index(wing) and (rel, to) not in UPWARD_ALLOWED:
-                    found.append(f"{rel}:{line}: {wing} includes {target} of the higher wing {to}")
+    tops = project_folders(root)
+    for rel in sources(root):
+        folder = folder_of(rel)
+        if folder is None:
+            found.append(f"{rel}: in no floor's folder")
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as fh:
+            found += include_problems(rel, folder, fh.read(), tops)
     return found
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    if not os.path.isdir(os.path.join(root, "skin")):
-        print(f"check_wings: no skin/ folder in {root}", file=sys.stderr)
+    if not os.path.isdir(os.path.join(root, "base")):
+        print(f"check_floors: no base/ folder in {root}", file=sys.stderr)
         return 2
     found = problems(root)
     for p in found:
