@@ -1,5 +1,6 @@
 #include "calc/ExchangeLimit.h"
 
+#include "base/Calendar.h"
 #include "base/NumText.h"
 
 #include <algorithm>
