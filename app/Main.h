@@ -6,7 +6,7 @@
 #include "app/ExchangeMode.h"
 #include "app/RulesSetting.h"
 #include "calc/LimitPrice.h"
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <memory>
 #include <optional>

@@ -6,9 +6,9 @@
 #include "app/MakerSite.h"
 #include "app/OrlentIcon.h"
 #include "app/UsageReport.h"
-#include "calc/NumText.h"
-#include "framework/Dialogs_win.h"
-#include "framework/WinText_win.h"
+#include "base/NumText.h"
+#include "forms/Dialogs_win.h"
+#include "forms/WinText_win.h"
 
 #include <shellapi.h>
 

@@ -3,7 +3,7 @@
 
 #include "app/Main.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 #include "skin/manage/WinSkinData_win.h"
 
 using namespace orlent;

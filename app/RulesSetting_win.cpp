@@ -1,6 +1,6 @@
 #include "app/RulesSetting.h"
 
-#include "framework/WinHandles_win.h"
+#include "forms/WinHandles_win.h"
 
 #include <array>
 #include <cwchar>

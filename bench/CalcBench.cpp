@@ -2,7 +2,7 @@
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "skin/paint/frame/WinSkinForm_win.h"
 #include "app/Main.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "calc/ExchangeLimit.h"
 #include "calc/LimitPrice.h"
-#include "calc/NumText.h"
+#include "base/NumText.h"
 #include "calc/StockCode.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "calc/ExchangeLimit.h"
 
-#include "calc/NumText.h"
+#include "base/Calendar.h"
+#include "base/NumText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -56,10 +56,6 @@ constexpr int kMinYear = 1900;
 constexpr int kMaxYear = 9999;
 constexpr long kChinaOffsetSeconds = 8 * 3600;
 constexpr long kSecondsPerDay = 86400;
-constexpr int64_t kDaysPerEra = 146097; // 400 Gregorian years
-constexpr int64_t kCivilEpochShift = 719468; // 0000-03-01 to 1970-01-01
-constexpr int kWorkWeek = 5;
-constexpr int kWeek = 7;
 constexpr size_t kFixedFields = 6; // before the optional rounding and the source
 
 [[noreturn]] void RaiseAt(int line, const std::string& why)
@@ -118,7 +114,7 @@ std::optional<TDay> ParseDateParts(std::string_view text, size_t monthAt, size_t
     if (!ParseCount(text.substr(0, 4), kMaxYear, year) || !ParseCount(text.substr(monthAt, 2), 12, month) ||
         !ParseCount(text.substr(dayAt, 2), 31, day) || year < kMinYear || month < 1 || day < 1)
         return std::nullopt;
-    const TDay result = DayFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const auto result = static_cast<TDay>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
     // 2023-02-30 comes back as 2023-03-02: not a date.
     if (FormatIsoDate(result).substr(8) != text.substr(dayAt, 2))
         return std::nullopt;
@@ -203,33 +199,14 @@ bool SameEffect(const TExchangeRule& a, const TExchangeRule& b)
            a.noLimitDays == b.noLimitDays;
 }
 
-TDay DayFromCivil(int year, unsigned month, unsigned dayOfMonth)
-{
-    // Days from civil: eras of 400 years, the year taken to start in March
-    // so that the leap day falls last.
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + dayOfMonth - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<int>(dayOfEra) - 719468;
-}
-
 std::string FormatIsoDate(TDay day)
 {
     // 64-bit throughout: every TDay, the far ends included, formats without
     // a wrap.
-    const int64_t z = int64_t{day} + kCivilEpochShift;
-    const int64_t era = (z >= 0 ? z : z - (kDaysPerEra - 1)) / kDaysPerEra;
-    const auto dayOfEra = static_cast<unsigned>(z - era * kDaysPerEra);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned mp = (5 * dayOfYear + 2) / 153;
-    const unsigned d = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t y = int64_t{yearOfEra} + era * 400 + (m <= 2);
+    const TCivilDate date = CivilFromDays(day);
     char text[48];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month,
+                  date.dayOfMonth);
     return text;
 }
 
@@ -247,43 +224,6 @@ std::optional<TDay> ParseDate(std::string_view text)
     if (text.size() == 10 && text[4] == '/' && text[7] == '/')
         return ParseDateParts(text, 5, 8);
     return ParseIsoDate(text);
-}
-
-int WeekdayOf(TDay day)
-{
-    // 1970-01-01 was a Thursday.
-    const int w = static_cast<int>((int64_t{day} + 3) % kWeek);
-    return w < 0 ? w + kWeek : w;
-}
-
-int64_t WeekdaysAfter(int64_t day, int64_t count)
-{
-    if (count <= 0)
-        return day;
-    // From a weekend, count from the Friday before it.
-    int w = static_cast<int>(((day + 3) % kWeek + kWeek) % kWeek);
-    if (w >= kWorkWeek) {
-        day -= w - (kWorkWeek - 1);
-        w = kWorkWeek - 1;
-    }
-    const int64_t rest = count % kWorkWeek;
-    day += count / kWorkWeek * kWeek + rest;
-    return w + rest >= kWorkWeek ? day + (kWeek - kWorkWeek) : day;
-}
-
-int64_t WeekdaysBefore(int64_t day, int64_t count)
-{
-    if (count <= 0)
-        return day;
-    // From a weekend, count from the Monday after it.
-    int w = static_cast<int>(((day + 3) % kWeek + kWeek) % kWeek);
-    if (w >= kWorkWeek) {
-        day += kWeek - w;
-        w = 0;
-    }
-    const int64_t rest = count % kWorkWeek;
-    day -= count / kWorkWeek * kWeek + rest;
-    return w - rest < 0 ? day - (kWeek - kWorkWeek) : day;
 }
 
 TDay TodayInChina()

@@ -4,7 +4,8 @@
 // in the same format a user's rules file has, so a rule change can be
 // followed without a new build.
 
-#include "framework/SysUtils.h"
+#include "base/Calendar.h"
+#include "base/SysUtils.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,14 +50,6 @@ std::optional<TDay> ParseIsoDate(std::string_view text);
 std::optional<TDay> ParseDate(std::string_view text);
 // Any TDay formats; kOpenEnd is never a date to show.
 std::string FormatIsoDate(TDay day);
-TDay DayFromCivil(int year, unsigned month, unsigned dayOfMonth);
-// 0 Monday ... 6 Sunday.
-int WeekdayOf(TDay day);
-// The `count`-th weekday after `day` (`day` itself for 0), and the
-// `count`-th weekday before it, in constant time. Days are 64-bit so that
-// any count stays in range; callers bound the result.
-int64_t WeekdaysAfter(int64_t day, int64_t count);
-int64_t WeekdaysBefore(int64_t day, int64_t count);
 // Today's date in China (UTC+8, no daylight saving), from the system clock.
 TDay TodayInChina();
 

@@ -1,6 +1,6 @@
 #include "calc/LimitPrice.h"
 
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <bit>
 #include <cmath>

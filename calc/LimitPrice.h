@@ -2,7 +2,7 @@
 // The day's limit prices of a stock and their projection over consecutive
 // limit days, in single precision with the program's own cent rounding.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 #include "calc/StockCode.h"
 
+#include "base/AsciiText.h"
+
 #include <vector>
 
 namespace orlent {
@@ -24,7 +26,6 @@ struct TCodeReading {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The character at `i` as ASCII: ASCII itself, the full-width forms
 // U+FF01..U+FF5E in UTF-8 (EF BC 81 .. EF BD 9E) or GBK (A3 A1 .. A3 FE),
@@ -111,7 +112,7 @@ bool NarrowCode(std::string_view text, char (&out)[kMaxCodeChars], size_t& lengt
             continue;
         if (length == kMaxCodeChars)
             return false;
-        out[length++] = Upper(c);
+        out[length++] = UpperChar(c);
     }
     while (length > 0 && out[length - 1] == ' ')
         --length;
@@ -173,7 +174,7 @@ bool LooksLikeCode(std::string_view word)
     for (size_t i = 0; i < word.size();) {
         char c = 0;
         i += NarrowAt(word, i, c);
-        c = Upper(c);
+        c = UpperChar(c);
         if (IsDigit(c))
             digit = true;
         else if (c != '.' && c != 'S' && c != 'H' && c != 'Z' && c != 'B' && c != 'J')
@@ -333,7 +334,7 @@ TNameMarks ReadNameMarks(std::string_view name)
         // letter starts some other name.
         if (count == 0 && (c == 'N' || c == 'C'))
             marks.listingDay = c == 'N' ? 1 : 2;
-        c = Upper(c);
+        c = UpperChar(c);
         if (c != '*' && c != 'S' && c != 'T')
             break;
         letters[count++] = c;

@@ -1,7 +1,7 @@
 #include "net/IdCookie.h"
 
-#include "calc/NumText.h"
-#include "framework/SysUtils.h"
+#include "base/NumText.h"
+#include "base/SysUtils.h"
 #include "net/IdDateTime.h"
 #include "net/IdTextUtils.h"
 

@@ -1,5 +1,6 @@
 #include "net/IdDateTime.h"
 
+#include "base/Calendar.h"
 #include "net/IdTextUtils.h"
 
 #include <array>
@@ -10,7 +11,8 @@
 namespace orlent {
 namespace {
 
-constexpr std::array<const char*, 7> WeekdayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+// In the order of WeekdayOf: Monday first.
+constexpr std::array<const char*, kDaysPerWeek> WeekdayNames = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Day 0 of the day count is 1899-12-30, 25569 days before 1970-01-01.
@@ -19,36 +21,6 @@ constexpr TDateTime FirstDay = -693593.0;  // 0001-01-01
 constexpr TDateTime LastDay = 2958465.0;   // 9999-12-31
 // The date texts are plain ASCII: no double-byte characters to step over.
 constexpr int AsciiCodePage = 0;
-
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& year, int& month, int& day)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2));
-}
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
 
 std::tm BrokenDown(std::time_t t, bool local)
 {
@@ -137,7 +109,8 @@ TDateTime Now()
 
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, TDateTime& value)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > static_cast<int>(DaysInMonth(year, static_cast<unsigned>(month))) ||
         hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return false;
     const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + UnixEpochDay;
@@ -156,10 +129,8 @@ std::string DateTimeToInternetStr(TDateTime value)
     const int64_t total = static_cast<int64_t>(std::floor(value * SecondsPerDay + 1e-6));
     const int64_t days = (total >= 0 ? total : total - 86399) / 86400;
     const int64_t secondOfDay = total - days * 86400;
-    int year = 0, month = 0, day = 0;
-    CivilFromDays(days - UnixEpochDay, year, month, day);
-    // 1970-01-01, day 0 of the civil count, was a Thursday.
-    const int64_t weekday = ((days - UnixEpochDay) % 7 + 7 + 4) % 7;
+    const TCivilDate date = CivilFromDays(days - UnixEpochDay);
+    const int weekday = WeekdayOf(days - UnixEpochDay);
 
     const int offsetMinutes = static_cast<int>(std::lround(OffsetFromUTC() * 24.0 * 60.0));
     const int absOffset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
@@ -167,8 +138,8 @@ std::string DateTimeToInternetStr(TDateTime value)
     const int hour = static_cast<int>(secondOfDay / 3600);
     const int minute = static_cast<int>(secondOfDay / 60 % 60);
     const int second = static_cast<int>(secondOfDay % 60);
-    return std::string(WeekdayNames[static_cast<size_t>(weekday)]) + ", " + std::to_string(day) + " " +
-           MonthNames[static_cast<size_t>(month - 1)] + " " + std::to_string(year) + " " + TwoDigits(hour) + ":" +
+    return std::string(WeekdayNames[static_cast<size_t>(weekday)]) + ", " + std::to_string(date.dayOfMonth) + " " +
+           MonthNames[date.month - 1] + " " + std::to_string(date.year) + " " + TwoDigits(hour) + ":" +
            TwoDigits(minute) + ":" + TwoDigits(second) + " " + zone;
 }
 

@@ -2,7 +2,7 @@
 // Error classes of the HTTP client family. Each layer raises these with the
 // fixed English messages of its own string table.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 namespace orlent {
 

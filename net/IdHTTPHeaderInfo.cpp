@@ -1,6 +1,6 @@
 #include "net/IdHTTPHeaderInfo.h"
 
-#include "calc/NumText.h"
+#include "base/NumText.h"
 #include "net/IdTextUtils.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // entry, with folding of long values when writing and unfolding of
 // continuation lines when reading.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "net/IdStack.h"
 
+#include "base/AsciiText.h"
+
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -65,49 +67,6 @@ constexpr int kMaxAddressPart = 255;
 constexpr int kAddressParts = 4;
 constexpr const char* kLocalhostIP = "127.0.0.1";
 
-// The runtime's integer conversion: leading blanks, an optional sign, then
-// decimal digits or a hexadecimal number after "$" or "0x"; nothing after.
-bool TryStrToInt(const std::string& text, int& value)
-{
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == text.size())
-        return false;
-    long long result = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        result = result * base + digit;
-        if (result > static_cast<long long>(INT_MAX) + 1)
-            return false;
-    }
-    result = negative ? -result : result;
-    if (result > INT_MAX || result < INT_MIN)
-        return false;
-    value = static_cast<int>(result);
-    return true;
-}
-
 // Cuts text at the first "." like the runtime's Fetch: the part before it is
 // returned and removed together with the dot; without a dot the whole text is
 // the part and the rest becomes empty.
@@ -130,17 +89,6 @@ std::vector<std::string> AddressParts(const std::string& text)
     return parts;
 }
 
-bool EqualsIgnoreCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && !b[i];
-}
 
 std::mutex& StackLock()
 {
@@ -222,7 +170,7 @@ bool TIdStack::IsIP(const std::string& text)
 
 std::string TIdStack::ResolveHost(const std::string& host, int timeoutMs)
 {
-    if (EqualsIgnoreCase(host, "LOCALHOST"))
+    if (SameText(host, "LOCALHOST"))
         return kLocalhostIP;
     if (IsIP(host))
         return host;

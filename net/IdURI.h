@@ -3,7 +3,7 @@
 // text surgery: no percent-decoding, no validation, no case folding; only
 // cuts at separator characters, never inside a double-byte character.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <string>
 #include <string_view>

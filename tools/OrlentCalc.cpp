@@ -7,7 +7,7 @@
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <cerrno>
 #include <csignal>

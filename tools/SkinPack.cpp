@@ -4,6 +4,7 @@
 //   skinpack extract FILE DIR
 //   skinpack pack DIR OUT [--all] [--version V]
 //   skinpack preview SKIN OUT.bmp
+#include "base/AsciiText.h"
 #include "skin/file/SkinRead.h"
 #include "skin/file/SkinWrite.h"
 #include "skin/file/WinSkinIni.h"
@@ -221,7 +222,7 @@ std::vector<std::string> PlainFiles(const std::string& dir)
 std::vector<std::string> SkinOwnFiles(const std::string& dir, const std::vector<std::string>& names)
 {
     const auto description = std::find_if(names.begin(), names.end(), [](const std::string& name) {
-        return LowerAscii(name).find(kSkinDescriptionPart) != std::string::npos;
+        return LowerCase(name).find(kSkinDescriptionPart) != std::string::npos;
     });
     if (description == names.end())
         throw Failure{dir + ": no description (a file whose name contains \"" + kSkinDescriptionPart + "\")"};
@@ -231,11 +232,11 @@ std::vector<std::string> SkinOwnFiles(const std::string& dir, const std::vector<
     std::set<std::string> named;
     for (const std::string& line : ini.Lines())
         if (const auto eq = line.find('='); eq != std::string::npos)
-            if (const std::string entry = SkinImageEntryName(TrimSkinText(line.substr(eq + 1))); !entry.empty())
-                named.insert(LowerAscii(entry));
+            if (const std::string entry = SkinImageEntryName(TrimView(line.substr(eq + 1))); !entry.empty())
+                named.insert(LowerCase(entry));
     std::vector<std::string> own;
     for (const std::string& name : names)
-        if (name == *description || named.count(LowerAscii(name)) > 0)
+        if (name == *description || named.count(LowerCase(name)) > 0)
             own.push_back(name);
     return own;
 }

@@ -250,22 +250,6 @@ TLzhResult TLZH::Decode(TByteSpan in, std::size_t outLimit, TBytes& out)
 
 // ---- container ------------------------------------------------------------------
 
-std::string LowerAscii(std::string text)
-{
-    for (char& ch : text)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return text;
-}
-
-std::string UpperAscii(std::string text)
-{
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
-
 std::vector<std::string> SplitSkinLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -339,7 +323,7 @@ bool TSkinReader::Parse(TBytes image)
         return false;
     std::string list(reinterpret_cast<const char*>(image.data() + at), static_cast<std::size_t>(nameBytes));
     at += static_cast<std::uint64_t>(nameBytes);
-    std::vector<std::string> names = SplitSkinLines(LowerAscii(std::move(list)));
+    std::vector<std::string> names = SplitSkinLines(LowerCase(std::move(list)));
     if (names.size() > static_cast<std::size_t>(kMaxSkinEntries))
         return false;
     if (at + 4 * names.size() > image.size())
@@ -377,7 +361,7 @@ void TSkinReader::CopyEntry(std::size_t index, TBytes& dest) const
 void TSkinReader::GetEntry(const std::string& name, TBytes& dest) const
 {
     dest.clear();
-    std::string wanted = LowerAscii(name);
+    std::string wanted = LowerCase(name);
     for (std::size_t i = 0; i < mNames.size(); ++i) {
         if (mNames[i] == wanted) {
             CopyEntry(i, dest);

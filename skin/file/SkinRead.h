@@ -4,7 +4,8 @@
 // holds a header, a name list, a size table and the entries back to back.
 // Everything here works on byte buffers; nothing touches files or windows.
 
-#include "framework/SysUtils.h"
+#include "base/AsciiText.h"
+#include "base/SysUtils.h"
 
 #include <array>
 #include <cstddef>
@@ -167,11 +168,6 @@ private:
     std::uint32_t mVersion = 0;
 };
 
-// Lowercases ASCII A to Z only, as the container and the description do.
-std::string LowerAscii(std::string text);
-// Uppercases ASCII a to z only: section names compare the same whatever
-// locale the process runs in.
-std::string UpperAscii(std::string text);
 // Splits text into lines: LF, CR or CR LF end a line, NUL ends the text, a
 // final break adds no line.
 std::vector<std::string> SplitSkinLines(std::string_view text);

@@ -1,5 +1,7 @@
 #include "skin/file/SkinWrite.h"
 
+#include "base/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -245,7 +247,7 @@ bool IsPortDigit(std::string_view rest)
 // extension, and it drops the blanks that end the stem ("con .bmp").
 bool IsDeviceName(const std::string& name)
 {
-    std::string stem = LowerAscii(name.substr(0, name.find('.')));
+    std::string stem = LowerCase(name.substr(0, name.find('.')));
     stem.erase(stem.find_last_not_of(' ') + 1);
     static const std::set<std::string> devices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
     if (devices.count(stem))

@@ -35,11 +35,4 @@ private:
     std::unordered_map<std::string, int> mSectionIndex;
 };
 
-// Removes characters with codes of 32 or less from both ends.
-std::string_view TrimSkinText(std::string_view text);
-// Integer text as the description allows it: optional blanks and sign, then
-// decimal digits or hexadecimal after "$", "x", "X", "0x" or "0X". False for
-// anything else or a value outside 32 bits.
-bool TryStrToInt(std::string_view text, std::int32_t& value);
-
 } // namespace orlent

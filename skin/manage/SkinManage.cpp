@@ -1,20 +1,13 @@
 #include "skin/manage/SkinManage.h"
 
+#include "base/AsciiText.h"
 #include "skin/model/SkinPlatform.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace orlent {
 
 namespace {
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -28,7 +21,7 @@ bool PassesFilter(const TWindowFacts& w, TSkinDataCore* main)
 {
     if (!main)
         return true;
-    const std::string lower = Lower(w.ClassName);
+    const std::string lower = LowerCase(w.ClassName);
     if (Contains(lower, "preview") && !SkinSetHas(main->Options, xoPreview))
         return false;
     if (w.ClassName == kDialogClassName && (w.Style & kDsSetForeground))
@@ -49,7 +42,7 @@ TSkinVerdict JudgeWindow(const TWindowFacts& w, bool skinningOn, bool force, TSk
         return TSkinVerdict::svSkinningOff;
     if (w.AnswersSkinned || w.HasPainter)
         return TSkinVerdict::svAlreadySkinned;
-    if (!force && (w.Style & kWsChild) && !mdiChild && Lower(w.ParentClass) != Lower(kMdiClientClassName))
+    if (!force && (w.Style & kWsChild) && !mdiChild && LowerCase(w.ParentClass) != LowerCase(kMdiClientClassName))
         return TSkinVerdict::svEmbedded;
     if (!w.IsForm && !w.OwnModule && w.ClassName != kDialogClassName)
         return TSkinVerdict::svForeign;
@@ -74,7 +67,7 @@ int ChooseSkinData(std::span<const TSkinDataEntry> registered, std::uintptr_t wi
         return found;
     };
     int chosen = lastOf([&](const TSkinDataEntry& e) { return e.FormType == sfOnlyThisForm && e.OwnerWindow == window; });
-    const std::string lower = Lower(className);
+    const std::string lower = LowerCase(className);
     if (chosen < 0 && (lower == "tmessageform" || lower == kDialogClassName))
         chosen = lastOf([](const TSkinDataEntry& e) { return e.FormType == sfDialog; });
     if (chosen < 0)

@@ -9,8 +9,8 @@
 #include "skin/model/SkinPlatform.h"
 #include "skin/manage/WinSkinData_win.h"
 
-#include "framework/Forms_win.h"
-#include "framework/WinHandles_win.h"
+#include "forms/Forms_win.h"
+#include "forms/WinHandles_win.h"
 
 #include <memory>
 #include <string>

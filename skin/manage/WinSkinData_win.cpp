@@ -1,8 +1,8 @@
 #include "skin/manage/WinSkinData_win.h"
 #include "skin/geometry/SkinGeometry.h"
 
-#include "framework/Dialogs_win.h"
-#include "framework/Forms_win.h"
+#include "forms/Dialogs_win.h"
+#include "forms/Forms_win.h"
 #include "skin/manage/SkinManage_win.h"
 #include "skin/model/SkinPlatform.h"
 

@@ -5,7 +5,7 @@
 
 #include "skin/model/WinSkinData.h"
 
-#include "framework/Controls_win.h"
+#include "forms/Controls_win.h"
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 // load succeeds.
 #include "skin/model/SkinLoad.h"
 
+#include "base/AsciiText.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/model/SkinPlatform.h"
 #include "skin/model/WinSkinData.h"
@@ -118,7 +119,7 @@ public:
     const TBitmap& Entry(const std::string& section, const std::string& key, const std::string& value)
     {
         static const TDecoded kNone;
-        TSkinImageRead read{section, key, value, LowerAscii(SkinImageEntryName(value))};
+        TSkinImageRead read{section, key, value, LowerCase(SkinImageEntryName(value))};
         const TDecoded* found = &kNone;
         if (!read.Entry.empty()) {
             auto [it, fresh] = mDecoded.try_emplace(read.Entry);
@@ -446,7 +447,7 @@ struct TSkinModel::TLoad {
     {
         m.CustomColourList.clear();
         for (const std::string& s : sections) {
-            const std::string upper = UpperAscii(s);
+            const std::string upper = UpperCase(s);
             if (m.CustomColourList.size() >= kMaxCustomColourSections)
                 break;
             if (StartsWith(upper, "COLOUR") && upper != "COLOURS")
@@ -471,11 +472,11 @@ struct TSkinModel::TLoad {
         for (const std::string& k : sections) {
             if (m.SysButtons.size() >= kMaxCaptionButtons)
                 break;
-            if (!IsCaptionButtonSection(UpperAscii(k)))
+            if (!IsCaptionButtonSection(UpperCase(k)))
                 continue;
             if (Int(k, "Action", 0) == -1 && Int(k, "Visibility", -1) != 0)
                 continue;
-            auto b = std::make_unique<TDataSkinSysButton>(UpperAscii(k));
+            auto b = std::make_unique<TDataSkinSysButton>(UpperCase(k));
             b->Action = Int(k, "Action", 0);
             b->Align = Int(k, "Align", 0);
             b->Xcoord = Int(k, "Xcoord", 0);

@@ -2,7 +2,7 @@
 // The rules a skin load is judged by and what it reports of each image; the
 // load itself is TSkinModel::Load (declared with the model in WinSkinData).
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 #include "skin/file/Bitmap.h"
 
 #include <cstdint>

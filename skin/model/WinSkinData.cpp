@@ -1,5 +1,6 @@
 #include "skin/model/WinSkinData.h"
 
+#include "base/AsciiText.h"
 #include "skin/model/SkinPlatform.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace orlent {
 
 TColor SkinColourFromString(std::string_view text, TColor def)
 {
-    text = TrimSkinText(text);
+    text = TrimView(text);
     if (text.empty())
         return def;
     int channels[3] = {0, 0, 0};
@@ -263,14 +264,14 @@ std::optional<std::uint32_t> SetValue(const TStoredValue& value, std::span<const
     const auto* text = std::get_if<std::string_view>(&value);
     if (!text)
         return std::nullopt;
-    std::string_view rest = TrimSkinText(*text);
+    std::string_view rest = TrimView(*text);
     if (rest.size() < 2 || rest.front() != '[' || rest.back() != ']')
         return std::nullopt;
     rest = rest.substr(1, rest.size() - 2);
     std::uint32_t set = 0;
-    while (!TrimSkinText(rest).empty()) {
+    while (!TrimView(rest).empty()) {
         const std::size_t comma = rest.find(',');
-        const std::string_view member = TrimSkinText(rest.substr(0, comma));
+        const std::string_view member = TrimView(rest.substr(0, comma));
         auto it = std::find(names.begin(), names.end(), member);
         if (it == names.end())
             return std::nullopt;

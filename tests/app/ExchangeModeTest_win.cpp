@@ -12,7 +12,7 @@
 #include "app/Main.h"
 
 #include "calc/ExchangeRules.h"
-#include "framework/WinText_win.h"
+#include "forms/WinText_win.h"
 #include "skin/manage/SkinManage_win.h"
 #include "skin/paint/caption/MenuItemPainter_win.h"
 #include "skin/paint/caption/WinSysButton_win.h"

@@ -3,9 +3,9 @@
 #include "WinTestSupport_win.h"
 
 #include "app/Main.h"
-#include "framework/Dialogs_win.h"
-#include "calc/NumText.h"
-#include "framework/WinText_win.h"
+#include "forms/Dialogs_win.h"
+#include "base/NumText.h"
+#include "forms/WinText_win.h"
 
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "skin/paint/caption/WinSysButton_win.h"
 #include "app/Main.h"
 
-#include "framework/WindowSubclass_win.h"
+#include "forms/WindowSubclass_win.h"
 
 #include "WinTestSupport_win.h"
 #include "tests/skin/MenuTestSupport_win.h"

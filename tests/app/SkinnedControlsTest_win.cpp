@@ -8,7 +8,7 @@
 #include "skin/manage/WinSkinData_win.h"
 #include "app/Main.h"
 
-#include "framework/Dialogs_win.h"
+#include "forms/Dialogs_win.h"
 #include "skin/manage/SkinManage_win.h"
 #include "skin/paint/controls/SkinButton_win.h"
 #include "skin/paint/frame/WinSkinForm_win.h"

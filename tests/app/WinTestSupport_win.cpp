@@ -1,6 +1,6 @@
 #include "WinTestSupport_win.h"
 
-#include "framework/Dialogs_win.h"
+#include "forms/Dialogs_win.h"
 
 #include <intrin.h>
 

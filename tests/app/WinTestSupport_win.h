@@ -5,7 +5,7 @@
 
 #include "tests/skin/GuiTestSupport_win.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

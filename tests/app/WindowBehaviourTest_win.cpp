@@ -7,9 +7,9 @@
 #include "tests/skin/MenuTestSupport_win.h"
 
 #include "app/Main.h"
-#include "calc/NumText.h"
-#include "framework/ProgramIcon.h"
-#include "framework/WindowSubclass_win.h"
+#include "base/NumText.h"
+#include "forms/ProgramIcon.h"
+#include "forms/WindowSubclass_win.h"
 
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "calc/ExchangeLimit.h"
 #include "calc/LimitPrice.h"
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <gtest/gtest.h>
 

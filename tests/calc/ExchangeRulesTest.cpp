@@ -33,7 +33,7 @@ TEST(ExchangeRulesTest, DatesAreRealCalendarDays)
     // 2023-04-10, the first day of the main board's registration rules, was a Monday.
     EXPECT_EQ(WeekdayOf(*ParseIsoDate("2023-04-10")), 0);
     EXPECT_EQ(WeekdayOf(*ParseIsoDate("1969-12-28")), 6);
-    EXPECT_EQ(DayFromCivil(2026, 7, 6), *ParseIsoDate("2026-07-06"));
+    EXPECT_EQ(DaysFromCivil(2026, 7, 6), *ParseIsoDate("2026-07-06"));
 }
 
 TEST(ExchangeRulesTest, BuiltinTableReadsAndNamesItsSources)

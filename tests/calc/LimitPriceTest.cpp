@@ -1,5 +1,5 @@
 #include "calc/LimitPrice.h"
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <gtest/gtest.h>
 

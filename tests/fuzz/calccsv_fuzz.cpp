@@ -5,7 +5,7 @@
 // input holds.
 
 #include "calc/CalcCsv.h"
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <cstddef>
 #include <cstdint>

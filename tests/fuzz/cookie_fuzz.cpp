@@ -1,7 +1,7 @@
 // "Set-cookie" and "Set-cookie2" values from the network: the first line of
 // the input is the request host, every further line one header value.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 #include "net/IdCookieManager.h"
 
 #include <cstddef>

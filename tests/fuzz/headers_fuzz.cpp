@@ -1,7 +1,7 @@
 // A header block as it comes from the network: split into lines, read into
 // the response fields, and every line written back through folding.
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 #include "net/IdHTTPHeaderInfo.h"
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // Skin descriptions from outside: any text loads, and every lookup answers.
+#include "base/AsciiText.h"
 #include "skin/file/WinSkinIni.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "net/IdCookieManager.h"
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 #include "net/IdDateTime.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "net/IdHTTPHeaderInfo.h"
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "skin/paint/frame/SkinGdi_win.h"
 
-#include "framework/Forms_win.h"
-#include "framework/WinHandles_win.h"
+#include "forms/Forms_win.h"
+#include "forms/WinHandles_win.h"
 
 #include <windows.h>
 

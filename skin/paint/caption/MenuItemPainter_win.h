@@ -7,7 +7,7 @@
 #include "skin/manage/WinSkinData_win.h"
 #include "skin/paint/frame/SkinGdi_win.h"
 
-#include "framework/WinHandles_win.h"
+#include "forms/WinHandles_win.h"
 
 #include <windows.h>
 

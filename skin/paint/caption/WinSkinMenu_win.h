@@ -5,7 +5,7 @@
 #include "skin/paint/caption/WinSysButton.h"
 #include "skin/manage/WinSkinData_win.h"
 
-#include "framework/WinHandles_win.h"
+#include "forms/WinHandles_win.h"
 
 #include <windows.h>
 

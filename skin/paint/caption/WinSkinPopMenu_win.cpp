@@ -5,7 +5,7 @@
 #include "skin/manage/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "skin/manage/SkinManage.h"
 #include "skin/manage/WinSkinData_win.h"
 
-#include "framework/WindowSubclass_win.h"
+#include "forms/WindowSubclass_win.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 #include "skin/paint/caption/WinSkinPopMenu_win.h"
 #include "skin/paint/caption/SystemMenu_win.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <algorithm>
 #include <type_traits>

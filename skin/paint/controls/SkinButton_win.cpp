@@ -1,5 +1,6 @@
 #include "skin/paint/controls/SkinButton_win.h"
 
+#include "base/AsciiText.h"
 #include "skin/paint/frame/SkinGdi_win.h"
 #include "skin/manage/SkinManage_win.h"
 #include "skin/manage/WinSkinData_win.h"
@@ -38,7 +39,7 @@ bool TSkinButton::IsDefault() const
 {
     if (Control()) {
         const auto value = Control()->PublishedProperty("Default");
-        return value && LowerAscii(*value) == "true";
+        return value && LowerCase(*value) == "true";
     }
     // A foreign button publishes nothing; its default look is its style.
     return (GetWindowLongW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;

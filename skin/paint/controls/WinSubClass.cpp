@@ -1,5 +1,7 @@
 #include "skin/paint/controls/WinSubClass.h"
 
+#include "base/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -83,7 +85,7 @@ TPainterChoice SpecialKind(std::string_view word, std::string_view classLower, c
         c.Painter = P::TrackBar;
     } else if (word == "bitbtn" && Has(x, xcButton)) {
         const bool dropDown =
-            classLower == "tcxbutton" && LowerAscii(std::string(control.KindProperty)) == "cxbkdropdownbutton";
+            classLower == "tcxbutton" && LowerCase(std::string(control.KindProperty)) == "cxbkdropdownbutton";
         c.Painter = dropDown ? P::MenuButton : P::BitButton;
     } else if ((word == "pngbitbtn" || word == "pngspeedbutton") && Has(x, xcButton)) {
         c.Painter = word == "pngbitbtn" ? P::BitButton : P::SpeedButton;
@@ -213,9 +215,9 @@ const char* PainterKindName(TPainterKind kind)
 
 std::string Skin3rdKind(std::string_view className, const std::vector<std::string>& lines, bool& found)
 {
-    const std::string key = LowerAscii(std::string(className)) + "=";
+    const std::string key = LowerCase(std::string(className)) + "=";
     for (const std::string& line : lines) {
-        const std::string lower = LowerAscii(line);
+        const std::string lower = LowerCase(line);
         if (!StartsWith(lower, key))
             continue;
         found = true;
@@ -227,7 +229,7 @@ std::string Skin3rdKind(std::string_view className, const std::vector<std::strin
 
 TPainterChoice ChooseControlPainter(const TControlFacts& control, const TMappingSkin& skin)
 {
-    const std::string name = LowerAscii(std::string(control.ClassName));
+    const std::string name = LowerCase(std::string(control.ClassName));
     if (skin.Skin3rd) {
         bool found = false;
         const std::string word = Skin3rdKind(control.ClassName, *skin.Skin3rd, found);
@@ -242,7 +244,7 @@ TPainterChoice ChooseControlPainter(const TControlFacts& control, const TMapping
 
 TPainterChoice ChooseForeignPainter(std::string_view className, std::uint32_t style, TSkinControls controls)
 {
-    const std::string name = LowerAscii(std::string(className));
+    const std::string name = LowerCase(std::string(className));
     const TSkinControls x = controls;
     if (name == "button") {
         const std::uint32_t type = style & kButtonTypeMask;
@@ -296,13 +298,13 @@ TPainterChoice ChooseForeignPainter(std::string_view className, std::uint32_t st
 
 bool IsSpinClass(std::string_view className)
 {
-    const std::string name = LowerAscii(std::string(className));
+    const std::string name = LowerCase(std::string(className));
     return name == "msctls_updown32" || Contains(name, "spin") || Contains(name, "updown");
 }
 
 std::uintptr_t ForeignClickId(std::string_view className, std::uintptr_t controlId)
 {
-    return LowerAscii(std::string(className)) == "tbutton" ? 0 : controlId;
+    return LowerCase(std::string(className)) == "tbutton" ? 0 : controlId;
 }
 
 } // namespace orlent

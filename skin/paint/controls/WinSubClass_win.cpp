@@ -1,5 +1,6 @@
 #include "skin/paint/controls/WinSubClass_win.h"
 
+#include "base/AsciiText.h"
 #include "skin/paint/controls/SkinButton_win.h"
 #include "skin/paint/controls/SkinEdit_win.h"
 #include "skin/manage/SkinMessages.h"
@@ -102,14 +103,6 @@ bool Skippable(TWinSkinForm& form, const TWinControl& control)
     return !wnd || control.Tag == form.SkinData().DisableTag || FindControlPainter(form, wnd) || AnswersSkinned(wnd);
 }
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The application's handler may bring a painter of its own for the control.
 bool ApplicationPainter(TWinSkinForm& form, TWinControl& control, const std::string& className)
 {
@@ -117,7 +110,7 @@ bool ApplicationPainter(TWinSkinForm& form, TWinControl& control, const std::str
     if (!data.OnSkinControl)
         return false;
     std::unique_ptr<TSkinControl> skinned;
-    data.OnSkinControl(&form, &data, form.Form(), &control, UpperAscii(className), skinned);
+    data.OnSkinControl(&form, &data, form.Form(), &control, UpperCase(className), skinned);
     if (!skinned)
         return false;
     const bool colourFlag = skinned->ColourFlag();
@@ -226,7 +219,7 @@ void TSkinControl::SwitchParentBackground(bool attaching)
         return;
     if (attaching) {
         const auto value = mControl->PublishedProperty("ParentBackground");
-        mParentBackground = value && LowerAscii(*value) == "true";
+        mParentBackground = value && LowerCase(*value) == "true";
         if (mParentBackground)
             mControl->SetPublishedProperty("ParentBackground", "False");
     } else if (mParentBackground) {

@@ -8,8 +8,8 @@
 
 #include "skin/paint/controls/WinSubClass.h"
 
-#include "framework/Controls_win.h"
-#include "framework/WindowSubclass_win.h"
+#include "forms/Controls_win.h"
+#include "forms/WindowSubclass_win.h"
 
 #include <windows.h>
 

@@ -9,8 +9,8 @@
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/geometry/SkinRegion.h"
 
-#include "framework/SysUtils.h"
-#include "framework/WinHandles_win.h"
+#include "base/SysUtils.h"
+#include "forms/WinHandles_win.h"
 
 #include <cstdint>
 

@@ -10,8 +10,8 @@
 #include "skin/paint/frame/WinSkinForm.h"
 #include "skin/manage/WinSkinData_win.h"
 
-#include "framework/Forms_win.h"
-#include "framework/WindowSubclass_win.h"
+#include "forms/Forms_win.h"
+#include "forms/WindowSubclass_win.h"
 
 #include <memory>
 #include <string>

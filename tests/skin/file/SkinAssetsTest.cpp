@@ -77,7 +77,7 @@ TEST_F(ShippedSkin, CaptionButtonsForCloseMaximizeAndMinimize)
     ini_.ReadSections(sections);
     std::vector<int> actions;
     for (const std::string& s : sections) {
-        if (!LowerAscii(s).starts_with("button.") || LowerAscii(s) == "button.radio" || LowerAscii(s) == "button.checkbox")
+        if (!LowerCase(s).starts_with("button.") || LowerCase(s) == "button.radio" || LowerCase(s) == "button.checkbox")
             continue;
         actions.push_back(ini_.ReadInteger(s, "Action", -100));
         if (!ini_.ReadString(s, "ButtonImage", "").empty()) {

@@ -379,8 +379,8 @@ TEST(SkinText, CaseFoldingIsAsciiOnlyInAnyLocale)
     for (const char* latin1 : {"en_US.ISO-8859-1", "de_DE.ISO-8859-1", "English_United States.1252", ".1252"})
         if (std::setlocale(LC_CTYPE, latin1))
             break;
-    EXPECT_EQ(UpperAscii("button.z\xE9\xFF{"), "BUTTON.Z\xE9\xFF{");
-    EXPECT_EQ(LowerAscii("FRAME.Z\xC9\xDE["), "frame.z\xC9\xDE[");
+    EXPECT_EQ(UpperCase("button.z\xE9\xFF{"), "BUTTON.Z\xE9\xFF{");
+    EXPECT_EQ(LowerCase("FRAME.Z\xC9\xDE["), "frame.z\xC9\xDE[");
     std::setlocale(LC_CTYPE, before.c_str());
 }
 

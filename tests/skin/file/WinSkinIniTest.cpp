@@ -102,25 +102,4 @@ TEST(QuickIni, LoadingReplacesAndAbsentStreamKeeps)
     EXPECT_EQ(ini.SectionLine("C"), -1); // NUL ends the text
 }
 
-TEST(QuickIni, IntegerTexts)
-{
-    struct Case {
-        const char* text;
-        bool ok;
-        std::int32_t value;
-    } cases[] = {
-        {"0", true, 0},           {"+5", true, 5},          {"  7", true, 7},        {"-0x10", true, -16},
-        {"$ffffffff", true, -1},  {"$100000000", false, 0}, {"", false, 0},          {"-", false, 0},
-        {"$", false, 0},          {"1 ", false, 0},         {"0x", false, 0},        {"2147483647", true, INT32_MAX},
-        {"1e3", false, 0},        {"99999999999999999999", false, 0},
-    };
-    for (const Case& c : cases) {
-        std::int32_t value = 0;
-        EXPECT_EQ(TryStrToInt(c.text, value), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(value, c.value) << c.text;
-        }
-    }
-}
-
 } // namespace

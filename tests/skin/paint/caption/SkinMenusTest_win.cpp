@@ -16,7 +16,7 @@
 #include "skin/paint/caption/WinSkinPopMenu_win.h"
 #include "skin/paint/caption/WinSysButton_win.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <gtest/gtest.h>
 

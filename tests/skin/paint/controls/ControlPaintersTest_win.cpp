@@ -12,9 +12,9 @@
 #include "tests/skin/PaintTestUtil_win.h"
 #include "tests/skin/SkinFixture.h"
 
-#include "framework/Dialogs_win.h"
-#include "framework/Forms_win.h"
-#include "framework/WindowSubclass_win.h"
+#include "forms/Dialogs_win.h"
+#include "forms/Forms_win.h"
+#include "forms/WindowSubclass_win.h"
 
 #include <gtest/gtest.h>
 

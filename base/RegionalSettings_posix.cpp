@@ -1,5 +1,5 @@
 // Native builds serve scripting and tests: the decimal symbol stays ".".
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 namespace orlent {
 

@@ -1,9 +1,9 @@
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
-#include "framework/ProgramIcon.h"
-#include "framework/WinText_win.h"
+#include "forms/ProgramIcon.h"
+#include "forms/WinText_win.h"
 
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <algorithm>
 

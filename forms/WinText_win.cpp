@@ -1,4 +1,4 @@
-#include "framework/WinText_win.h"
+#include "forms/WinText_win.h"
 
 #include <windows.h>
 

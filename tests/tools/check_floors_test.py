@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The wing check on small made-up trees: each case writes a few files and
+"""The floor check on small made-up trees: each case writes a few files and
 expects the check's exit code and, on failure, the offending file and line.
 
-usage: check_wings_test.py CHECK_WINGS_PY
+usage: check_floors_test.py CHECK_FLOORS_PY
 """
 import os
 import subprocess
@@ -11,14 +11,29 @@ import tempfile
 
 check = sys.argv[1]
 
-# Present in every tree: one header per wing, each including the one below.
+# Present in every tree: a header on each floor, each including the one
+# below, and one per skin wing likewise.
 BASE = {
+    "base/SysUtils.h": "#pragma once\n#include <string>\n",
+    "base/NumText.h": '#include "base/SysUtils.h"\n',
+    "calc/LimitPrice.h": '#include "base/NumText.h"\n',
+    "net/IdHTTP.h": '#include "base/SysUtils.h"\n',
+    "forms/Forms_win.h": '#include "base/SysUtils.h"\n#include "OrlentVersion.h"\n',
+    "skin/file/Bitmap.h": '#include "base/SysUtils.h"\n',
     "skin/file/Bitmap.h": "#pragma once\n",
     "skin/geometry/SkinGeometry.h": '#include "skin/file/Bitmap.h"\n',
     "skin/model/WinSkinData.h": '#include "skin/geometry/SkinGeometry.h"\n',
     "skin/manage/SkinManage.h": '#include "skin/model/WinSkinData.h"\n',
     "skin/paint/frame/WinSkinForm.h": '#include "skin/manage/SkinManage.h"\n#include "skin/file/Bitmap.h"\n',
+    "skin/manage/SkinManage_win.h": '#include "forms/Forms_win.h"\n',
     "skin/CMakeLists.txt": "add_subdirectory(file)\n",
+    "app/Main.h": '#include "skin/paint/frame/WinSkinForm.h"\n#include "calc/LimitPrice.h"\n#include "net/IdHTTP.h"\n',
+    "app/Orlent.rc": '#include "forms/ProgramIcon.h"\n',
+    "tools/OrlentCalc.cpp": '#include "app/Main.h"\n',
+    "tests/app/MainTest.cpp": '#include "app/Main.h"\n#include <gtest/gtest.h>\n',
+    "bench/CalcBench.cpp": '#include "tests/app/Support.h"\n',
+    "build/stale/Old.cpp": '#include "app/Main.h"\n',
+    "docs/notes.txt": '#include "app/Main.h"\n',
 }
 
 CASES = [
@@ -41,10 +56,31 @@ CASES = [
     }, 1, "skin/manage/WinSkinData_win.cpp:1"),
     ("a source file left at the top of skin/ fails", {
         "skin/SkinRead.cpp": "int x;\n",
-    }, 1, "skin/SkinRead.cpp: not in a wing"),
-    ("an include of a header in no wing fails", {
+    }, 1, "skin/SkinRead.cpp: in no floor"),
+    ("an include of a header in no floor fails", {
         "skin/paint/controls/SkinEdit.cpp": '#include "skin/SkinEdit.h"\n',
-    }, 1, "includes skin/SkinEdit.h, which is in no wing"),
+    }, 1, "includes skin/SkinEdit.h, which is in no floor"),
+    ("the base including anything of the project fails", {
+        "base/NumText.cpp": '#include "base/NumText.h"\n#include "calc/LimitPrice.h"\n',
+    }, 1, "base/NumText.cpp:2: base includes calc/LimitPrice.h of calc, above it"),
+    ("net reaching beside it into the calculator fails", {
+        "net/IdCookie.cpp": '#include "calc/LimitPrice.h"\n',
+    }, 1, "net/IdCookie.cpp:1: net includes calc/LimitPrice.h of calc, beside it"),
+    ("the forms including the calculator fails", {
+        "forms/Forms_win.cpp": '#include "forms/Forms_win.h"\n#include "calc/LimitPrice.h"\n',
+    }, 1, "forms/Forms_win.cpp:2"),
+    ("a skin wing including the program fails", {
+        "skin/file/SkinRead.cpp": '#include "app/Main.h"\n',
+    }, 1, "skin/file/SkinRead.cpp:1"),
+    ("a program resource script including a test header fails", {
+        "app/Orlent.rc": '#include "tests/app/Support.h"\n',
+    }, 1, "app/Orlent.rc:1"),
+    ("the tools including a test fails", {
+        "tools/SkinPack.cpp": '#include "tests/app/Support.h"\n',
+    }, 1, "tools/SkinPack.cpp:1"),
+    ("a source folder missing from the table fails", {
+        "extra/Helper.cpp": '#include "base/SysUtils.h"\n',
+    }, 1, "extra/Helper.cpp: in no floor"),
 ]
 
 failures = 0

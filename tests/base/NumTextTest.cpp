@@ -1,6 +1,6 @@
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <gtest/gtest.h>
 

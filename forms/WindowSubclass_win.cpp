@@ -1,6 +1,6 @@
-#include "framework/WindowSubclass_win.h"
+#include "forms/WindowSubclass_win.h"
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The user's decimal symbol from the Windows regional settings.
-#include "calc/NumText.h"
+#include "base/NumText.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "framework/Controls_win.h"
+#include "forms/Controls_win.h"
 
-#include "framework/Forms_win.h"
-#include "framework/WinText_win.h"
+#include "forms/Forms_win.h"
+#include "forms/WinText_win.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // application title as caption, the word-wrapped message, no icon and one
 // "OK" button that is both default and cancel, centred on the screen.
 
-#include "framework/Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "framework/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // the form the user last worked in; a focused push button is pressed by
 // Enter; a modal box disables everything behind it.
 
-#include "framework/Controls_win.h"
+#include "forms/Controls_win.h"
 
 #include <map>
 

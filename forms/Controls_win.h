@@ -4,8 +4,8 @@
 // superclass the system's BUTTON and EDIT classes under their own class
 // names; labels are windowless and painted by their form.
 
-#include "framework/SysUtils.h"
-#include "framework/WinHandles_win.h"
+#include "base/SysUtils.h"
+#include "forms/WinHandles_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "framework/Dialogs_win.h"
+#include "forms/Dialogs_win.h"
 
 #include <algorithm>
 
