@@ -2,15 +2,16 @@
 // boxes: the hint beside the name box, what each button reads, and the
 // result texts.
 #include "app/ExchangeMode.h"
+#include "base/Calendar.h"
 
 #include <gtest/gtest.h>
 
 namespace orlent {
 namespace {
 
-const TDay kDecember2026 = DayFromCivil(2026, 12, 14);
-const TDay kJune2025 = DayFromCivil(2025, 6, 2);
-const TDay kJanuary2020 = DayFromCivil(2020, 1, 2);
+const TDay kDecember2026 = static_cast<TDay>(DaysFromCivil(2026, 12, 14));
+const TDay kJune2025 = static_cast<TDay>(DaysFromCivil(2025, 6, 2));
+const TDay kJanuary2020 = static_cast<TDay>(DaysFromCivil(2020, 1, 2));
 
 TEST(ExchangeModeTest, HintSaysWhatAppliesToTheStockAsTyped)
 {
