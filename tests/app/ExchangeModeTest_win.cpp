@@ -170,14 +170,9 @@ protected:
         form->RefusedInput = [this] { ++refused; };
         form->Show();
         wnd = form->Handle();
-        SetForegroundWindow(wnd);
-        ASSERT_TRUE(PumpUntil([&] {
-            TSkinManage* manager = TSkinManage::Instance();
-            painter = manager ? manager->FindPainter(wnd) : nullptr;
-            return painter && painter->SkinState() == ssActive && painter->Active();
-        })) << "the main window was not skinned";
-        MouseMove({0, 0});
-        ASSERT_TRUE(InputRead());
+        // The first frame paints before the tests look at it.
+        painter = BringToFrontSkinned(wnd);
+        ASSERT_NE(painter, nullptr) << "the main window was not skinned";
     }
     void Close()
     {

@@ -1,6 +1,9 @@
 #include "WinTestSupport_win.h"
 
 #include "forms/Dialogs_win.h"
+#include "skin/manage/SkinManage_win.h"
+#include "skin/paint/frame/WinSkinForm_win.h"
+#include "tests/skin/MenuTestSupport_win.h"
 
 #include <intrin.h>
 
@@ -217,6 +220,21 @@ void WorkFolder::PutShippedSkin() const
     ASSERT_NE(build, nullptr);
     std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
                                mFolder / "default.skn", std::filesystem::copy_options::overwrite_existing);
+}
+
+TWinSkinForm* BringToFrontSkinned(HWND wnd)
+{
+    SetForegroundWindow(wnd);
+    TWinSkinForm* painter = nullptr;
+    const bool skinned = PumpUntil([&] {
+        TSkinManage* manager = TSkinManage::Instance();
+        painter = manager ? manager->FindPainter(wnd) : nullptr;
+        return painter && painter->SkinState() == ssActive && painter->Active();
+    });
+    if (!skinned)
+        return nullptr;
+    MouseMove({0, 0});
+    return InputRead() ? painter : nullptr;
 }
 
 } // namespace orlent::test

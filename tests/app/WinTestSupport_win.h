@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace orlent {
+class TWinSkinForm;
+}
+
 namespace orlent::test {
 
 // What a modal box showed before the hook closed it.
@@ -94,5 +98,11 @@ void PostKey(HWND target, WPARAM virtualKey);
 // answers 0 under Wine, so a leak would go unseen. -1 without a table.
 long LiveGdiObjects();
 void PostText(HWND target, const std::wstring& text);
+
+// Brings a shown window to the front and waits until the skin manager's
+// frame painter holds it, active, with the mouse moved off it and its first
+// frame painted: tests then look at a settled skinned window. The painter,
+// or nullptr when the window never became skinned.
+TWinSkinForm* BringToFrontSkinned(HWND wnd);
 
 } // namespace orlent::test

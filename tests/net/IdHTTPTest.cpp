@@ -740,14 +740,21 @@ TEST(IdHTTPTest, ConnectionOutOfStepIsNotReused)
     EXPECT_EQ(server.Connections(), 2);
 }
 
-TEST(IdHTTPTest, CookiesComeBackOnTheNextRequest)
+// What a client sends for "/login" and then "/next" to one server: the
+// second request shows what the first answer left in the cookie store.
+std::vector<std::string> LoginThenNext(RawHttpServer& server)
 {
-    RawHttpServer server(RawHttpServer::Replies({Ok("", "Set-Cookie: session=abc; path=/\r\n"), Ok("")}));
     TIdHTTP http;
     http.ReadTimeout = kShortTimeoutMs;
     http.Get(server.Url("/login"));
     http.Get(server.Url("/next"));
-    const auto requests = server.Requests();
+    return server.Requests();
+}
+
+TEST(IdHTTPTest, CookiesComeBackOnTheNextRequest)
+{
+    RawHttpServer server(RawHttpServer::Replies({Ok("", "Set-Cookie: session=abc; path=/\r\n"), Ok("")}));
+    const auto requests = LoginThenNext(server);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
     EXPECT_NE(requests[1].find("\r\nCookie: session=abc\r\n"), std::string::npos) << requests[1];
@@ -762,11 +769,7 @@ TEST(IdHTTPTest, CookiesNeverBreakTheRequestLines)
         many += "Set-Cookie: name" + std::to_string(i) + "=" + std::string(40, 'v') + "; path=/\r\n";
     RawHttpServer server(RawHttpServer::Replies(
         {Ok("", "Set-Cookie: evil=1\rX-Injected: yes; path=/\r\nSet-Cookie: good=2; path=/\r\n" + many), Ok("")}));
-    TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
-    http.Get(server.Url("/login"));
-    http.Get(server.Url("/next"));
-    const auto requests = server.Requests();
+    const auto requests = LoginThenNext(server);
     ASSERT_EQ(requests.size(), 2u);
     const std::string& next = requests[1];
     EXPECT_EQ(next.find("evil"), std::string::npos);
