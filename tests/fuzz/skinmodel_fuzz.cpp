@@ -1,6 +1,7 @@
 // Skin descriptions from outside, loaded into the skin model against a small
 // container of images: every value a skin can give must load without fault.
 #include "skin/file/SkinWrite.h"
+#include "skin/model/SkinLoad.h"
 #include "skin/model/WinSkinData.h"
 
 #include <string_view>
@@ -41,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TQuickIni ini;
     ini.LoadFromText(std::string_view(reinterpret_cast<const char*>(data), size));
     TSkinModel model;
-    model.Load(ini, Images());
+    try {
+        model.Load(ini, Images());
+    } catch (const ESkinGeometry&) {
+        // Refusing a skin beyond the geometry limits is an answer, not a fault.
+        return 0;
+    }
     // A second load rebuilds over the first.
     model.Load(ini, Images());
     return 0;
