@@ -5,6 +5,7 @@
 #include "skin/paint/frame/SkinGdi_win.h"
 #include "skin/manage/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
+#include "skin/manage/WinSkinData_win.h"
 #include "skin/paint/controls/WinSubClass_win.h"
 #include "skin/paint/caption/WinSysButton_win.h"
 
@@ -690,6 +691,26 @@ void TWinSkinForm::FirstLayout(bool refresh)
         FinishLayout();
 }
 
+// A window that lay wholly on its work area stays there when the skin's frame
+// makes it larger: on a small screen the program opened it just inside, and
+// a wider frame must not push its close button off the screen again. A
+// window the user left partly outside keeps its place.
+namespace {
+void KeepOnWorkAreaWhenGrown(const RECT& before, TSize size, TPoint& at, UINT& flags)
+{
+    const RECT wasKept = KeepOnWorkArea(before);
+    if (!EqualRect(&wasKept, &before))
+        return;
+    const TPoint from = (flags & SWP_NOMOVE) ? TPoint{static_cast<int>(before.left), static_cast<int>(before.top)} : at;
+    const RECT placed{from.X, from.Y, from.X + size.Width, from.Y + size.Height};
+    const RECT kept = KeepOnWorkArea(placed);
+    if (EqualRect(&kept, &placed))
+        return;
+    at = {static_cast<int>(kept.left), static_cast<int>(kept.top)};
+    flags &= ~SWP_NOMOVE;
+}
+} // namespace
+
 void TWinSkinForm::LayOutToClient(bool refresh)
 {
     if (mDialogClass || mSkinState == ssReskinning || refresh)
@@ -699,9 +720,9 @@ void TWinSkinForm::LayOutToClient(bool refresh)
     TSize size = FirstLayoutSize(client, mMetrics);
     UINT flags = kFirstLayoutFlags;
     TPoint at;
+    RECT before;
+    GetWindowRect(mWnd, &before);
     if (mDialogClass && !refresh) {
-        RECT before;
-        GetWindowRect(mWnd, &before);
         const int captionWidth = CaptionTextDevice().MeasureText(CaptionText(WindowText())).Width;
         const TDialogWidening widening = WidenForCaption(size.Width, captionWidth, CaptionTitleOf(*mData->Model.Title));
         if (widening.ChildShift > 0)
@@ -710,6 +731,7 @@ void TWinSkinForm::LayOutToClient(bool refresh)
         at = KeepCentre(TRect{before.left, before.top, before.right, before.bottom}, size);
         flags &= ~SWP_NOMOVE;
     }
+    KeepOnWorkAreaWhenGrown(before, size, at, flags);
     SetWindowPos(mWnd, nullptr, at.X, at.Y, size.Width, size.Height, flags);
     // The new frame keeps the client's old pixels where the system can copy
     // them; drawn under the system's frame, they would stay beside what the
