@@ -428,18 +428,26 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
             const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(f.field[kPrice]));
             text += ',';
             if (limit.limited) {
-                AppendCents(text, limit.up);
+                AppendPrice(text, limit.up, limit.tick);
                 text += ',';
-                AppendCents(text, limit.down);
+                AppendPrice(text, limit.down, limit.tick);
             } else {
                 text += "none,none";
             }
             text += ',';
             text += BoardName(limit.board);
+            if (limit.currency != cuCny) {
+                text += " (";
+                text += CurrencyName(limit.currency);
+                text += ')';
+            }
             text += ',';
-            if (limit.limited != lastLimit.limited || limit.upBp != lastLimit.upBp || limit.downBp != lastLimit.downBp) {
+            if (limit.limited != lastLimit.limited || limit.upBp != lastLimit.upBp || limit.downBp != lastLimit.downBp ||
+                limit.bandAssumed != lastLimit.bandAssumed) {
                 lastLimit = limit;
                 lastRate = FormatRate(limit);
+                if (limit.bandAssumed)
+                    lastRate += std::string(" (") + SBandAssumed + ")";
             }
             text += lastRate;
         });

@@ -10,7 +10,8 @@ namespace orlent {
 
 namespace {
 
-constexpr int kPriceDecimals = 2;
+constexpr int kPriceDecimals = 3; // the finest tick, 0.001
+constexpr TPrice kUnitsPerYuan = 1000;
 // Days 2 to N of a listing lie N-1 trading days after it, so at least that
 // many weekdays; holidays can add up to this many calendar days (the longest
 // closures, at the Spring Festival and National Day, are nine days).
@@ -143,9 +144,100 @@ void CheckChainRule(const TExchangeRuleTable& table, const TStockStatus& s, TDay
     }
 }
 
+std::string PercentText(int32_t bp)
+{
+    std::string text = std::to_string(bp / 100);
+    if (bp % 100 != 0) {
+        char decimals[4];
+        std::snprintf(decimals, sizeof decimals, "%02d", bp % 100);
+        text += '.';
+        text += decimals;
+        if (text.back() == '0')
+            text.pop_back();
+    }
+    return text + "%";
+}
+
+// Words of a fund's name that name a STAR or ChiNext index, in UTF-8 and in
+// GBK: "创业板", "科创", "双创" (科创创业 holds both).
+struct TIndexWord {
+    std::string_view utf8;
+    std::string_view gbk;
+};
+constexpr TIndexWord kGrowthIndexWords[] = {
+    {"创业板", "\xB4\xB4\xD2\xB5\xB0\xE5"},
+    {"科创", "\xBF\xC6\xB4\xB4"},
+    {"双创", "\xCB\xAB\xB4\xB4"},
+};
+
+bool NamesGrowthIndex(std::string_view name)
+{
+    if (IsUtf8Text(name)) {
+        for (const TIndexWord& word : kGrowthIndexWords)
+            if (name.find(word.utf8) != std::string_view::npos)
+                return true;
+        return false;
+    }
+    // GBK: matches start on a character, so a trail byte never begins one.
+    for (size_t i = 0; i < name.size(); i += static_cast<unsigned char>(name[i]) >= 0x81 ? 2 : 1)
+        for (const TIndexWord& word : kGrowthIndexWords)
+            if (name.substr(i, word.gbk.size()) == word.gbk)
+                return true;
+    return false;
+}
+
+// A band stated as a word of the name ("创业板ETF 20%"), for the window's
+// name box and a CSV name column, which have no other place for it.
+int32_t BandInName(std::string_view name)
+{
+    size_t start = 0;
+    while (start < name.size()) {
+        size_t end = name.find(' ', start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (const int32_t bp = ParseBandText(name.substr(start, end - start), true); bp != 0)
+            return bp;
+        start = end + 1;
+    }
+    return 0;
+}
+
+// The board of a code, and for an index fund the type its band follows: a
+// stated band picks the row with that rate; otherwise SH 588 and 589 and a
+// name that names a STAR or ChiNext index take that type, and any other
+// fund the broad one, `assumed` when no name said anything.
+TBoard BoardOf(const TExchangeRuleTable& table, const TStockCode& code, const TExchangeStock& stock, TDay date,
+               bool& assumed)
+{
+    assumed = false;
+    if (!IsIndexFund(code.board)) {
+        if (stock.bandBp != 0)
+            Raise(std::string("a stated band is for ETFs and LOFs; ") + BoardName(code.board) +
+                  " trades by its own rules");
+        return code.board;
+    }
+    const bool etf = code.board == bdEtf || code.board == bdEtfStarChiNext;
+    const TBoard broad = etf ? bdEtf : bdLof;
+    const TBoard growth = etf ? bdEtfStarChiNext : bdLofStarChiNext;
+    const int32_t band = stock.bandBp != 0 ? stock.bandBp : BandInName(stock.name);
+    if (band != 0) {
+        for (const TBoard board : {broad, growth}) {
+            const TExchangeRule* rule = table.Find(board, rkRegular, date);
+            if (rule && rule->limited && rule->upBp == band && rule->downBp == band)
+                return board;
+        }
+        Raise(std::string("no ") + (etf ? "ETF" : "LOF") + " row has a band of " + PercentText(band) + " on " +
+              FormatIsoDate(date) + " (" + BoardName(broad) + ", " + BoardName(growth) + ")");
+    }
+    if (code.board == growth || NamesGrowthIndex(stock.name))
+        return growth;
+    assumed = stock.name.empty();
+    return broad;
+}
+
 } // namespace
 
-TCents ParseExchangePrice(std::string_view text)
+TPrice ParseExchangePrice(std::string_view text)
 {
     std::string_view t = text;
     while (!t.empty() && t.front() == ' ')
@@ -157,87 +249,111 @@ TCents ParseExchangePrice(std::string_view text)
         negative = t.front() == '-';
         t.remove_prefix(1);
     }
-    TCents units = 0;
+    TPrice units = 0;
     size_t i = 0;
     // Digits beyond the range are still read, so that a long price is
     // reported as too high rather than as not a price.
     bool tooHigh = false;
     for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
         units = units * 10 + (t[i] - '0');
-        if (units > kMaxPriceCents) {
+        if (units > kMaxPrice / kUnitsPerYuan) {
             tooHigh = true;
-            units = kMaxPriceCents;
+            units = kMaxPrice / kUnitsPerYuan;
         }
     }
     const size_t integerDigits = i;
     int decimals = 0;
-    TCents fraction = 0;
+    TPrice fraction = 0;
     if (i < t.size() && t[i] == '.') {
         for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++decimals)
             if (decimals < kPriceDecimals)
                 fraction = fraction * 10 + (t[i] - '0');
             else if (t[i] != '0')
-                Raise(Quoted(text) + " has more than 2 decimals: prices are quoted in cents");
+                Raise(Quoted(text) + " has more than 3 decimals: no tick is finer than 0.001");
     }
     if (i != t.size() || (integerDigits == 0 && decimals == 0))
-        Raise(Quoted(text) + " is not a price (digits with at most 2 decimals)");
-    // Trailing zeros beyond the cent do not change the price ("10.500").
+        Raise(Quoted(text) + " is not a price (digits with at most 3 decimals)");
+    // Trailing zeros beyond the finest tick do not change the price ("10.5000").
     for (int d = decimals; d < kPriceDecimals; ++d)
         fraction *= 10;
-    const TCents cents = tooHigh ? kMaxPriceCents + 1 : units * 100 + fraction;
-    if (negative && cents != 0)
+    const TPrice price = tooHigh ? kMaxPrice + 1 : units * kUnitsPerYuan + fraction;
+    if (negative && price != 0)
         Raise(Quoted(text) + " is negative: a price lies above zero");
-    if (cents == 0)
+    if (price == 0)
         Raise(Quoted(text) + " is zero: a price lies above zero");
-    if (cents > kMaxPriceCents)
+    if (price > kMaxPrice)
         Raise(Quoted(text) + " lies above 99999.99");
-    return cents;
+    return price;
 }
 
-TCents LimitUpCents(TCents price, int32_t bp, TRounding rounding)
+// The rounding of both limits works on the exact product in ten-thousandths
+// of the price's unit; a tick is then kBasisPoints x tick of them.
+TPrice LimitUpPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick)
 {
-    const TCents half = rounding == rdInward ? 0 : kBasisPoints / 2;
-    return (price * (kBasisPoints + bp) + half) / kBasisPoints;
+    const TPrice step = tick * kBasisPoints;
+    const TPrice half = rounding == rdInward ? 0 : step / 2;
+    const TPrice up = (price * (kBasisPoints + bp) + half) / step * tick;
+    // "涨跌幅限制价格与前收盘价之差的绝对值低于价格最小变动单位的，以前收盘价增减一个价格最小变动单位":
+    // a band below one tick still moves the limit by one.
+    return std::max(up, price + tick);
 }
 
-TCents LimitDownCents(TCents price, int32_t bp, TRounding rounding)
+TPrice LimitDownPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick)
 {
-    const TCents half = rounding == rdInward ? kBasisPoints - 1 : kBasisPoints / 2;
-    return (price * (kBasisPoints - bp) + half) / kBasisPoints;
+    const TPrice step = tick * kBasisPoints;
+    const TPrice half = rounding == rdInward ? step - 1 : step / 2;
+    const TPrice down = (price * (kBasisPoints - bp) + half) / step * tick;
+    // One tick below the price at least, yet a price of one tick has no
+    // lower price to fall to: zero is no price.
+    return std::max(tick, std::min(down, price - tick));
 }
 
-void AppendCents(std::string& out, TCents cents) { AppendCentsText(out, cents, '.'); }
+void AppendPrice(std::string& out, TPrice price, TPrice tick)
+{
+    // Thousandths print as cents with the third decimal after them; a cent
+    // tick has none.
+    AppendCentsText(out, price / 10, '.');
+    if (tick == kTickMil)
+        out += static_cast<char>('0' + price % 10);
+}
 
-std::string FormatCents(TCents cents)
+std::string FormatPrice(TPrice price, TPrice tick)
 {
     std::string text;
-    AppendCents(text, cents);
+    AppendPrice(text, price, tick);
     return text;
 }
 
 TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date,
-                                TCents price, int32_t days)
+                                TPrice price, int32_t days)
 {
     TExchangeLimit limit;
     TStockStatus status;
-    status.board = limit.board = ParseStockCode(stock.code).board;
+    const TStockCode code = ParseStockCode(stock.code);
+    RequireCodeInUse(code, date);
+    status.board = limit.board = BoardOf(table, code, stock, date, limit.bandAssumed);
     const TDay first = table.FirstDay(limit.board);
     if (first == kOpenEnd)
         Raise(std::string("no rule for board ") + BoardName(limit.board) + " in the rules file");
     if (date < first)
         Raise(FormatIsoDate(date) + " lies before the " + BoardName(limit.board) + " board's first day in the rules, " +
               FormatIsoDate(first));
+    const TNameMarks marks = ReadNameMarks(stock.name);
+    status.riskWarning = stock.riskWarning || marks.riskWarning;
+    status.unreformed = stock.unreformed || marks.unreformed;
+    status.unreformedGiven = stock.unreformed;
+    const TDayRule dayRule = DayRule(table, status, date);
+    limit.tick = dayRule.rule->tick;
+    limit.currency = dayRule.rule->currency;
+    if (price % limit.tick != 0)
+        Raise("the price " + FormatPrice(price, kTickMil) + " is finer than the tick of " + BoardName(limit.board) +
+              ", " + TickName(limit.tick));
     if (stock.noLimitDay) {
         if (days > 0)
             Raise("the first day of a delisting arrangement period or a relisting day has no price limit: a chain of "
                   "limit days starts the day after");
         return limit;
     }
-    const TNameMarks marks = ReadNameMarks(stock.name);
-    status.riskWarning = stock.riskWarning || marks.riskWarning;
-    status.unreformed = stock.unreformed || marks.unreformed;
-    status.unreformedGiven = stock.unreformed;
-    const TDayRule dayRule = DayRule(table, status, date);
 
     if (stock.listingDay > kMaxListingDay)
         Raise("listing day " + std::to_string(stock.listingDay) + " lies beyond " + std::to_string(kMaxListingDay));
@@ -255,56 +371,87 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
         limit.rule = listing;
         return limit;
     }
+    const TExchangeRule& firstRule = treatment == ltFirstDayBand ? *listing : *dayRule.rule;
+    limit.rule = &firstRule;
+    if (!firstRule.limited) {
+        if (days > 0)
+            Raise(std::string(BoardName(limit.board)) + " has no daily band on " + FormatIsoDate(date) +
+                  ": no chain of limit days");
+        return limit;
+    }
     const int32_t steps = days > 0 ? days : 1;
     if (steps > 1)
         CheckChainRule(table, status, date, dayRule, steps);
-    const TExchangeRule& firstRule = treatment == ltFirstDayBand ? *listing : *dayRule.rule;
     limit.limited = true;
     limit.upBp = firstRule.upBp;
     limit.downBp = firstRule.downBp;
-    limit.rule = &firstRule;
 
-    TCents up = price;
-    TCents down = price;
+    TPrice up = price;
+    TPrice down = price;
     for (int32_t step = 0; step < steps; ++step) {
         const TExchangeRule& rule = step == 0 ? firstRule : *dayRule.rule;
-        const TCents nextUp = LimitUpCents(up, rule.upBp, rule.rounding);
-        const TCents nextDown = LimitDownCents(down, rule.downBp, rule.rounding);
-        if (nextUp > kMaxPriceCents)
+        const TPrice nextUp = LimitUpPrice(up, rule.upBp, rule.rounding, limit.tick);
+        const TPrice nextDown = LimitDownPrice(down, rule.downBp, rule.rounding, limit.tick);
+        if (nextUp > kMaxPrice)
             Raise("the limit-up chain passes 99999.99 on day " + std::to_string(step + 1));
-        // From the second day on every day has the same rule, so once
-        // neither chain moves the remaining days repeat it: a count of two
-        // thousand million ends at once.
-        const bool settled = step > 0 && nextUp == up && nextDown == down;
+        // The limit-up moves a tick a day at least, so it reaches the end of
+        // the range within a few hundred days whatever the count; the
+        // limit-down then has long settled on its floor.
         up = nextUp;
         down = nextDown;
-        if (settled)
-            break;
     }
     limit.up = up;
     limit.down = down;
     return limit;
 }
 
+TPrice ExchangeTick(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date)
+{
+    try {
+        const TStockCode code = ParseStockCode(stock.code);
+        bool assumed = false;
+        const TExchangeRule* rule = table.Find(BoardOf(table, code, stock, date, assumed), rkRegular, date);
+        return rule ? rule->tick : kTickCent;
+    } catch (const EExchangeRule&) {
+        return kTickCent;
+    }
+}
+
 std::string FormatRate(const TExchangeLimit& limit)
 {
     if (!limit.limited)
         return "none";
-    auto percent = [](int32_t bp) {
-        std::string text = std::to_string(bp / 100);
-        if (bp % 100 != 0) {
-            char decimals[4];
-            std::snprintf(decimals, sizeof decimals, "%02d", bp % 100);
-            text += '.';
-            text += decimals;
-            if (text.back() == '0')
-                text.pop_back();
-        }
-        return text + "%";
-    };
     if (limit.upBp == limit.downBp)
-        return percent(limit.upBp);
-    return "+" + percent(limit.upBp) + "/-" + percent(limit.downBp);
+        return PercentText(limit.upBp);
+    return "+" + PercentText(limit.upBp) + "/-" + PercentText(limit.downBp);
+}
+
+int32_t ParseBandText(std::string_view text, bool percentRequired)
+{
+    // "±" and "+" before, "%" after, in ASCII, UTF-8 or GBK.
+    for (const std::string_view sign : {"\xC2\xB1", "\xA1\xC0", "+"})
+        if (text.substr(0, sign.size()) == sign) {
+            text.remove_prefix(sign.size());
+            break;
+        }
+    bool percentGiven = false;
+    for (const std::string_view percent : {"%", "\xEF\xBC\x85", "\xA3\xA5"})
+        if (text.size() >= percent.size() && text.substr(text.size() - percent.size()) == percent) {
+            text.remove_suffix(percent.size());
+            percentGiven = true;
+            break;
+        }
+    if (percentRequired && !percentGiven)
+        return 0;
+    if (text.empty() || text.size() > 3)
+        return 0;
+    int32_t percent = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        percent = percent * 10 + (c - '0');
+    }
+    return percent > 0 && percent < 100 ? percent * 100 : 0;
 }
 
 } // namespace orlent

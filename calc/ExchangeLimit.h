@@ -1,8 +1,10 @@
 #pragma once
-// A stock's limit prices under the exchanges' rules: the board from the
-// code, the rate from the rule table by date, risk warning, unreformed share
-// and listing day, and the row's rounding to the cent (half up or inward) on
-// the exact decimal price, in integer cents and basis points.
+// A security's limit prices under the exchanges' rules: the board or type
+// from the code (and, for an index fund, from its name or the band the
+// trader states), the rate from the rule table by date, risk warning,
+// unreformed share and listing day, and the row's rounding to its tick (half
+// up or inward) on the exact decimal price, in integer thousandths and basis
+// points.
 
 #include "calc/ExchangeRules.h"
 #include "calc/StockCode.h"
@@ -14,24 +16,34 @@
 
 namespace orlent {
 
-using TCents = int64_t;
-inline constexpr TCents kMaxPriceCents = 9'999'999; // 99,999.99
+inline constexpr TPrice kMaxPrice = 99'999'990; // 99,999.99
 // A listing day beyond this is no listing's any more.
 inline constexpr int32_t kMaxListingDay = 100000;
 
-// The price exactly as typed: digits with at most two decimals, above zero
-// and at most 99,999.99; blanks around it are allowed. Raises EExchangeRule.
-TCents ParseExchangePrice(std::string_view text);
-// price x (1 + bp/10000) or price x (1 - bp/10000) to the cent: half up, or
-// inward (the limit-up down, the limit-down up).
-TCents LimitUpCents(TCents price, int32_t bp, TRounding rounding = rdHalfUp);
-TCents LimitDownCents(TCents price, int32_t bp, TRounding rounding = rdHalfUp);
-std::string FormatCents(TCents cents);
-void AppendCents(std::string& out, TCents cents);
+// The price exactly as typed: digits with at most three decimals (the finest
+// tick), above zero and at most 99,999.99; blanks around it are allowed.
+// Whether the security's tick takes the decimals is GetExchangeLimit's to
+// say. Raises EExchangeRule.
+TPrice ParseExchangePrice(std::string_view text);
+// price x (1 + bp/10000) or price x (1 - bp/10000) to the tick: half up, or
+// inward (the limit-up down, the limit-down up). The limit lies at least one
+// tick from the price however small the band, and the limit-down never
+// below one tick: no lower price exists. `price` is a multiple of `tick`.
+TPrice LimitUpPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick);
+TPrice LimitDownPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick);
+// With the tick's decimals: "11.00", "5.180".
+std::string FormatPrice(TPrice price, TPrice tick);
+void AppendPrice(std::string& out, TPrice price, TPrice tick);
 
 struct TExchangeStock {
     std::string_view code; // in any form ParseStockCode reads
-    std::string_view name; // its marks count (ReadNameMarks)
+    // Its marks count (ReadNameMarks), and for an ETF or LOF the index it
+    // names ("创业板", "科创", "双创": a band of 20 %).
+    std::string_view name;
+    // An ETF's or LOF's band as the trader states it, in basis points; it
+    // picks the fund row with that rate on the date. 0: the code and the
+    // name decide.
+    int32_t bandBp = 0;
     bool riskWarning = false; // besides what the name says
     bool unreformed = false;  // besides what the name says; refused where no row exists
     // The first day of a delisting arrangement period, or a relisting day:
@@ -42,12 +54,17 @@ struct TExchangeStock {
 };
 
 struct TExchangeLimit {
-    TBoard board = bdMain;
+    TBoard board = bdMain; // or the security type
     bool limited = false;
     int32_t upBp = 0;   // the first day's rates
     int32_t downBp = 0;
-    TCents up = 0;
-    TCents down = 0;
+    TPrice up = 0;
+    TPrice down = 0;
+    TPrice tick = kTickCent;
+    TCurrency currency = cuCny;
+    // An ETF or LOF without a name or a stated band: its broad-index band
+    // was taken, and the caller should say so.
+    bool bandAssumed = false;
     // The row of the first day (its rounding and source note); nullptr for
     // a day without limit outside the table.
     const TExchangeRule* rule = nullptr;
@@ -61,12 +78,25 @@ struct TExchangeLimit {
 // change with another effect is refused, naming the change's date. Raises
 // EExchangeRule for a code no board has, a board without rows, a date the
 // table has no rule for, a listing whose era the date leaves open, and a
-// chain through days without limit. The cost does not grow with the listing
-// day or the size of the table.
+// chain through days without limit, a price finer than the security's
+// tick, and a BSE code retired by the move to 920 codes. The cost does not
+// grow with the listing day or the size of the table.
 TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date,
-                                TCents price, int32_t days = 0);
+                                TPrice price, int32_t days = 0);
+
+// The tick of the stock's day row on `date`, for reading a price as typed;
+// kTickCent where the stock is unknown or the rules leave the day open.
+TPrice ExchangeTick(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date);
+
+// Said beside the rate of an ETF or LOF whose broad-index band was taken
+// for want of a name: "10% (no name)".
+inline constexpr const char* SBandAssumed = "no name";
 
 // "10%", "2.5%", "+44%/-36%" or "none".
 std::string FormatRate(const TExchangeLimit& limit);
+// A stated band as traders write it, a whole percent below 100: "20",
+// "20%", "±20%" (the full-width percent sign too, UTF-8 or GBK); 0 when the
+// text is none. A word of a name states a band only with its percent sign.
+int32_t ParseBandText(std::string_view text, bool percentRequired = false);
 
 } // namespace orlent

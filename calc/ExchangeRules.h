@@ -1,13 +1,15 @@
 #pragma once
-// The exchanges' price-limit rules as a table: one row per board, kind and
-// date range, each with the notice it comes from. The built-in table is text
+// The exchanges' price-limit rules as a table: one row per board or
+// security type, kind and date range, each with the notice it comes from. The built-in table is text
 // in the same format a user's rules file has, so a rule change can be
 // followed without a new build.
 
 #include "base/Calendar.h"
 #include "base/SysUtils.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,33 @@ namespace orlent {
 
 ORLENT_EXCEPTION_CLASS(EExchangeRule, Exception);
 
-enum TBoard : uint8_t { bdMain, bdChiNext, bdStar, bdBse };
-inline constexpr int kBoardCount = 4;
+// The A-share boards, then every other security type with a daily band of
+// its own. A type is a board of the table: its rows carry its band, tick and
+// currency by date. An ETF or LOF on a STAR or ChiNext index (or both) is a
+// type of its own, since its band follows the index, not the code.
+enum TBoard : uint8_t {
+    bdMain,
+    bdChiNext,
+    bdStar,
+    bdBse,
+    bdEtf,
+    bdEtfStarChiNext,
+    bdLof,
+    bdLofStarChiNext,
+    bdClosedFund,
+    bdReit,
+    bdConvertible,
+    bdExchangeable,
+    bdBShareSh,
+    bdBShareSz,
+};
+inline constexpr int kBoardCount = 14;
+
+// Funds that track an index; their band is the index's.
+inline bool IsIndexFund(TBoard board)
+{
+    return board == bdEtf || board == bdEtfStarChiNext || board == bdLof || board == bdLofStarChiNext;
+}
 
 // rkRegular, rkRiskWarning and rkUnreformed rows apply by trading date;
 // rkListing rows by the date the stock listed and say how its first days
@@ -27,14 +54,26 @@ inline constexpr int kBoardCount = 4;
 enum TRuleKind : uint8_t { rkRegular, rkRiskWarning, rkListing, rkUnreformed };
 inline constexpr int kRuleKindCount = 4;
 
-// How a limit price comes to the cent: half up (SSE, SZSE), or inward, the
-// band never wider than its rate (BSE: the limit-up cut down to the cent,
+// How a limit price comes to the tick: half up (SSE, SZSE), or inward, the
+// band never wider than its rate (BSE: the limit-up cut down to the tick,
 // the limit-down raised to it).
 enum TRounding : uint8_t { rdHalfUp, rdInward };
+
+enum TCurrency : uint8_t { cuCny, cuUsd, cuHkd };
+
+// Prices in thousandths of the currency unit: the finest tick, 0.001, is 1.
+using TPrice = int64_t;
+inline constexpr TPrice kTickCent = 10;
+inline constexpr TPrice kTickMil = 1;
 
 const char* BoardName(TBoard board);
 const char* RuleKindName(TRuleKind kind);
 const char* RoundingName(TRounding rounding);
+const char* CurrencyName(TCurrency currency);
+// "0.01" or "0.001".
+const char* TickName(TPrice tick);
+// Decimals a price of this tick is written with: 2 or 3.
+int TickDecimals(TPrice tick);
 
 // Rates are kept in basis points: 1000 is 10 %.
 inline constexpr int32_t kBasisPoints = 10000;
@@ -59,14 +98,17 @@ struct TExchangeRule {
     TDay from = 0;
     TDay to = kOpenEnd; // inclusive
     // Rates in basis points of the reference price. A regular, risk-warning
-    // or unreformed row always has both; a listing row has them only for a
-    // first-day band.
+    // or unreformed row has none in an era without a daily band (convertible
+    // bonds before 2022-08-01); a listing row has them only for a first-day
+    // band.
     bool limited = true;
     int32_t upBp = 0;
     int32_t downBp = 0;
     // Listing rows: the first this many trading days have no limit at all.
     int32_t noLimitDays = 0;
     TRounding rounding = rdHalfUp;
+    TPrice tick = kTickCent;
+    TCurrency currency = cuCny;
     std::string source;
 };
 
@@ -75,9 +117,14 @@ bool SameEffect(const TExchangeRule& a, const TExchangeRule& b);
 
 class TExchangeRuleTable {
 public:
-    // Lines "board,kind,from,to,rate,no_limit_days[,rounding],source"; "#"
-    // starts a comment line; blank lines are skipped; LF, CR LF and a lone CR
-    // end a line. Without the rounding column a row rounds half up. Raises
+    TExchangeRuleTable() { std::fill(std::begin(firstDay_), std::end(firstDay_), kOpenEnd); }
+    // Lines "board,kind,from,to,rate,no_limit_days[,rounding[,tick[,currency]]],source";
+    // "#" starts a comment line; blank lines are skipped; LF, CR LF and a
+    // lone CR end a line. The optional columns are one word each, read
+    // without regard to case and blanks around; a one-word field followed
+    // by another is always one of them, so a misspelt rounding is refused,
+    // never taken for the source note. Without them a row rounds half up to
+    // 0.01 CNY, as files written before the columns existed mean. Raises
     // EExchangeRule naming the line of a fault, and for a text without rows.
     static TExchangeRuleTable Parse(std::string_view text);
     static const TExchangeRuleTable& Builtin();
@@ -96,7 +143,7 @@ private:
     std::vector<TExchangeRule> rules_; // in the order of the text
     // Per board and kind, indexes into rules_ in order of `from`.
     std::vector<uint32_t> byDate_[kBoardCount * kRuleKindCount];
-    TDay firstDay_[kBoardCount] = {kOpenEnd, kOpenEnd, kOpenEnd, kOpenEnd};
+    TDay firstDay_[kBoardCount];
 };
 
 // The built-in table's text, as --rules-file expects it.

@@ -16,13 +16,140 @@ enum TMarket : uint8_t { mkNone, mkShanghai, mkShenzhen, mkBeijing };
 constexpr const char* kMarketLetters[] = {"", "SH", "SZ", "BJ"};
 constexpr const char* kMarketPlaces[] = {"", "Shanghai", "Shenzhen", "Beijing"};
 
-enum TCodeFault { cfNone, cfUnsupported, cfWrongMarket };
+enum TCodeFault { cfNone, cfUnsupported, cfWrongMarket, cfRefused };
+
+// Codes that are no security with a daily limit, each with its reason.
+enum TRefusal : uint8_t { rfNone, rfIndex, rfRepo, rfBond, rfPreferred, rfPrivateBond, rfSubscription, rfGraded };
+constexpr const char* kRefusalReasons[] = {
+    "",
+    "an index has no price limit",
+    "repos are quoted as rates, with no price limit",
+    "bonds other than convertible and public exchangeable bonds trade within declaration ranges, not a daily limit",
+    "preferred shares are not traded in the continuous auction: no daily limit",
+    "private exchangeable bonds are not traded in the continuous auction: no daily limit",
+    "subscription and placing codes are not traded",
+    "graded funds were wound up by 2020-12-31",
+};
+constexpr const char* kRefusalKinds[] = {"",
+                                         "an index",
+                                         "a repo",
+                                         "a bond",
+                                         "a preferred share",
+                                         "a private exchangeable bond",
+                                         "a subscription or placing code",
+                                         "a graded fund"};
+
+// What the first digits of a code are on one market. Codes are read by the
+// longest prefix that matches; where two markets use a prefix (000: a
+// Shenzhen stock, a Shanghai index) the bare digits take the first entry.
+struct TCodeRange {
+    std::string_view prefix;
+    TMarket market;
+    TBoard board;
+    TRefusal refusal;
+};
+constexpr TCodeRange kCodeRanges[] = {
+    {"600", mkShanghai, bdMain, rfNone},
+    {"601", mkShanghai, bdMain, rfNone},
+    {"603", mkShanghai, bdMain, rfNone},
+    {"605", mkShanghai, bdMain, rfNone},
+    {"000", mkShenzhen, bdMain, rfNone},
+    {"001", mkShenzhen, bdMain, rfNone},
+    {"002", mkShenzhen, bdMain, rfNone},
+    {"003", mkShenzhen, bdMain, rfNone},
+    {"300", mkShenzhen, bdChiNext, rfNone},
+    {"301", mkShenzhen, bdChiNext, rfNone},
+    {"302", mkShenzhen, bdChiNext, rfNone},
+    {"688", mkShanghai, bdStar, rfNone},
+    {"689", mkShanghai, bdStar, rfNone}, // CDRs, under the STAR rules
+    {"920", mkBeijing, bdBse, rfNone},
+    {"43", mkBeijing, bdBse, rfNone},
+    {"83", mkBeijing, bdBse, rfNone},
+    {"87", mkBeijing, bdBse, rfNone},
+    {"88", mkBeijing, bdBse, rfNone},
+    // Funds.
+    {"510", mkShanghai, bdEtf, rfNone},
+    {"511", mkShanghai, bdEtf, rfNone},
+    {"512", mkShanghai, bdEtf, rfNone},
+    {"513", mkShanghai, bdEtf, rfNone},
+    {"514", mkShanghai, bdEtf, rfNone},
+    {"515", mkShanghai, bdEtf, rfNone},
+    {"516", mkShanghai, bdEtf, rfNone},
+    {"517", mkShanghai, bdEtf, rfNone},
+    {"518", mkShanghai, bdEtf, rfNone},
+    {"520", mkShanghai, bdEtf, rfNone},
+    {"560", mkShanghai, bdEtf, rfNone},
+    {"561", mkShanghai, bdEtf, rfNone},
+    {"562", mkShanghai, bdEtf, rfNone},
+    {"563", mkShanghai, bdEtf, rfNone},
+    {"588", mkShanghai, bdEtfStarChiNext, rfNone},
+    {"589", mkShanghai, bdEtfStarChiNext, rfNone},
+    {"159", mkShenzhen, bdEtf, rfNone},
+    {"501", mkShanghai, bdLof, rfNone},
+    {"502", mkShanghai, bdLof, rfNone},
+    {"16", mkShenzhen, bdLof, rfNone},
+    {"500", mkShanghai, bdClosedFund, rfNone},
+    {"505", mkShanghai, bdClosedFund, rfNone},
+    {"184", mkShenzhen, bdClosedFund, rfNone},
+    {"508", mkShanghai, bdReit, rfNone},
+    {"180", mkShenzhen, bdReit, rfNone},
+    {"181", mkShenzhen, bdReit, rfNone},
+    // Bonds.
+    {"110", mkShanghai, bdConvertible, rfNone},
+    {"111", mkShanghai, bdConvertible, rfNone},
+    {"113", mkShanghai, bdConvertible, rfNone},
+    {"118", mkShanghai, bdConvertible, rfNone},
+    {"123", mkShenzhen, bdConvertible, rfNone},
+    {"127", mkShenzhen, bdConvertible, rfNone},
+    {"128", mkShenzhen, bdConvertible, rfNone},
+    {"132", mkShanghai, bdExchangeable, rfNone},
+    {"120", mkShenzhen, bdExchangeable, rfNone},
+    // B shares.
+    {"900", mkShanghai, bdBShareSh, rfNone},
+    {"200", mkShenzhen, bdBShareSz, rfNone},
+    // Refused.
+    {"000", mkShanghai, bdMain, rfIndex},
+    {"93", mkShanghai, bdMain, rfIndex},
+    {"395", mkShenzhen, bdMain, rfIndex},
+    {"396", mkShenzhen, bdMain, rfIndex},
+    {"397", mkShenzhen, bdMain, rfIndex},
+    {"398", mkShenzhen, bdMain, rfIndex},
+    {"399", mkShenzhen, bdMain, rfIndex},
+    {"899", mkBeijing, bdMain, rfIndex},
+    {"204", mkShanghai, bdMain, rfRepo},
+    {"131", mkShenzhen, bdMain, rfRepo},
+    {"360", mkShanghai, bdMain, rfPreferred},
+    {"140", mkShenzhen, bdMain, rfPreferred},
+    {"137", mkShanghai, bdMain, rfPrivateBond},
+    {"117", mkShenzhen, bdMain, rfPrivateBond},
+    {"7", mkShanghai, bdMain, rfSubscription},
+    {"519", mkShanghai, bdMain, rfSubscription},
+    {"150", mkShenzhen, bdMain, rfGraded},
+    {"01", mkShanghai, bdMain, rfBond},
+    {"02", mkShanghai, bdMain, rfBond},
+    {"1", mkShanghai, bdMain, rfBond},
+    {"10", mkShenzhen, bdMain, rfBond},
+    {"11", mkShenzhen, bdMain, rfBond},
+    {"12", mkShenzhen, bdMain, rfBond},
+    {"13", mkShenzhen, bdMain, rfBond},
+};
+
+// The BSE stocks that took 920 codes on 2025-05-06, before the rest.
+struct TCodeMove {
+    std::string_view from;
+    std::string_view to;
+};
+constexpr TCodeMove kEarlyBseMoves[] = {{"833819", "920819"}, {"830799", "920799"}, {"831445", "920445"},
+                                        {"430489", "920489"}, {"839167", "920167"}, {"834682", "920682"}};
+constexpr int kEarlyMoveYear = 2025, kEarlyMoveMonth = 5, kEarlyMoveDay = 6;
+constexpr int kCodeSwitchYear = 2025, kCodeSwitchMonth = 10, kCodeSwitchDay = 9;
 
 struct TCodeReading {
     TStockCode code;
     TCodeFault fault = cfNone;
     TMarket written = mkNone; // the market the text named
     TMarket actual = mkNone;  // the market the digits trade on
+    TRefusal refusal = rfNone;
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -70,31 +197,35 @@ TMarket MarketOf(std::string_view letters)
     return mkNone;
 }
 
-// The board of six ASCII digits and the market it trades on; false for
-// B shares, funds, indices and unknown ranges.
-bool BoardOfDigits(std::string_view d, TBoard& board, TMarket& market)
+// The range six ASCII digits fall in on `market` (any market for mkNone):
+// the longest prefix that matches, the first of equals; nullptr for digits
+// no range holds.
+const TCodeRange* RangeOfDigits(std::string_view d, TMarket market)
 {
-    const std::string_view three = d.substr(0, 3);
-    const std::string_view two = d.substr(0, 2);
-    if (three == "600" || three == "601" || three == "603" || three == "605") {
-        board = bdMain;
-        market = mkShanghai;
-    } else if (three == "000" || three == "001" || three == "002" || three == "003") {
-        board = bdMain;
-        market = mkShenzhen;
-    } else if (three == "300" || three == "301" || three == "302") {
-        board = bdChiNext;
-        market = mkShenzhen;
-    } else if (three == "688" || three == "689") {
-        board = bdStar;
-        market = mkShanghai;
-    } else if (two == "43" || two == "83" || two == "87" || two == "88" || three == "920") {
-        board = bdBse;
-        market = mkBeijing;
-    } else {
-        return false;
+    const TCodeRange* best = nullptr;
+    for (const TCodeRange& range : kCodeRanges)
+        if ((market == mkNone || range.market == market) && d.substr(0, range.prefix.size()) == range.prefix &&
+            (!best || range.prefix.size() > best->prefix.size()))
+            best = &range;
+    return best;
+}
+
+// Fills the reading's board and market from its digits and the market the
+// text named.
+void ClassifyDigits(TCodeReading& r)
+{
+    const std::string_view d = r.code.Digits();
+    const TCodeRange* range = RangeOfDigits(d, r.written);
+    if (!range) {
+        r.fault = r.written != mkNone && RangeOfDigits(d, mkNone) ? cfWrongMarket : cfUnsupported;
+        if (r.fault == cfWrongMarket)
+            r.actual = RangeOfDigits(d, mkNone)->market;
+        return;
     }
-    return true;
+    r.actual = range->market;
+    r.code.board = range->board;
+    r.refusal = range->refusal;
+    r.fault = range->refusal != rfNone ? cfRefused : cfNone;
 }
 
 // Blanks around, full-width forms and letter case taken out; false when a
@@ -129,8 +260,7 @@ TCodeReading ReadCode(std::string_view text)
     if (plain) {
         for (size_t i = 0; i < kCodeDigits; ++i)
             r.code.digits[i] = text[i];
-        if (!BoardOfDigits(text, r.code.board, r.actual))
-            r.fault = cfUnsupported;
+        ClassifyDigits(r);
         return r;
     }
 
@@ -160,9 +290,7 @@ TCodeReading ReadCode(std::string_view text)
     const size_t zeros = kCodeDigits - t.size();
     for (size_t i = 0; i < kCodeDigits; ++i)
         r.code.digits[i] = i < zeros ? '0' : t[i - zeros];
-    if (!BoardOfDigits(r.code.Digits(), r.code.board, r.actual))
-        return r;
-    r.fault = r.written != mkNone && r.written != r.actual ? cfWrongMarket : cfNone;
+    ClassifyDigits(r);
     return r;
 }
 
@@ -306,15 +434,36 @@ std::optional<TStockCode> TryParseStockCode(std::string_view text)
 TStockCode ParseStockCode(std::string_view text)
 {
     const TCodeReading r = ReadCode(text);
+    if (r.fault == cfRefused) {
+        const std::string what = r.refusal == rfIndex && r.code.Digits() == "000001" && r.actual == mkShanghai
+                                     ? "the Shanghai Composite index"
+                                     : kRefusalKinds[r.refusal];
+        throw EExchangeRule(std::string(text) + " is " + what + ": " + kRefusalReasons[r.refusal]);
+    }
     if (r.fault == cfWrongMarket)
         throw EExchangeRule("code '" + std::string(text) + "': " + std::string(r.code.Digits()) + " trades in " +
-                            kMarketPlaces[r.actual] + " (" + kMarketLetters[r.actual] + "); with " +
-                            kMarketLetters[r.written] + " it is another security, such as an index");
+                            kMarketPlaces[r.actual] + " (" + kMarketLetters[r.actual] + "), not with " +
+                            kMarketLetters[r.written]);
     if (r.fault == cfUnsupported)
         throw EExchangeRule("unsupported code '" + std::string(text) +
-                            "': only A shares of the main board, ChiNext, STAR and BSE, written 600000, "
-                            "600000.SH or SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)");
+                            "': A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, convertible and public "
+                            "exchangeable bonds and B shares of SSE, SZSE and BSE, written 600000, 600000.SH or "
+                            "SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)");
     return r.code;
+}
+
+void RequireCodeInUse(const TStockCode& code, TDay date)
+{
+    if (code.board != bdBse || code.Digits().substr(0, 3) == "920")
+        return;
+    for (const TCodeMove& move : kEarlyBseMoves)
+        if (code.Digits() == move.from &&
+            date >= static_cast<TDay>(DaysFromCivil(kEarlyMoveYear, kEarlyMoveMonth, kEarlyMoveDay)))
+            throw EExchangeRule(std::string(move.from) + " trades as " + std::string(move.to) +
+                                " since 2025-05-06: BSE stocks trade under 920 codes");
+    if (date >= static_cast<TDay>(DaysFromCivil(kCodeSwitchYear, kCodeSwitchMonth, kCodeSwitchDay)))
+        throw EExchangeRule("BSE stocks trade under 920 codes since 2025-10-09: " + std::string(code.Digits()) +
+                            " is no BSE stock on " + FormatIsoDate(date));
 }
 
 TBoard BoardOfCode(std::string_view code) { return ParseStockCode(code).board; }

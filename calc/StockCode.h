@@ -18,7 +18,7 @@
 
 namespace orlent {
 
-// A six-digit A-share code and the board it trades on.
+// A six-digit code and the board or security type it trades as.
 struct TStockCode {
     std::array<char, 6> digits{};
     TBoard board = bdMain;
@@ -28,11 +28,18 @@ struct TStockCode {
 // Reads a code as written: "600000", "600000.SH", "SH600000", "sh600000",
 // "000001.SZ", "SZ000001", "830799.BJ", "BJ830799" (market letters in any
 // case), with blanks around, in full-width digits and letters, or with the
-// leading zeros a spreadsheet strips ("1" is 000001). Raises EExchangeRule
-// when the market contradicts the code's board ("000001.SH" is an index)
-// and, naming the accepted forms, for anything that is no A share of the
-// main board, ChiNext, STAR or the BSE (B shares, funds, indices).
+// leading zeros a spreadsheet strips ("1" is 000001). The type follows the
+// code: A shares and CDRs by board, ETFs, LOFs, closed-end funds, REITs,
+// convertible and public exchangeable bonds, B shares. Raises EExchangeRule
+// with the reason for codes without a daily limit (indices: "000001.SH" is
+// the Shanghai Composite; repos, other bonds, preferred shares, private
+// exchangeable bonds, subscription codes, graded funds), when the market
+// contradicts the code, and, naming the accepted forms, for anything else.
 TStockCode ParseStockCode(std::string_view text);
+// Raises EExchangeRule for a BSE code that no longer trades on `date`: the
+// six stocks that moved to 920 codes on 2025-05-06 (naming the new code),
+// and every 43, 83, 87 and 88 code from 2025-10-09.
+void RequireCodeInUse(const TStockCode& code, TDay date);
 // The same without raising: nullopt for whatever ParseStockCode refuses.
 std::optional<TStockCode> TryParseStockCode(std::string_view text);
 // The board of a code in any of the forms above; raises as ParseStockCode.

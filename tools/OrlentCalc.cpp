@@ -1,7 +1,7 @@
 // orlent-calc: the limit-price calculator for scripts and batches.
 //   orlent-calc [--kind K] [--name NAME] [--days N] PRICE
-//   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--listing-day N]
-//               [--listed DATE] [--date DATE] [--days N] [--rules-file FILE] PRICE
+//   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--band PERCENT]
+//               [--listing-day N] [--listed DATE] [--date DATE] [--days N] [--rules-file FILE] PRICE
 //   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeLimit.h"
@@ -32,7 +32,7 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: orlent-calc [--kind regular|st|new|INTEGER] [--name NAME] [--days N] PRICE\n"
-    "       orlent-calc --rules exchange --code CODE [--name NAME]\n"
+    "       orlent-calc --rules exchange --code CODE [--name NAME] [--band PERCENT]\n"
     "                   [--kind regular|st|unreformed|delisting|relisting]\n"
     "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N]\n"
     "                   [--rules-file FILE] PRICE\n"
@@ -41,8 +41,12 @@ const char* const kUsage =
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
     "after N consecutive limit days. --rules program (the default) is the window's rule;\n"
     "--rules exchange follows the exchanges' rules by board, date, risk warning and listing\n"
-    "day (\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
-    "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). --csv reads lines code,name,price (exchange: a\n"
+    "day, for A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, convertible and\n"
+    "exchangeable bonds and B shares, prices with the security's tick (0.01 or 0.001)\n"
+    "(\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
+    "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). An ETF's or LOF's band follows its index:\n"
+    "--band 10 or 20 states it, else the name (\"创业板\", \"科创\", \"双创\": 20), else 10.\n"
+    "--csv reads lines code,name,price (exchange: a\n"
     "fourth field, the listing day, where the header names it) and appends\n"
     "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n";
 
@@ -101,6 +105,7 @@ struct Options {
     std::optional<std::string> name;
     std::optional<std::string> daysText;
     std::optional<std::string> code;
+    std::optional<std::string> bandText;
     std::optional<std::string> listingDayText;
     std::optional<std::string> listedText;
     std::optional<std::string> dateText;
@@ -258,9 +263,9 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
 
 int RunProgram(const Options& o)
 {
-    for (const auto* exchangeOnly : {&o.code, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile})
+    for (const auto* exchangeOnly : {&o.code, &o.bandText, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile})
         if (*exchangeOnly)
-            throw UsageError{"--code, --listing-day, --listed, --date and --rules-file need --rules exchange"};
+            throw UsageError{"--code, --band, --listing-day, --listed, --date and --rules-file need --rules exchange"};
     if (o.printRules)
         throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
@@ -307,7 +312,8 @@ void PrintRules(const TExchangeRuleTable* table)
             rate += "/" + std::to_string(r.downBp);
         std::cout << BoardName(r.board) << ',' << RuleKindName(r.kind) << ',' << FormatIsoDate(r.from) << ','
                   << (r.to == kOpenEnd ? std::string() : FormatIsoDate(r.to)) << ',' << rate << ',' << r.noLimitDays
-                  << ',' << RoundingName(r.rounding) << ',' << EscapeForTerminal(r.source) << '\n';
+                  << ',' << RoundingName(r.rounding) << ',' << TickName(r.tick) << ',' << CurrencyName(r.currency)
+                  << ',' << EscapeForTerminal(r.source) << '\n';
     }
 }
 
@@ -326,15 +332,21 @@ int RunExchange(const Options& o)
     }
     if (o.listingDayText)
         stock.listingDay = ParseCount("--listing-day", *o.listingDayText, kMaxListingDay);
+    if (o.bandText) {
+        stock.bandBp = ParseBandText(*o.bandText);
+        if (stock.bandBp == 0)
+            throw UsageError{"--band needs a whole percent from 1 to 99, such as 10 or 20, not '" + *o.bandText + "'"};
+    }
     if (o.listedText)
         stock.listed = ParseDateOption("--listed", *o.listedText);
     int32_t days = 0;
     if (o.daysText)
         days = ParseCount("--days", *o.daysText, INT32_MAX);
-    if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.listingDayText || o.listedText || o.printRules))
+    if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.bandText || o.listingDayText || o.listedText ||
+                  o.printRules))
         throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date and --rules-file"};
-    if (o.printRules && (o.positional || o.code))
-        throw UsageError{"--print-rules takes no PRICE and no --code"};
+    if (o.printRules && (o.positional || o.code || o.bandText))
+        throw UsageError{"--print-rules takes no PRICE, no --code and no --band"};
     if (!o.csv && !o.printRules) {
         if (!o.code)
             throw UsageError{"--rules exchange needs --code CODE"};
@@ -355,9 +367,12 @@ int RunExchange(const Options& o)
         stock.name = o.name ? std::string_view(*o.name) : std::string_view();
         const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days);
         if (limit.limited)
-            std::cout << FormatCents(limit.up) << '\t' << FormatCents(limit.down) << '\n';
+            std::cout << FormatPrice(limit.up, limit.tick) << '\t' << FormatPrice(limit.down, limit.tick) << '\n';
         else
             std::cout << "none\tnone\n";
+        if (limit.bandAssumed)
+            std::cerr << "orlent-calc: took the " << BoardName(limit.board) << " band " << FormatRate(limit) << " ("
+                      << SBandAssumed << "): give --name or --band to state the band of the fund's index\n";
     } catch (const Exception& e) {
         std::cerr << "orlent-calc: " << EscapeForTerminal(e.Message()) << '\n';
         return kExitConversion;
@@ -389,6 +404,8 @@ int Run(int argc, char** argv)
             value(o.daysText);
         } else if (arg == "--code") {
             value(o.code);
+        } else if (arg == "--band") {
+            value(o.bandText);
         } else if (arg == "--listing-day") {
             value(o.listingDayText);
         } else if (arg == "--listed") {

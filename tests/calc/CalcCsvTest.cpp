@@ -47,7 +47,8 @@ CsvResult Exchange(const std::string& input, const char* date = "2024-06-03")
 // GBK bytes of 代码,名称,昨收 and 平安银行.
 const std::string kGbkHeader = "\xB4\xFA\xC2\xEB,\xC3\xFB\xB3\xC6,\xD7\xF2\xCA\xD5";
 const std::string kGbkName = "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0";
-const std::string kAccepted = "only A shares of the main board, ChiNext, STAR and BSE, written 600000, 600000.SH or "
+const std::string kAccepted = "A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, convertible and public "
+                              "exchangeable bonds and B shares of SSE, SZSE and BSE, written 600000, 600000.SH or "
                               "SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)";
 
 TEST_F(CalcCsvTest, FastPriceTextMatchesThePicture)
@@ -159,7 +160,12 @@ TEST_F(CalcCsvTest, ExchangeRulesAppendBoardAndRate)
                                  "688981,中芯国际,10,6\r\n"
                                  "830799,艾融软件,2.45,\r\n"
                                  "600001,*ST东方,0.09\r\n"
-                                 "600002,N新股,10\r\n");
+                                 "600002,N新股,10\r\n"
+                                 "510300,,4.709\r\n"
+                                 "159915,创业板ETF,2.000\r\n"
+                                 "900901,B股,0.665\r\n"
+                                 "200002,B股,10\r\n"
+                                 "113050,转债,100\r\n");
     EXPECT_EQ(r.out, kGbkHeader + ",上市天数,limit_up,limit_down,board,rate\r\n"
                                   "600000,浦发银行,10,11.00,9.00,main,10%\r\n"
                                   "000001," + kGbkName + ",12.34,13.57,11.11,main,10%\r\n"
@@ -168,8 +174,15 @@ TEST_F(CalcCsvTest, ExchangeRulesAppendBoardAndRate)
                                   "688981,中芯国际,10,3,none,none,star,none\r\n"
                                   "688981,中芯国际,10,6,12.00,8.00,star,20%\r\n"
                                   "830799,艾融软件,2.45,,3.18,1.72,bse,30%\r\n"
-                                  "600001,*ST东方,0.09,0.09,0.09,main,5%\r\n"
-                                  "600002,N新股,10,none,none,main,none\r\n");
+                                  "600001,*ST东方,0.09,0.10,0.08,main,5%\r\n"
+                                  "600002,N新股,10,none,none,main,none\r\n"
+                                  // Funds and bonds to 0.001, the ETF without a name at the band it
+                                  // took, B shares in their currency.
+                                  "510300,,4.709,5.180,4.238,etf,10% (no name)\r\n"
+                                  "159915,创业板ETF,2.000,2.400,1.600,etf-star-chinext,20%\r\n"
+                                  "900901,B股,0.665,0.732,0.599,b-sh (USD),10%\r\n"
+                                  "200002,B股,10,11.00,9.00,b-sz (HKD),10%\r\n"
+                                  "113050,转债,100,120.000,80.000,convertible,20%\r\n");
     EXPECT_EQ(r.errors, "");
     // The first-day band of an older listing.
     EXPECT_EQ(Exchange("600002,N新股,10\n", "2015-06-01").out, "600002,N新股,10,14.40,6.40,main,+44%/-36%\n");
@@ -201,13 +214,13 @@ TEST_F(CalcCsvTest, ExchangeLinesComeBackOrFailNeverReinterpreted)
         {"2024-06-03", listingHeader, "688981,中芯国际,10, 6", "", "listing day ' 6' must be empty"},
         // A first line with a code is data, whatever its price.
         {"2024-06-03", "", "600000,浦发银行,9,26", "", decimalComma},
-        {"2024-06-03", "", "600000,浦发银行,abc", "", "'abc' is not a price (digits with at most 2 decimals)"},
+        {"2024-06-03", "", "600000,浦发银行,abc", "", "'abc' is not a price (digits with at most 3 decimals)"},
         // RFC 4180 quoting, read and written back.
         {"2024-06-03", "", "\"600000\",\"浦发银行\",\"9.26\"", "600000,浦发银行,9.26,10.19,8.33,main,10%", ""},
         {"2024-06-03", "", "600000,\"浦发,银行\",10", "600000,\"浦发,银行\",10,11.00,9.00,main,10%", ""},
         {"2024-06-03", "", "600000,\"N \"\"new\"\"\",10", "600000,\"N \"\"new\"\"\",10,none,none,main,none", ""},
         {"2024-06-03", "", "600000,\"11,74\",5", "600000,\"11,74\",5,5.50,4.50,main,10%", ""},
-        {"2024-06-03", "", "600000,a,\"11,74\"", "", "'11,74' is not a price (digits with at most 2 decimals)"},
+        {"2024-06-03", "", "600000,a,\"11,74\"", "", "'11,74' is not a price (digits with at most 3 decimals)"},
         {"2024-06-03", "", "600000,\"abc,10", "", "a quoted field is not closed on its line"},
         {"2024-06-03", "", "600000,\"a\"b,10", "", "text after a field's closing quote"},
         {"2024-06-03", "", "600000,a\"b,10", "600000,\"a\"\"b\",10,11.00,9.00,main,10%", ""},
@@ -219,8 +232,7 @@ TEST_F(CalcCsvTest, ExchangeLinesComeBackOrFailNeverReinterpreted)
         {"2024-06-03", "", " 300750.SZ ,a,10", " 300750.SZ ,a,10,12.00,8.00,chinext,20%", ""},
         {"2024-06-03", "", "８３０７９９,a,10.05", "８３０７９９,a,10.05,13.06,7.04,bse,30%", ""},
         {"2024-06-03", "", "BJ830799,a,10.03", "BJ830799,a,10.03,13.03,7.03,bse,30%", ""},
-        {"2024-06-03", "", "000001.SH,a,10", "",
-         "code '000001.SH': 000001 trades in Shenzhen (SZ); with SH it is another security, such as an index"},
+        {"2024-06-03", "", "000001.SH,a,10", "", "000001.SH is the Shanghai Composite index: an index has no price limit"},
         // Marks as people type them; unreformed shares stay at 5 %.
         {"2024-06-03", "", "600001,*st东方,10", "600001,*st东方,10,10.50,9.50,main,5%", ""},
         {"2024-06-03", "", "600001,＊ＳＴ东方,10", "600001,＊ＳＴ东方,10,10.50,9.50,main,5%", ""},
@@ -244,7 +256,7 @@ TEST_F(CalcCsvTest, ExchangeLinesComeBackOrFailNeverReinterpreted)
 TEST_F(CalcCsvTest, ExchangeBadLinesSayWhy)
 {
     const CsvResult r = Exchange("code,name,price,day\n"
-                                 "900901,B股,1.5\n"
+                                 "399006,创业板指,1.5\n"
                                  "600000,a,2.675\n"
                                  "688001,b,10\n"
                                  "600000,c,10,0\n"
@@ -254,13 +266,13 @@ TEST_F(CalcCsvTest, ExchangeBadLinesSayWhy)
                                      std::string("600000,g,1\0" "0\n", 13),
                                  "2019-07-19");
     EXPECT_EQ(r.out, "code,name,price,day,limit_up,limit_down,board,rate\n600000,f,10,11.00,9.00,main,10%\n");
-    EXPECT_EQ(r.errors, "line 2: unsupported code '900901': " + kAccepted + "\n"
-              "line 3: '2.675' has more than 2 decimals: prices are quoted in cents\n"
+    EXPECT_EQ(r.errors, "line 2: 399006 is an index: an index has no price limit\n"
+              "line 3: the price 2.675 is finer than the tick of main, 0.01\n"
               "line 4: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"
               "line 5: listing day '0' must be empty or a whole number from 1 to 100000\n"
               "line 6: '-3' is negative: a price lies above zero\n"
               "line 7: unsupported code '\\xB0S\\xB0': " + kAccepted + "\n"
-              "line 9: '1\\x000' is not a price (digits with at most 2 decimals)\n");
+              "line 9: '1\\x000' is not a price (digits with at most 3 decimals)\n");
     EXPECT_EQ(r.bad, 7);
 }
 

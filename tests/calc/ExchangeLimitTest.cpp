@@ -41,7 +41,7 @@ std::string Limits(const Query& q, const TExchangeRuleTable& table = TExchangeRu
         const TExchangeLimit limit = GetExchangeLimit(table, stock, Day(q.date), ParseExchangePrice(q.price), q.days);
         if (!limit.limited)
             return "none\tnone";
-        return FormatCents(limit.up) + "\t" + FormatCents(limit.down);
+        return FormatPrice(limit.up, limit.tick) + "\t" + FormatPrice(limit.down, limit.tick);
     } catch (const EExchangeRule& e) {
         return "error: " + e.Message();
     }
@@ -160,9 +160,9 @@ TEST(ExchangeLimitTest, BoardFollowsTheCode)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BoardOfCode(c.code), c.board) << c.code;
-    // B shares, funds, indices and malformed codes.
-    for (const char* code : {"900901", "200002", "510300", "000300x", "60000", "6000000", "604000", "688a01", "",
-                             "999999", "400001", "921000"}) {
+    // Malformed codes and ranges no security of these markets uses.
+    for (const char* code : {"000300x", "60000", "6000000", "604000", "688a01", "", "999999", "400001", "921000",
+                             "250001", "480001"}) {
         try {
             BoardOfCode(code);
             ADD_FAILURE() << code << " was accepted";
@@ -172,34 +172,36 @@ TEST(ExchangeLimitTest, BoardFollowsTheCode)
     }
 }
 
-TEST(ExchangeLimitTest, PricesAreReadExactlyInCents)
+TEST(ExchangeLimitTest, PricesAreReadExactlyInThousandths)
 {
     struct Good {
         const char* text;
-        TCents cents;
+        TPrice price;
     };
-    for (const Good g : {Good{"10", 1000}, Good{"0.01", 1}, Good{"12.3", 1230}, Good{"12.30", 1230},
-                         Good{"12.300", 1230}, Good{" 9.99 ", 999}, Good{"99999.99", 9999999}, Good{"007.5", 750},
-                         Good{".5", 50}, Good{"3.", 300}, Good{"+1", 100}})
-        EXPECT_EQ(ParseExchangePrice(g.text), g.cents) << g.text;
+    for (const Good g : {Good{"10", 10000}, Good{"0.01", 10}, Good{"12.3", 12300}, Good{"12.30", 12300},
+                         Good{"12.300", 12300}, Good{" 9.99 ", 9990}, Good{"99999.99", 99999990},
+                         Good{"007.5", 7500}, Good{".5", 500}, Good{"3.", 3000}, Good{"+1", 1000},
+                         Good{"4.709", 4709}, Good{"0.001", 1}, Good{"2.6750", 2675}})
+        EXPECT_EQ(ParseExchangePrice(g.text), g.price) << g.text;
 
     struct Bad {
         const char* text;
         const char* message;
     };
     const Bad bad[] = {
-        {"2.675", "'2.675' has more than 2 decimals: prices are quoted in cents"},
-        {"10.001", "'10.001' has more than 2 decimals: prices are quoted in cents"},
+        {"2.6751", "'2.6751' has more than 3 decimals: no tick is finer than 0.001"},
+        {"10.0001", "'10.0001' has more than 3 decimals: no tick is finer than 0.001"},
+        {"99999.991", "'99999.991' lies above 99999.99"},
         {"0", "'0' is zero: a price lies above zero"},
         {"0.00", "'0.00' is zero: a price lies above zero"},
         {"-1", "'-1' is negative: a price lies above zero"},
         {"100000", "'100000' lies above 99999.99"},
         {"99999999999999999999999", "'99999999999999999999999' lies above 99999.99"},
-        {"abc", "'abc' is not a price (digits with at most 2 decimals)"},
-        {"1e2", "'1e2' is not a price (digits with at most 2 decimals)"},
-        {"", "'' is not a price (digits with at most 2 decimals)"},
-        {".", "'.' is not a price (digits with at most 2 decimals)"},
-        {"1,5", "'1,5' is not a price (digits with at most 2 decimals)"},
+        {"abc", "'abc' is not a price (digits with at most 3 decimals)"},
+        {"1e2", "'1e2' is not a price (digits with at most 3 decimals)"},
+        {"", "'' is not a price (digits with at most 3 decimals)"},
+        {".", "'.' is not a price (digits with at most 3 decimals)"},
+        {"1,5", "'1,5' is not a price (digits with at most 3 decimals)"},
     };
     for (const auto& b : bad) {
         try {
@@ -234,25 +236,28 @@ TEST(ExchangeLimitTest, RoundingIsHalfUpOnTheExactDecimal)
         // 26.75 x 1.1 = 29.425 and 2.45 x 1.1 = 2.695: exact halves round up.
         {"26.75", 1000, 1000, "29.43", "24.08", 0, nullptr, nullptr},
         {"2.45", 1000, 1000, "2.70", "2.21", 0, nullptr, nullptr},
-        // 0.09 x 1.05 = 0.0945: the exchanges stay at 0.09, the program's
-        // thousandfold goes to 95 and then up to 0.10.
-        {"0.09", 500, 500, "0.09", "0.09", skSpecial, "0.10", "0.09"},
+        // 0.09 x 1.05 = 0.0945 rounds back to 0.09, less than a tick from
+        // the price: the exchanges move each limit one tick; the program's
+        // thousandfold goes to 95 and then up to 0.10, its limit-down stays.
+        {"0.09", 500, 500, "0.10", "0.08", skSpecial, "0.10", "0.09"},
         {"0.49", 500, 500, "0.51", "0.47", skSpecial, "0.52", "0.47"},
         {"0.91", 500, 500, "0.96", "0.86", skSpecial, "0.96", "0.87"},
         {"1.09", 500, 500, "1.14", "1.04", skSpecial, "1.15", "1.04"},
         // 0.17 x 1.44 = 0.2448 and 0.17 x 0.64 = 0.1088.
         {"0.17", 4400, 3600, "0.24", "0.11", 0, nullptr, nullptr},
-        // A limit-down can stay on the price, never below a cent.
-        {"0.01", 1000, 1000, "0.01", "0.01", 0, nullptr, nullptr},
-        {"0.01", 3000, 3000, "0.01", "0.01", 0, nullptr, nullptr},
+        // One tick at least, yet a limit-down never below one tick: at 0.01
+        // it stays on the price.
+        {"0.01", 1000, 1000, "0.02", "0.01", 0, nullptr, nullptr},
+        {"0.01", 3000, 3000, "0.02", "0.01", 0, nullptr, nullptr},
+        {"0.04", 1000, 1000, "0.05", "0.03", 0, nullptr, nullptr},
         {"0.02", 3000, 3000, "0.03", "0.01", 0, nullptr, nullptr},
         // The top of the range: 99,999.99 x 1.3 still computes exactly.
         {"99999.99", 3000, 3000, "129999.99", "69999.99", 0, nullptr, nullptr},
     };
     for (const auto& c : cases) {
-        const TCents price = ParseExchangePrice(c.price);
-        EXPECT_EQ(FormatCents(LimitUpCents(price, c.upBp)), c.up) << c.price;
-        EXPECT_EQ(FormatCents(LimitDownCents(price, c.downBp)), c.down) << c.price;
+        const TPrice price = ParseExchangePrice(c.price);
+        EXPECT_EQ(FormatPrice(LimitUpPrice(price, c.upBp, rdHalfUp, kTickCent), kTickCent), c.up) << c.price;
+        EXPECT_EQ(FormatPrice(LimitDownPrice(price, c.downBp, rdHalfUp, kTickCent), kTickCent), c.down) << c.price;
         if (c.programKind) {
             const TZDT program = GetZDT(c.programKind, RoundToSingle(ParseFloatText(c.price)));
             EXPECT_EQ(program.ztPrice, std::string(c.programUp) + " ") << c.price;
@@ -274,9 +279,11 @@ TEST(ExchangeLimitTest, DaysChainEachDayFromThePreviousLimit)
         {{"600002", "N", "2015-06-01", "10", 0, nullptr, false, 2}, "15.84\t5.76"},
         // After the free days the chain runs at the board's rate.
         {{"688001", "", "2024-01-10", "10", 6, nullptr, false, 2}, "14.40\t6.40"},
-        // A chain that settles ends at once, whatever the count.
-        {{"600000", "", "2024-01-02", "0.01", 0, nullptr, false, 2000000000}, "0.01\t0.01"},
+        // The limit-up climbs a tick a day at least, so any count ends
+        // within the range; the limit-down settles on one tick.
+        {{"600000", "", "2024-01-02", "0.01", 0, nullptr, false, 2000000000}, "error: the limit-up chain passes"},
         {{"600000", "", "2024-01-02", "0.05", 0, nullptr, false, 2000000000}, "error: the limit-up chain passes"},
+        {{"600000", "", "2024-01-02", "0.05", 0, nullptr, false, 5}, "0.10\t0.01"},
         // No chain through days without limit.
         {{"688001", "N", "2024-01-02", "10", 0, nullptr, false, 2}, "error: listing day 1 has no price limit"},
         {{"688001", "", "2024-01-08", "10", 5, nullptr, false, 1}, "error: listing day 5 has no price limit"},
@@ -301,14 +308,16 @@ TEST(ExchangeLimitTest, BseLimitsRoundInward)
         {"10.03", "13.04\t7.02", "13.03\t7.03"}, // 13.039, 7.021
         {"2.45", "3.19\t1.72", "3.18\t1.72"},    // 3.185, 1.715
         {"7.15", "9.30\t5.01", "9.29\t5.01"},    // 9.295, 5.005
-        {"0.03", "0.04\t0.02", "0.03\t0.03"},    // 0.039, 0.021
+        {"0.03", "0.04\t0.02", "0.04\t0.02"},    // 0.039, 0.021: inward stays on the price, a tick away
         {"10", "13.00\t7.00", "13.00\t7.00"},    // exact: alike
     };
     TExchangeRule halfUp = *TExchangeRuleTable::Builtin().Find(bdBse, rkRegular, Day("2024-06-03"));
     ASSERT_EQ(halfUp.rounding, rdInward);
     for (const auto& c : cases) {
-        const TCents price = ParseExchangePrice(c.price);
-        EXPECT_EQ(FormatCents(LimitUpCents(price, 3000)) + "\t" + FormatCents(LimitDownCents(price, 3000)), c.halfUp)
+        const TPrice price = ParseExchangePrice(c.price);
+        EXPECT_EQ(FormatPrice(LimitUpPrice(price, 3000, rdHalfUp, kTickCent), kTickCent) + "\t" +
+                      FormatPrice(LimitDownPrice(price, 3000, rdHalfUp, kTickCent), kTickCent),
+                  c.halfUp)
             << c.price;
         EXPECT_EQ(Limits({"830799", "", "2024-06-03", c.price}), c.want) << c.price;
     }
@@ -358,7 +367,7 @@ TEST(ExchangeLimitTest, ChainsThatMayReachARuleChangeAreRefused)
         {{"600001", "*ST", "2026-05-04", "10", 0, nullptr, false, 3}, "11.58\t8.58"},
         {{"600001", "*ST", "2026-07-06", "10", 0, nullptr, false, 3}, "13.31\t7.29"},
         {{"300001", "*ST", "2020-08-24", "10", 0, nullptr, false, 2}, "14.40\t6.40"},
-        {{"600000", "", "2024-01-02", "0.01", 0, nullptr, false, 2000000000}, "0.01\t0.01"},
+        {{"600000", "", "2024-01-02", "0.01", 0, nullptr, false, 2000000000}, "error: the limit-up chain passes"},
     };
     for (const auto& c : cases) {
         const std::string got = Limits(c.query);

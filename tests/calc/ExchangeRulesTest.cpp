@@ -71,7 +71,7 @@ TEST(ExchangeRulesTest, ARulesFileOverridesOneRow)
     stock.code = "600001";
     stock.name = "*ST";
     auto up = [&](const TExchangeRuleTable& t, const char* date) {
-        return FormatCents(GetExchangeLimit(t, stock, *ParseIsoDate(date), 1000).up);
+        return FormatPrice(GetExchangeLimit(t, stock, *ParseIsoDate(date), 10000).up, kTickCent);
     };
     EXPECT_EQ(up(TExchangeRuleTable::Builtin(), "2026-07-06"), "11.00");
     EXPECT_EQ(up(table, "2026-07-06"), "10.50");
@@ -120,15 +120,51 @@ TEST(ExchangeRulesTest, RulesFilesReadEveryLineEndAndTheRoundingColumn)
             EXPECT_EQ(e.Message(), "the rules hold no rule (only blank lines and comments)");
         }
     }
+    // Files without the tick and currency columns price in 0.01 CNY.
+    EXPECT_EQ(table.Rules()[1].tick, kTickCent);
+    EXPECT_EQ(table.Rules()[1].currency, cuCny);
     // A board without rows says so, not a date from the far end of time.
     TExchangeStock stock;
     stock.code = "300750";
     try {
-        GetExchangeLimit(table, stock, 20000, 1000);
+        GetExchangeLimit(table, stock, 20000, 10000);
         ADD_FAILURE() << "accepted";
     } catch (const EExchangeRule& e) {
         EXPECT_EQ(e.Message(), "no rule for board chinext in the rules file");
     }
+}
+
+// The rounding word as people write it, and the tick and currency columns
+// in any case: the BSE limit-up at 10.05 stays inward, 13.06.
+TEST(ExchangeRulesTest, OptionalColumnsReadWithoutRegardToCaseAndBlanks)
+{
+    for (const char* word : {"inward", "Inward", "INWARD", " inward", "inward ", "\tInWard\t"}) {
+        const TExchangeRuleTable table =
+            TExchangeRuleTable::Parse(std::string("bse,regular,2021-11-15,,3000,0,") + word + ",BSE rules");
+        ASSERT_EQ(table.Rules()[0].rounding, rdInward) << word;
+        TExchangeStock stock;
+        stock.code = "920002";
+        EXPECT_EQ(FormatPrice(GetExchangeLimit(table, stock, *ParseIsoDate("2024-06-03"), 10050).up, kTickCent),
+                  "13.06")
+            << word;
+    }
+    const TExchangeRuleTable table = TExchangeRuleTable::Parse(
+        "b-sh,regular,1996-12-16,,1000,0,Half-Up, 0.001 ,usd,SSE, B shares\n"
+        "b-sz,regular,1996-12-16,,1000,0,0.01,HKD,SZSE\n"
+        "etf,regular,1996-12-16,,1000,0,half-up,0.001,first words, then more\n");
+    ASSERT_EQ(table.Rules().size(), 3u);
+    EXPECT_EQ(table.Rules()[0].rounding, rdHalfUp);
+    EXPECT_EQ(table.Rules()[0].tick, kTickMil);
+    EXPECT_EQ(table.Rules()[0].currency, cuUsd);
+    EXPECT_EQ(table.Rules()[0].source, "SSE, B shares");
+    EXPECT_EQ(table.Rules()[1].tick, kTickCent);
+    EXPECT_EQ(table.Rules()[1].currency, cuHkd);
+    EXPECT_EQ(table.Rules()[1].source, "SZSE");
+    EXPECT_EQ(table.Rules()[2].currency, cuCny);
+    EXPECT_EQ(table.Rules()[2].source, "first words, then more");
+    // Rows of no band: a convertible bond before its rules of 2022.
+    const TExchangeRuleTable none = TExchangeRuleTable::Parse("convertible,regular,1996-12-16,,none,0,0.001,old");
+    EXPECT_FALSE(none.Rules()[0].limited);
 }
 
 // Lookups in a large table find the same rows as a scan would.
@@ -168,8 +204,9 @@ TEST(ExchangeRulesTest, BadRulesNameTheLineAndTheFault)
         const char* message;
     };
     const Case cases[] = {
-        {"main,regular,2000-01-01,,1000,0", "rules line 1: expected board,kind,from,to,rate,no_limit_days[,rounding],source"},
-        {"# c\nnasdaq,regular,2000-01-01,,1000,0,x", "rules line 2: board must be main, chinext, star or bse"},
+        {"main,regular,2000-01-01,,1000,0",
+         "rules line 1: expected board,kind,from,to,rate,no_limit_days[,rounding[,tick[,currency]]],source"},
+        {"# c\nnasdaq,regular,2000-01-01,,1000,0,x", "rules line 2: board must be main, chinext, star, bse, etf, "},
         {"main,special,2000-01-01,,1000,0,x", "rules line 1: kind must be regular, st, unreformed or new"},
         {"main,regular,2000-02-30,,1000,0,x", "rules line 1: from must be a date YYYY-MM-DD"},
         {"main,regular,2000-01-01,1999-12-31,1000,0,x", "rules line 1: to lies before from"},
@@ -179,8 +216,14 @@ TEST(ExchangeRulesTest, BadRulesNameTheLineAndTheFault)
         {"main,regular,2000-01-01,,1000/10000,0,x", "rules line 1: rate must be basis points"},
         {"main,regular,2000-01-01,,100001,0,x", "rules line 1: rate must be basis points"},
         {"main,regular,2000-01-01,,1000,-1,x", "rules line 1: no_limit_days must be a whole number from 0 to 250"},
-        {"main,regular,2000-01-01,,none,0,x", "rules line 1: a regular, st or unreformed row needs a rate and 0 no-limit days"},
-        {"main,st,2000-01-01,,500,2,x", "rules line 1: a regular, st or unreformed row needs a rate and 0 no-limit days"},
+        {"main,st,2000-01-01,,500,2,x", "rules line 1: a regular, st or unreformed row has 0 no-limit days"},
+        // The rounding word is read in any case and without blanks around;
+        // any other word in its place is refused, never half up.
+        {"bse,regular,2021-11-15,,3000,0,half_up,x", "rules line 1: rounding must be half-up or inward, not 'half_up'"},
+        {"bse,regular,2021-11-15,,3000,0,round-inward,x",
+         "rules line 1: rounding must be half-up or inward, not 'round-inward'"},
+        {"etf,regular,2000-01-01,,1000,0,half-up,0.005,CNY,x", "rules line 1: tick must be 0.01 or 0.001, not '0.005'"},
+        {"etf,regular,2000-01-01,,1000,0,half-up,0.01,EUR,x", "rules line 1: currency must be CNY, USD or HKD, not 'EUR'"},
         {"main,new,2000-01-01,,4400/3600,5,x", "rules line 1: a listing row has either a first-day band or no-limit"},
         {"main,regular,2000-01-01,,1000,0,", "rules line 1: the source note is empty"},
         {"main,regular,2000-01-01,2010-12-31,1000,0,a\nmain,regular,2010-12-31,,1000,0,b",

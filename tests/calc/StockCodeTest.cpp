@@ -52,15 +52,17 @@ TEST(StockCodeTest, CodesReadInTheFormsTradersWrite)
         {"1979", "001979 main"},
         {"1.SZ", "000001 main"},
         // A market that contradicts the code.
-        {"000001.SH", "error: code '000001.SH': 000001 trades in Shenzhen (SZ); with SH it is another security"},
-        {"SZ600000", "error: code 'SZ600000': 600000 trades in Shanghai (SH); with SZ it is another security"},
-        {"830799.SZ", "error: code '830799.SZ': 830799 trades in Beijing (BJ); with SZ"},
-        {"688981.BJ", "error: code '688981.BJ': 688981 trades in Shanghai (SH); with BJ"},
-        // Not A shares of the four boards, or not codes at all.
-        {"900901", "error: unsupported code '900901': only A shares of the main board, ChiNext, STAR and BSE, "
-                   "written 600000, 600000.SH or SH600000"},
-        {"200002", "error: unsupported code '200002'"},
-        {"510300.SH", "error: unsupported code '510300.SH'"},
+        {"SZ600000", "error: code 'SZ600000': 600000 trades in Shanghai (SH), not with SZ"},
+        {"830799.SZ", "error: code '830799.SZ': 830799 trades in Beijing (BJ), not with SZ"},
+        {"688981.BJ", "error: code '688981.BJ': 688981 trades in Shanghai (SH), not with BJ"},
+        {"510300.SZ", "error: code '510300.SZ': 510300 trades in Shanghai (SH), not with SZ"},
+        {"900901.SZ", "error: code '900901.SZ': 900901 trades in Shanghai (SH), not with SZ"},
+        // With SH, 000001 is the index, not 平安银行.
+        {"000001.SH", "error: 000001.SH is the Shanghai Composite index: an index has no price limit"},
+        // Not codes of these markets, or not codes at all.
+        {"250001", "error: unsupported code '250001': A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, "
+                   "convertible and public exchangeable bonds and B shares of SSE, SZSE and BSE, written 600000, "
+                   "600000.SH or SH600000"},
         {"6000000", "error: unsupported code '6000000'"},
         {"600000.HK", "error: unsupported code '600000.HK'"},
         {"HK600000", "error: unsupported code 'HK600000'"},
@@ -81,6 +83,104 @@ TEST(StockCodeTest, CodesReadInTheFormsTradersWrite)
         EXPECT_EQ(TryParseStockCode(c.text).has_value(), got.rfind("error", 0) != 0) << c.text;
     }
     EXPECT_EQ(BoardOfCode("300750.SZ"), bdChiNext);
+}
+
+// Every type by its code, as the facts list the ranges, and the market a
+// bare code is read in where two markets share a prefix.
+TEST(StockCodeTest, EveryTypeReadsByItsCode)
+{
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"510300", "510300 etf"},          {"518880", "518880 etf"},          {"520830", "520830 etf"},
+        {"563300", "563300 etf"},          {"159915", "159915 etf"},          {"159995.SZ", "159995 etf"},
+        {"588000", "588000 etf-star-chinext"}, {"589000", "589000 etf-star-chinext"},
+        {"501018", "501018 lof"},          {"502010", "502010 lof"},          {"161725", "161725 lof"},
+        {"169101", "169101 lof"},          {"500001", "500001 closed-fund"},  {"505888", "505888 closed-fund"},
+        {"184801", "184801 closed-fund"},  {"508060", "508060 reit"},         {"180101", "180101 reit"},
+        {"181001", "181001 reit"},         {"113050", "113050 convertible"},  {"110059", "110059 convertible"},
+        {"111001", "111001 convertible"},  {"118001", "118001 convertible"},  {"123001", "123001 convertible"},
+        {"127045", "127045 convertible"},  {"128001", "128001 convertible"},  {"132001", "132001 exchangeable"},
+        {"120001", "120001 exchangeable"}, {"900901", "900901 b-sh"},         {"SH900901", "900901 b-sh"},
+        {"200002", "200002 b-sz"},         {"200002.SZ", "200002 b-sz"},      {"689009", "689009 star"},
+        {"920819", "920819 bse"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Code(c.text), c.want) << c.text;
+}
+
+// Codes that have no daily limit are refused with the reason.
+TEST(StockCodeTest, CodesWithoutADailyLimitSayWhy)
+{
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"000001.SH", "000001.SH is the Shanghai Composite index: an index has no price limit"},
+        {"SH000300", "SH000300 is an index: an index has no price limit"},
+        {"930050", "930050 is an index: an index has no price limit"},
+        {"399006", "399006 is an index: an index has no price limit"},
+        {"395001", "395001 is an index: an index has no price limit"},
+        {"899050", "899050 is an index: an index has no price limit"},
+        {"204001", "204001 is a repo: repos are quoted as rates, with no price limit"},
+        {"131810", "131810 is a repo: repos are quoted as rates, with no price limit"},
+        {"019547", "019547 is a bond: bonds other than convertible and public exchangeable bonds trade within "
+                   "declaration ranges, not a daily limit"},
+        {"112001", "112001 is a bond: "},
+        {"143001", "143001 is a bond: "},
+        {"360001", "360001 is a preferred share: "},
+        {"140001", "140001 is a preferred share: "},
+        {"137001", "137001 is a private exchangeable bond: "},
+        {"117001", "117001 is a private exchangeable bond: "},
+        {"732001", "732001 is a subscription or placing code: subscription and placing codes are not traded"},
+        {"519001", "519001 is a subscription or placing code: "},
+        {"150001", "150001 is a graded fund: graded funds were wound up by 2020-12-31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Code(c.text).substr(0, 7 + std::string(c.want).size()), "error: " + std::string(c.want)) << c.text;
+        EXPECT_FALSE(TryParseStockCode(c.text)) << c.text;
+    }
+}
+
+// BSE codes of 43, 83, 87 and 88 stop trading when their stocks move to 920
+// codes: six on 2025-05-06, the rest on 2025-10-09.
+TEST(StockCodeTest, RetiredBseCodesAreRefusedFromTheirMove)
+{
+    struct Case {
+        const char* code;
+        const char* date;
+        const char* error; // nullptr: still in use
+    };
+    const Case cases[] = {
+        {"830799", "2025-05-05", nullptr},
+        {"830799", "2025-05-06", "830799 trades as 920799 since 2025-05-06: BSE stocks trade under 920 codes"},
+        {"839167", "2025-06-02", "839167 trades as 920167 since 2025-05-06"},
+        {"833000", "2025-05-06", nullptr},
+        {"833000", "2025-10-08", nullptr},
+        {"833000", "2025-10-09", "BSE stocks trade under 920 codes since 2025-10-09: 833000 is no BSE stock on 2025-10-09"},
+        {"430047", "2026-01-05", "BSE stocks trade under 920 codes since 2025-10-09"},
+        {"870204", "2025-10-10", "BSE stocks trade under 920 codes since 2025-10-09"},
+        {"889999", "2025-10-10", "BSE stocks trade under 920 codes since 2025-10-09"},
+        {"920799", "2026-01-05", nullptr},
+        {"600000", "2026-01-05", nullptr},
+    };
+    for (const auto& c : cases) {
+        const TStockCode code = ParseStockCode(c.code);
+        const TDay day = *ParseIsoDate(c.date);
+        if (!c.error) {
+            EXPECT_NO_THROW(RequireCodeInUse(code, day)) << c.code << " " << c.date;
+            continue;
+        }
+        try {
+            RequireCodeInUse(code, day);
+            ADD_FAILURE() << c.code << " " << c.date << " accepted";
+        } catch (const EExchangeRule& e) {
+            EXPECT_EQ(e.Message().substr(0, std::string(c.error).size()), c.error);
+        }
+    }
 }
 
 TEST(StockCodeTest, NameMarksReadAsPeopleTypeThem)
@@ -159,7 +259,7 @@ TEST(StockCodeTest, OneTextHoldsCodeNameOrBoth)
         EXPECT_EQ(t.marks.riskWarning, c.risk) << c.text;
     }
     // A word that can only be a code must read as one.
-    for (const char* text : {"000001.SH 平安", "900901", "平安 SZ600000"}) {
+    for (const char* text : {"000001.SH 平安", "399006", "平安 SZ600000"}) {
         EXPECT_THROW(ReadStockText(text), EExchangeRule) << text;
     }
 }
