@@ -25,6 +25,7 @@ struct Query {
     const char* listed = nullptr;
     bool st = false;
     int32_t days = 0;
+    int32_t bandBp = 0;
 };
 
 // "UP\tDOWN", "none\tnone", or "error: <message>", as the tool prints them.
@@ -36,6 +37,7 @@ std::string Limits(const Query& q, const TExchangeRuleTable& table = TExchangeRu
         stock.name = q.name;
         stock.riskWarning = q.st;
         stock.listingDay = q.listingDay;
+        stock.bandBp = q.bandBp;
         if (q.listed)
             stock.listed = Day(q.listed);
         const TExchangeLimit limit = GetExchangeLimit(table, stock, Day(q.date), ParseExchangePrice(q.price), q.days);
@@ -51,7 +53,7 @@ std::string Describe(const Query& q)
 {
     return std::string(q.code) + " '" + q.name + "' " + q.date + " " + q.price + " listing day " +
            std::to_string(q.listingDay) + (q.listed ? std::string(" listed ") + q.listed : "") + (q.st ? " st" : "") +
-           " days " + std::to_string(q.days);
+           " days " + std::to_string(q.days) + " band " + std::to_string(q.bandBp);
 }
 
 struct BoundaryCase {
@@ -170,6 +172,126 @@ TEST(ExchangeLimitTest, BoardFollowsTheCode)
             EXPECT_EQ(e.Message().rfind("unsupported code '" + std::string(code) + "'", 0), 0u) << e.Message();
         }
     }
+}
+
+// Each type by its rows: band, tick, currency, first day and dates.
+TEST(ExchangeLimitTest, EveryTypeTradesByItsRows)
+{
+    const BoundaryCase cases[] = {
+        // ETFs: 10 % to 0.001 on a broad index, 20 % on a STAR or ChiNext
+        // one, by code (SH 588, 589), by name, or as the trader states it.
+        {{"510300", "", "2026-12-14", "4.709"}, "5.180\t4.238"},
+        {{"510300", "沪深300ETF", "2026-12-14", "4.709"}, "5.180\t4.238"},
+        {{"159995", "芯片ETF", "2026-12-14", "1.250"}, "1.375\t1.125"},
+        {{"588000", "", "2026-12-14", "1.000"}, "1.200\t0.800"},
+        {{"589000", "", "2026-12-14", "1.000"}, "1.200\t0.800"},
+        {{"159915", "创业板ETF", "2026-12-14", "2.000"}, "2.400\t1.600"},
+        {{"159915", "\xB4\xB4\xD2\xB5\xB0\xE5" "ETF", "2026-12-14", "2.000"}, "2.400\t1.600"}, // GBK
+        // GBK characters whose bytes hold 创业板's from a trail byte on.
+        {{"159995", "\xC1\xB4\xB4\xD2\xB5\xB0\xE5\x41", "2026-12-14", "1.250"}, "1.375\t1.125"},
+        {{"159781", "科创创业ETF", "2026-12-14", "2.000"}, "2.400\t1.600"},
+        {{"159780", "双创50ETF", "2026-12-14", "2.000"}, "2.400\t1.600"},
+        {{"159915", "ETF 20%", "2026-12-14", "2.000"}, "2.400\t1.600"},
+        {{"159915", "", "2026-12-14", "2.000", 0, nullptr, false, 0, 2000}, "2.400\t1.600"},
+        {{"588000", "", "2026-12-14", "1.000", 0, nullptr, false, 0, 1000}, "1.100\t0.900"},
+        // ChiNext index funds moved to 20 % with the ChiNext reform.
+        {{"159915", "创业板ETF", "2020-08-21", "2.000"}, "2.200\t1.800"},
+        {{"159915", "创业板ETF", "2020-08-24", "2.000"}, "2.400\t1.600"},
+        {{"159915", "", "2020-08-21", "2.000", 0, nullptr, false, 0, 2000},
+         "error: no ETF row has a band of 20% on 2020-08-21 (etf, etf-star-chinext)"},
+        {{"159915", "", "2026-12-14", "2.000", 0, nullptr, false, 0, 1500}, "error: no ETF row has a band of 15%"},
+        {{"600000", "", "2026-12-14", "10", 0, nullptr, false, 0, 2000},
+         "error: a stated band is for ETFs and LOFs; main trades by its own rules"},
+        // The listing day: the ordinary band on the reference given.
+        {{"510300", "", "2026-12-14", "1.000", 1}, "1.100\t0.900"},
+        // LOFs alike.
+        {{"161725", "白酒LOF", "2026-12-14", "1.000"}, "1.100\t0.900"},
+        {{"501018", "", "2026-12-14", "1.000"}, "1.100\t0.900"},
+        {{"160637", "创业板LOF", "2026-12-14", "1.000"}, "1.200\t0.800"},
+        // Closed-end funds: no limit on the IPO day.
+        {{"184801", "", "2026-12-14", "1.000"}, "1.100\t0.900"},
+        {{"500001", "", "2026-12-14", "1.000", 1}, "none\tnone"},
+        // REITs: 10 %, 30 % of the offer price on the listing day, from the
+        // first listings.
+        {{"508060", "", "2026-12-14", "3.500"}, "3.850\t3.150"},
+        {{"508060", "", "2026-12-14", "3.500", 1}, "4.550\t2.450"},
+        {{"180101", "", "2021-06-21", "3.500", 1}, "4.550\t2.450"},
+        {{"508060", "", "2021-06-18", "3.500"}, "error: 2021-06-18 lies before the reit board's first day"},
+        // Convertible bonds: no band before 2022-08-01, 20 % from then, the
+        // listing day +57.3 % / -43.3 % of the issue price.
+        {{"113050", "", "2022-07-29", "100"}, "none\tnone"},
+        {{"113050", "", "2022-08-01", "100"}, "120.000\t80.000"},
+        {{"127045", "", "2026-12-14", "123.456"}, "148.147\t98.765"},
+        {{"113050", "", "2022-08-01", "100", 1}, "157.300\t56.700"},
+        {{"123001", "N转债", "2022-08-01", "100"}, "157.300\t56.700"},
+        {{"113050", "", "2022-07-29", "100", 1}, "none\tnone"},
+        {{"113050", "", "2022-07-29", "100", 0, nullptr, false, 2}, "error: convertible has no daily band on 2022-07-29"},
+        {{"132001", "", "2026-12-14", "100"}, "120.000\t80.000"},
+        {{"120001", "", "2022-08-01", "100", 1}, "157.300\t56.700"},
+        // B shares: 10 % (risk warning 5 %), SH to 0.001 USD half up, SZ
+        // to 0.01 HKD.
+        {{"900901", "", "2026-12-14", "0.665"}, "0.732\t0.599"},
+        {{"900901", "*ST", "2026-12-14", "0.665"}, "0.698\t0.632"},
+        {{"200002", "", "2026-12-14", "10.05"}, "11.06\t9.05"},
+        {{"200002", "", "2026-12-14", "10.005"}, "error: the price 10.005 is finer than the tick of b-sz, 0.01"},
+        {{"900901", "", "1996-12-13", "0.665"}, "error: 1996-12-13 lies before the b-sh board's first day"},
+        // CDRs trade by the STAR rules; BSE 920 codes by the BSE's.
+        {{"689009", "", "2026-12-14", "10"}, "12.00\t8.00"},
+        {{"920819", "", "2026-12-14", "10.05"}, "13.06\t7.04"},
+        // A code retired by the BSE's move to 920 codes.
+        {{"830799", "", "2025-10-10", "10"}, "error: 830799 trades as 920799 since 2025-05-06"},
+        {{"833000", "", "2025-10-10", "10"}, "error: BSE stocks trade under 920 codes since 2025-10-09"},
+        // A share prices stay in cents.
+        {{"600000", "", "2026-12-14", "4.709"}, "error: the price 4.709 is finer than the tick of main, 0.01"},
+        {{"600000", "", "2026-12-14", "4.710"}, "5.18\t4.24"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = Limits(c.query);
+        EXPECT_EQ(got.substr(0, std::string(c.want).size()), c.want) << Describe(c.query) << "\n got " << got;
+    }
+}
+
+// Half a tick rounds up at 0.001 as at 0.01, and a band below one tick
+// still moves each limit one tick, the limit-down never below one tick.
+TEST(ExchangeLimitTest, TicksRoundHalfUpWithOneTickAtLeast)
+{
+    struct Case {
+        const char* price;
+        int32_t bp;
+        TPrice tick;
+        const char* up;
+        const char* down;
+    };
+    const Case cases[] = {
+        {"0.665", 1000, kTickMil, "0.732", "0.599"},   // 0.7315 and 0.5985: halves go up
+        {"1.005", 1000, kTickMil, "1.106", "0.905"},   // 1.1055, 0.9045
+        {"0.004", 1000, kTickMil, "0.005", "0.003"},   // 0.0044 and 0.0036 round back to the price
+        {"0.001", 1000, kTickMil, "0.002", "0.001"},
+        {"0.005", 1000, kTickMil, "0.006", "0.004"},   // 0.0055 up; 0.0045 up to 0.005, then a tick below
+        {"0.04", 1000, kTickCent, "0.05", "0.03"},
+        {"0.01", 500, kTickCent, "0.02", "0.01"},
+    };
+    for (const auto& c : cases) {
+        const TPrice price = ParseExchangePrice(c.price);
+        EXPECT_EQ(FormatPrice(LimitUpPrice(price, c.bp, rdHalfUp, c.tick), c.tick), c.up) << c.price;
+        EXPECT_EQ(FormatPrice(LimitDownPrice(price, c.bp, rdHalfUp, c.tick), c.tick), c.down) << c.price;
+    }
+    // Inward at 0.001: the one-tick minimum still holds.
+    EXPECT_EQ(FormatPrice(LimitUpPrice(3, 3000, rdInward, kTickMil), kTickMil), "0.004");
+    EXPECT_EQ(FormatPrice(LimitDownPrice(3, 3000, rdInward, kTickMil), kTickMil), "0.002");
+}
+
+TEST(ExchangeLimitTest, StatedBandsReadAsTradersWriteThem)
+{
+    for (const char* text : {"20", "20%", "±20%", "+20", "20％", "\xA1\xC0" "20\xA3\xA5"})
+        EXPECT_EQ(ParseBandText(text), 2000) << text;
+    for (const char* text : {"", "%", "0", "100", "2000", "20.5", "x20", "20 %", "-20"})
+        EXPECT_EQ(ParseBandText(text), 0) << text;
+    // In a name only with its percent sign: "50" is part of an index's name.
+    EXPECT_EQ(ParseBandText("20", true), 0);
+    EXPECT_EQ(ParseBandText("20%", true), 2000);
+    EXPECT_EQ(Limits({"159780", "双创 50", "2026-12-14", "2.000"}), "2.400\t1.600");
+    EXPECT_EQ(Limits({"510300", "沪深 300", "2026-12-14", "4.709"}), "5.180\t4.238");
 }
 
 TEST(ExchangeLimitTest, PricesAreReadExactlyInThousandths)
