@@ -114,13 +114,15 @@ finally:
 # --- The exchanges' rules -------------------------------------------------
 
 X = ["--rules", "exchange"]
-ACCEPTED = ("only A shares of the main board, ChiNext, STAR and BSE, written 600000, 600000.SH or SH600000 "
-            "(also SZ and BJ, any case, full-width; 1 for 000001)")
+ACCEPTED = ("A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, convertible and public exchangeable bonds and "
+            "B shares of SSE, SZSE and BSE, written 600000, 600000.SH or SH600000 (also SZ and BJ, any case, "
+            "full-width; 1 for 000001)")
 exchange_single = [
     (["--code", "600000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-03", "10"], "10.50\t9.50\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-06", "10"], "11.00\t9.00\n"),
-    (["--code", "000001", "--kind", "st", "--date", "2026-07-05", "0.09"], "0.09\t0.09\n"),
+    # 0.0945 and 0.0855 round back to 0.09: the limits move one tick.
+    (["--code", "000001", "--kind", "st", "--date", "2026-07-05", "0.09"], "0.10\t0.08\n"),
     (["--code", "300750", "--date", "2020-08-21", "10"], "11.00\t9.00\n"),
     (["--code", "300750", "--date", "2020-08-24", "10"], "12.00\t8.00\n"),
     (["--code", "688981", "--date", "2019-07-22", "1.15"], "1.38\t0.92\n"),
@@ -133,22 +135,48 @@ exchange_single = [
      "none\tnone\n"),
     (["--code", "600000", "--date", "2024-06-03", "--days", "10", "10"], "25.93\t3.48\n"),
     (["--code", "600000", "--date", "2024-06-03", "1.15"], "1.27\t1.04\n"),
+    # Every other type a trader types, priced to its tick.
+    (["--code", "510300", "--name", "沪深300ETF", "--date", "2026-12-14", "4.709"], "5.180\t4.238\n"),
+    (["--code", "159915", "--name", "创业板ETF", "--date", "2026-12-14", "2.000"], "2.400\t1.600\n"),
+    (["--code", "159915", "--band", "20", "--date", "2026-12-14", "2"], "2.400\t1.600\n"),
+    (["--code", "588000", "--date", "2026-12-14", "1.000"], "1.200\t0.800\n"),
+    (["--code", "113050", "--listing-day", "1", "--date", "2026-12-14", "100"], "157.300\t56.700\n"),
+    (["--code", "113050", "--date", "2022-07-29", "100"], "none\tnone\n"),
+    (["--code", "113050", "--date", "2022-08-01", "100"], "120.000\t80.000\n"),
+    (["--code", "900901", "--date", "2026-12-14", "0.665"], "0.732\t0.599\n"),
+    (["--code", "200002", "--date", "2026-12-14", "1.5"], "1.65\t1.35\n"),
+    (["--code", "508060", "--listing-day", "1", "--date", "2026-12-14", "3.5"], "4.550\t2.450\n"),
+    (["--code", "500001", "--listing-day", "1", "--date", "2026-12-14", "1"], "none\tnone\n"),
+    (["--code", "920819", "--date", "2026-12-14", "10.05"], "13.06\t7.04\n"),
 ]
 for args, out in exchange_single:
     rc, stdout, stderr = run(X + args)
     expect("exchange " + " ".join(args), (rc, stdout, stderr), (0, out.encode(), b""))
 
 exchange_errors = [
-    (["--code", "900901", "1.5"],
-     "orlent-calc: unsupported code '900901': " + ACCEPTED + "\n"),
-    (["--code", "200002", "1.5"],
-     "orlent-calc: unsupported code '200002': " + ACCEPTED + "\n"),
+    (["--code", "250001", "1.5"],
+     "orlent-calc: unsupported code '250001': " + ACCEPTED + "\n"),
+    (["--code", "000001.SH", "10"],
+     "orlent-calc: 000001.SH is the Shanghai Composite index: an index has no price limit\n"),
+    (["--code", "204001", "1"], "orlent-calc: 204001 is a repo: repos are quoted as rates, with no price limit\n"),
+    (["--code", "830799.BJ", "--date", "2025-10-10", "10"],
+     "orlent-calc: 830799 trades as 920799 since 2025-05-06: BSE stocks trade under 920 codes\n"),
+    (["--code", "833000.BJ", "--date", "2025-10-10", "10"],
+     "orlent-calc: BSE stocks trade under 920 codes since 2025-10-09: 833000 is no BSE stock on 2025-10-10\n"),
+    (["--code", "510300", "--date", "2026-12-14", "4.7091"],
+     "orlent-calc: '4.7091' has more than 3 decimals: no tick is finer than 0.001\n"),
+    (["--code", "600000", "--date", "2026-12-14", "4.709"],
+     "orlent-calc: the price 4.709 is finer than the tick of main, 0.01\n"),
+    (["--code", "600000", "--band", "20", "--date", "2026-12-14", "10"],
+     "orlent-calc: a stated band is for ETFs and LOFs; main trades by its own rules\n"),
+    (["--code", "113050", "--date", "2022-07-29", "--days", "2", "100"],
+     "orlent-calc: convertible has no daily band on 2022-07-29: no chain of limit days\n"),
     (["--code", "688981", "--date", "2019-07-19", "10"],
      "orlent-calc: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"),
     (["--code", "830799", "--date", "2021-11-12", "10"],
      "orlent-calc: 2021-11-12 lies before the bse board's first day in the rules, 2021-11-15\n"),
     (["--code", "600000", "--date", "2024-06-03", "2.675"],
-     "orlent-calc: '2.675' has more than 2 decimals: prices are quoted in cents\n"),
+     "orlent-calc: the price 2.675 is finer than the tick of main, 0.01\n"),
     (["--code", "600000", "--date", "2024-06-03", "0"], "orlent-calc: '0' is zero: a price lies above zero\n"),
     (["--code", "600000", "--date", "2024-06-03", "100000"], "orlent-calc: '100000' lies above 99999.99\n"),
     (["--code", "688981", "--name", "N中芯", "--date", "2024-06-03", "--days", "2", "10"],
@@ -168,9 +196,16 @@ for args in (X + ["10"], X + ["--code", "600000"], X + ["--code", "600000", "--d
              X + ["--code", "600000", "--listing-day", "0", "10"], X + ["--code", "600000", "--days", "0", "10"],
              X + ["--code", "600000", "--listed", "soon", "10"], ["--rules", "bogus", "10"],
              ["--code", "600000", "10"], ["--date", "2024-06-03", "10"], X + ["--csv", "--code", "600000"],
-             X + ["--csv", "a", "b"]):
+             X + ["--csv", "a", "b"], X + ["--code", "159915", "--band", "x", "10"],
+             X + ["--code", "159915", "--band", "0", "10"], X + ["--csv", "--band", "20"], ["--band", "20", "10"]):
     rc, stdout, stderr = run(args)
     expect("exchange usage " + " ".join(args), (rc, stdout, b"usage:" in stderr), (2, b"", True))
+
+# An ETF without a name: the broad-index band, and the tool says so.
+rc, stdout, stderr = run(X + ["--code", "510300", "--date", "2026-12-14", "4.709"])
+expect("ETF without a name", (rc, stdout, stderr),
+       (0, b"5.180\t4.238\n", b"orlent-calc: took the etf band 10% (no name): give --name or --band to state the "
+                               b"band of the fund's index\n"))
 
 # --date defaults to today in China (UTC+8).
 today = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).strftime("%Y-%m-%d")
@@ -240,14 +275,25 @@ expect("exchange csv UTF-8 mark", (rc, stdout.decode("utf-8"), stderr),
            "688981,C中芯,10,,none,none,star,none\n688981,中芯国际,10,6,12.00,8.00,star,20%\n"
            "830799,艾融,2.45,3.18,1.72,bse,30%\n", b""))
 
-gbk_csv = (gbk_header + b"\r\n600000," + gbk_name + b",10\r\n900901," + gbk_name + b",1.5\r\n600000," + gbk_name +
+gbk_csv = (gbk_header + b"\r\n600000," + gbk_name + b",10\r\n250001," + gbk_name + b",1.5\r\n600000," + gbk_name +
            b"," + "昨收".encode("gbk") + b"\r\n300750," + gbk_name + b",10\r\n")
 rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], gbk_csv)
 expect("exchange csv GBK CRLF", (rc, stdout, stderr),
        (1, gbk_header + b",limit_up,limit_down,board,rate\r\n600000," + gbk_name + b",10,11.00,9.00,main,10%\r\n300750," +
         gbk_name + b",10,12.00,8.00,chinext,20%\r\n",
-        b"line 3: unsupported code '900901': " + ACCEPTED.encode() + b"\n"
-        b"line 4: '\\xD7\\xF2\\xCA\\xD5' is not a price (digits with at most 2 decimals)\n"))
+        b"line 3: unsupported code '250001': " + ACCEPTED.encode() + b"\n"
+        b"line 4: '\\xD7\\xF2\\xCA\\xD5' is not a price (digits with at most 3 decimals)\n"))
+
+# Funds, bonds and B shares in CSV: the type in the board column, the
+# currency where it is not CNY, prices with the tick's decimals; a name
+# states an ETF's band.
+rc, stdout, stderr = run_raw(X + ["--date", "2026-12-14", "--csv"],
+                             enc("510300,沪深300ETF,4.709\n159915,创业板ETF,2\n159915,ETF 20%,2\n"
+                                 "900901,B股,0.665\n200002,B股,10\n113050,,100\n"))
+expect("exchange csv types", (rc, stdout.decode(encoding), stderr),
+       (0, "510300,沪深300ETF,4.709,5.180,4.238,etf,10%\n159915,创业板ETF,2,2.400,1.600,etf-star-chinext,20%\n"
+           "159915,ETF 20%,2,2.400,1.600,etf-star-chinext,20%\n900901,B股,0.665,0.732,0.599,b-sh (USD),10%\n"
+           "200002,B股,10,11.00,9.00,b-sz (HKD),10%\n113050,,100,120.000,80.000,convertible,20%\n", b""))
 
 # Program-rules errors quote the price escaped too.
 rc, stdout, stderr = run(["--csv"], b"1,a,10\n2,b," + "昨收".encode("gbk") + b"\n3,c,\x1b[31m\n")
@@ -258,6 +304,14 @@ expect("program csv escaped errors", (rc, stdout, stderr),
 # A rules file in the built-in format replaces the table: one row changed.
 rc, builtin, _ = run(X + ["--print-rules"])
 expect("print rules", (rc, b"main,st,2026-07-06,,1000,0," in builtin), (0, True))
+# Every type has its rows, each with its tick, currency and source.
+for row in (b"\netf,regular,", b"\netf-star-chinext,regular,2020-08-24,,2000,0,half-up,0.001,CNY,",
+            b"\nlof,regular,", b"\nlof-star-chinext,regular,", b"\nclosed-fund,new,1996-12-16,,none,1,",
+            b"\nreit,new,2021-06-21,,3000,0,half-up,0.001,CNY,", b"\nconvertible,regular,1996-12-16,2022-07-31,none,0,",
+            b"\nconvertible,new,2022-08-01,,5730/4330,0,half-up,0.001,CNY,SSE and SZSE",
+            b"\nexchangeable,regular,2022-08-01,,2000,", b"\nb-sh,regular,1996-12-16,,1000,0,half-up,0.001,USD,SSE",
+            b"\nb-sz,regular,1996-12-16,,1000,0,half-up,0.01,HKD,SZSE", b"\nb-sh,st,"):
+    expect("print rules row " + row.decode().strip(), row in builtin, True)
 changed = builtin.replace(b"main,st,1998-04-22,2026-07-05,500,", b"main,st,1998-04-22,2026-08-02,500,")
 changed = changed.replace(b"main,st,2026-07-06,,1000,", b"main,st,2026-08-03,,1000,")
 rules = temp_file(changed.replace(b"\n", b"\r\n"), ".csv")
@@ -294,8 +348,8 @@ try:
     expect("rules file without rules", (rc, stdout, stderr.endswith(
         b": the rules hold no rule (only blank lines and comments)\n")), (1, b"", True))
     rc, stdout, stderr = run(["--print-rules", "--rules-file", tool_path(cr_rules)])
-    expect("print rules of a file", (rc, stdout), (0, b"main,regular,2000-01-01,,1000,0,half-up,x\n"
-                                                     b"main,st,2000-01-01,,500,0,half-up,y\n"))
+    expect("print rules of a file", (rc, stdout), (0, b"main,regular,2000-01-01,,1000,0,half-up,0.01,CNY,x\n"
+                                                     b"main,st,2000-01-01,,500,0,half-up,0.01,CNY,y\n"))
 finally:
     os.unlink(cr_rules)
     os.unlink(empty_rules)
@@ -306,7 +360,8 @@ expect("print rules alone", (rc, stdout), (0, builtin))
 bad_note = temp_file(b"main,regular,2000-01-01,,1000,0,note \x1b[2J\n", ".csv")
 try:
     rc, stdout, _ = run(X + ["--print-rules", "--rules-file", tool_path(bad_note)])
-    expect("print rules escapes notes", (rc, stdout), (0, b"main,regular,2000-01-01,,1000,0,half-up,note \\x1B[2J\n"))
+    expect("print rules escapes notes", (rc, stdout),
+           (0, b"main,regular,2000-01-01,,1000,0,half-up,0.01,CNY,note \\x1B[2J\n"))
 finally:
     os.unlink(bad_note)
 for args, err in ((["--kind", "\x1b[2J", "10"], b"orlent-calc: unknown kind '\\x1B[2J'\n"),
