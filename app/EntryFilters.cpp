@@ -6,7 +6,6 @@ namespace orlent {
 
 namespace {
 
-constexpr size_t kMaxDecimals = 2;
 constexpr size_t kMaxCountDigits = 3;
 constexpr std::string_view kBlanks = " \t\r\n";
 
@@ -38,36 +37,37 @@ std::string Joined(std::string_view head, std::string_view middle, std::string_v
 
 } // namespace
 
-bool IsPriceEntry(std::string_view text, char separator)
+bool IsPriceEntry(std::string_view text, char separator, int decimals)
 {
     const size_t point = text.find(separator);
     if (point == std::string_view::npos)
         return AllDigits(text);
-    const std::string_view decimals = text.substr(point + 1);
-    return AllDigits(text.substr(0, point)) && AllDigits(decimals) && decimals.size() <= kMaxDecimals;
+    const std::string_view digits = text.substr(point + 1);
+    return AllDigits(text.substr(0, point)) && AllDigits(digits) && digits.size() <= static_cast<size_t>(decimals);
 }
 
 bool IsCountEntry(std::string_view text) { return text.size() <= kMaxCountDigits && AllDigits(text); }
 
-bool IsEntry(TEntryKind kind, std::string_view text, char separator)
+bool IsEntry(TEntryKind kind, std::string_view text, char separator, int decimals)
 {
-    return kind == ekPrice ? IsPriceEntry(text, separator) : IsCountEntry(text);
+    return kind == ekPrice ? IsPriceEntry(text, separator, decimals) : IsCountEntry(text);
 }
 
-void FilterEntryKey(char& key, TEntryKind kind, std::string_view head, std::string_view tail, char separator)
+void FilterEntryKey(char& key, TEntryKind kind, std::string_view head, std::string_view tail, char separator,
+                    int decimals)
 {
     if (key == kBackspace || key == kCtrlC || key == kCtrlV || key == kCtrlX)
         return;
-    if (!IsEntry(kind, Joined(head, std::string_view(&key, 1), tail), separator))
+    if (!IsEntry(kind, Joined(head, std::string_view(&key, 1), tail), separator, decimals))
         key = 0;
 }
 
 std::optional<std::string> AcceptedPaste(TEntryKind kind, std::string_view head, std::string_view pasted,
-                                         std::string_view tail, char separator)
+                                         std::string_view tail, char separator, int decimals)
 {
     const std::string_view text = TrimBlanks(pasted);
     // An empty paste would change nothing; refusing it tells the user so.
-    if (text.empty() || !IsEntry(kind, Joined(head, text, tail), separator))
+    if (text.empty() || !IsEntry(kind, Joined(head, text, tail), separator, decimals))
         return std::nullopt;
     return std::string(text);
 }

@@ -7,9 +7,13 @@ namespace orlent {
 namespace {
 
 // The rates do not depend on the price; the hint asks for them at any.
-constexpr TCents kAnyPrice = 100;
+constexpr TPrice kAnyPrice = 1000;
 
-constexpr std::array<const char*, kBoardCount> kBoardLabels = {"主板", "创业板", "科创板", "北交所"};
+constexpr std::array<const char*, kBoardCount> kBoardLabels = {
+    "主板", "创业板", "科创板", "北交所", "ETF",    "ETF",    "LOF",
+    "LOF",  "封闭式基金", "REITs", "可转债", "可交换债", "B股", "B股"};
+// The yuan goes without saying.
+constexpr const char* kCurrencyLabels[] = {"", " 美元", " 港元"};
 
 std::string Bracketed(std::string_view text) { return "（" + std::string(text) + "）"; }
 
@@ -71,12 +75,17 @@ std::string ExchangeHint(std::string_view nameBox, TDay date)
         return Bracketed("请填写股票代码");
     std::string hint = kBoardLabels[box.text.code->board];
     try {
+        RequireCodeInUse(*box.text.code, date);
+    } catch (const EExchangeRule&) {
+        return Bracketed(hint + " 已改用920代码");
+    }
+    try {
         const TExchangeLimit limit = GetExchangeLimit(TExchangeRuleTable::Builtin(), box.Stock(), date, kAnyPrice);
         // A day without limit says only that: the hint has room for one
         // short line, and the name's mark shows why.
         if (limit.limited && limit.rule)
             hint += KindLabel(limit.rule->kind);
-        hint += " " + RateText(limit);
+        hint += " " + RateText(limit) + kCurrencyLabels[limit.currency];
     } catch (const EExchangeRule&) {
         // A date or listing the rules leave open: the board is still worth
         // showing.
@@ -84,7 +93,20 @@ std::string ExchangeHint(std::string_view nameBox, TDay date)
     return Bracketed(hint);
 }
 
-TCents PriceFromBox(std::string_view text, char separator)
+int ExchangePriceDecimals(std::string_view nameBox, TDay date)
+{
+    TBoxStock box;
+    try {
+        box.text = ReadStockText(nameBox);
+    } catch (const EExchangeRule&) {
+        return TickDecimals(kTickCent);
+    }
+    if (!box.text.code)
+        return TickDecimals(kTickCent);
+    return TickDecimals(ExchangeTick(TExchangeRuleTable::Builtin(), box.Stock(), date));
+}
+
+TPrice PriceFromBox(std::string_view text, char separator)
 {
     std::string price(text);
     for (char& c : price)
@@ -93,7 +115,7 @@ TCents PriceFromBox(std::string_view text, char separator)
     return ParseExchangePrice(price);
 }
 
-TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TCents price, TDay date,
+TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TPrice price, TDay date,
                                    int32_t days)
 {
     const TBoxStock box{ReadStockText(nameBox)};
@@ -122,7 +144,7 @@ TResultTexts ExchangeResultTexts(const TExchangeLimit& limit)
 {
     if (!limit.limited)
         return {SNoLimitText, SNoLimitText};
-    return {FormatCents(limit.up), FormatCents(limit.down)};
+    return {FormatPrice(limit.up, limit.tick), FormatPrice(limit.down, limit.tick)};
 }
 
 } // namespace orlent

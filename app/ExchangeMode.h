@@ -20,26 +20,32 @@ enum TExchangeButton { ebNone, ebAsNamed, ebRiskWarning, ebFirstDay };
 inline constexpr const char* SNoLimitText = "不设涨跌幅";
 
 // The hint beside the name box: what applies today to the stock in the box,
-// "（创业板 ±20%）", "（主板 ST ±10%）"; "（请填写股票代码）" without a code,
-// "（不支持的代码）" for a code that is no A share.
+// its board or type, band and a currency other than the yuan: "（创业板 ±20%）",
+// "（主板 ST ±10%）", "（ETF ±10%）", "（可转债 ±20%）", "（B股 ±10% 美元）";
+// "（请填写股票代码）" without a code, "（不支持的代码）" for a code that has no
+// daily limit here, "（北交所 已改用920代码）" for a BSE code retired by the move.
 std::string ExchangeHint(std::string_view nameBox, TDay date);
+
+// Decimals the price box takes for the stock in the name box: its tick's
+// (3 for funds, bonds and Shanghai B shares); 2 without a code that reads.
+int ExchangePriceDecimals(std::string_view nameBox, TDay date);
 
 // Whether the name box holds a stock code at all.
 bool HoldsStockCode(std::string_view nameBox);
 
-// The price box's text as a price in cents; the box uses the user's decimal
-// symbol. Raises EExchangeRule for what is no price.
-TCents PriceFromBox(std::string_view text, char separator);
+// The price box's text as a price; the box uses the user's decimal symbol.
+// Raises EExchangeRule for what is no price.
+TPrice PriceFromBox(std::string_view text, char separator);
 
 // The limits on `date` of the stock in the name box as the button reads it;
 // with days > 0, after that many consecutive limit days. Raises
 // EExchangeRule as GetExchangeLimit does.
-TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TCents price, TDay date,
+TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TPrice price, TDay date,
                                    int32_t days = 0);
 
 // The texts of the two result boxes: the prices exactly as a broker's order
-// box takes them, without a trailing blank; "不设涨跌幅" on a day without
-// limit.
+// box takes them, with the tick's decimals and without a trailing blank;
+// "不设涨跌幅" on a day without limit.
 struct TResultTexts {
     std::string up;
     std::string down;

@@ -92,6 +92,7 @@ private:
     void ExchangeCompute();
     std::optional<std::string> StockBoxText();
     void ShowHint();
+    int PriceDecimals() const;
     void AddRulesMenuItem();
     void EntryKeyPress(TEdit& edit, TEntryKind kind, char& key);
     LRESULT EntryMessage(TEdit& edit, TEntryKind kind, const TWndMethodHook& hook, UINT msg, WPARAM wParam,

@@ -301,11 +301,17 @@ void TMainForm::ShowHint()
     InvalidateRect(Handle(), &before, FALSE);
 }
 
+// The price box takes the decimals of the tick of the stock in the name box.
+int TMainForm::PriceDecimals() const
+{
+    return ExchangePriceDecimals(edit_name->Text(), TodayInChina());
+}
+
 void TMainForm::EntryKeyPress(TEdit& edit, TEntryKind kind, char& key)
 {
     const char typed = key;
     const TAroundSelection around = AroundSelection(edit.Handle());
-    FilterEntryKey(key, kind, around.head, around.tail, DecimalSeparator());
+    FilterEntryKey(key, kind, around.head, around.tail, DecimalSeparator(), PriceDecimals());
     if (typed != 0 && key == 0)
         RefusedInput();
 }
@@ -318,7 +324,7 @@ LRESULT TMainForm::EntryMessage(TEdit& edit, TEntryKind kind, const TWndMethodHo
     const TAroundSelection around = AroundSelection(edit.Handle());
     const std::optional<std::wstring> pasted = ClipboardTextUpTo(Handle(), kMaxPasteChars);
     const std::optional<std::string> accepted =
-        pasted ? AcceptedPaste(kind, around.head, WideToAnsi(*pasted), around.tail, DecimalSeparator())
+        pasted ? AcceptedPaste(kind, around.head, WideToAnsi(*pasted), around.tail, DecimalSeparator(), PriceDecimals())
                : std::nullopt;
     if (!accepted) {
         RefusedInput();
@@ -335,7 +341,7 @@ void TMainForm::EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepte
     if (mPuttingBack || !ExchangeRules())
         return;
     const std::wstring text = BoxText(edit.Handle());
-    if (IsEntry(kind, WideToAnsi(text), DecimalSeparator())) {
+    if (IsEntry(kind, WideToAnsi(text), DecimalSeparator(), PriceDecimals())) {
         accepted = text;
         return;
     }
@@ -418,7 +424,7 @@ void TMainForm::ExchangeKindClick(TExchangeButton button)
     if (!name)
         return;
     mExchangeButton = button;
-    const TCents price = PriceFromBox(*priceText, DecimalSeparator());
+    const TPrice price = PriceFromBox(*priceText, DecimalSeparator());
     ShowResults(*edit_ztPrice, *edit_dtPrice, WindowExchangeLimit(*name, button, price, TodayInChina()));
 }
 
@@ -429,7 +435,7 @@ void TMainForm::ExchangeCompute()
     const std::optional<std::string> name = countText ? StockBoxText() : std::nullopt;
     if (!name)
         return;
-    const TCents price = PriceFromBox(*priceText, DecimalSeparator());
+    const TPrice price = PriceFromBox(*priceText, DecimalSeparator());
     const int32_t count = ParseIntText(*countText);
     if (count <= 0) {
         ShowMessage(SCountNotPositive);

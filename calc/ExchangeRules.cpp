@@ -320,7 +320,6 @@ const char* RuleKindName(TRuleKind kind) { return kKindNames[kind]; }
 const char* RoundingName(TRounding rounding) { return kRoundingNames[rounding]; }
 const char* CurrencyName(TCurrency currency) { return kCurrencyNames[currency]; }
 const char* TickName(TPrice tick) { return kTickNames[tick == kTickMil ? 0 : 1]; }
-int TickDecimals(TPrice tick) { return tick == kTickMil ? 3 : 2; }
 
 bool SameEffect(const TExchangeRule& a, const TExchangeRule& b)
 {

@@ -73,7 +73,7 @@ const char* CurrencyName(TCurrency currency);
 // "0.01" or "0.001".
 const char* TickName(TPrice tick);
 // Decimals a price of this tick is written with: 2 or 3.
-int TickDecimals(TPrice tick);
+constexpr int TickDecimals(TPrice tick) { return tick == kTickMil ? 3 : 2; }
 
 // Rates are kept in basis points: 1000 is 10 %.
 inline constexpr int32_t kBasisPoints = 10000;

@@ -18,11 +18,14 @@ struct KeyCase {
     bool accepted;
 };
 
-void CheckKeys(TEntryKind kind, char separator, std::initializer_list<KeyCase> cases)
+// A-share prices: to the cent.
+constexpr int kCentDecimals = 2;
+
+void CheckKeys(TEntryKind kind, char separator, std::initializer_list<KeyCase> cases, int decimals = kCentDecimals)
 {
     for (const KeyCase& c : cases) {
         char key = c.key;
-        FilterEntryKey(key, kind, c.head, c.tail, separator);
+        FilterEntryKey(key, kind, c.head, c.tail, separator, decimals);
         EXPECT_EQ(key != 0, c.accepted) << "\"" << c.head << "\" + " << static_cast<int>(c.key) << " + \"" << c.tail
                                         << "\"";
         if (key != 0) {
@@ -105,7 +108,7 @@ TEST(EntryFiltersTest, APasteIsJudgedWholeInItsPlace)
         {ekCount, "", "-1", "", nullptr},
     };
     for (const PasteCase& c : cases) {
-        const std::optional<std::string> got = AcceptedPaste(c.kind, c.head, c.pasted, c.tail, '.');
+        const std::optional<std::string> got = AcceptedPaste(c.kind, c.head, c.pasted, c.tail, '.', kCentDecimals);
         if (c.inserted) {
             EXPECT_EQ(got, std::optional<std::string>(c.inserted)) << c.head << "|" << c.pasted << "|" << c.tail;
         } else {
@@ -114,12 +117,21 @@ TEST(EntryFiltersTest, APasteIsJudgedWholeInItsPlace)
     }
 }
 
-TEST(EntryFiltersTest, EntriesAreDigitsWithAtMostTwoDecimals)
+TEST(EntryFiltersTest, EntriesAreDigitsWithTheTicksDecimals)
 {
     for (const char* text : {"", ".", "0", "12.", "12.3", "12.34", ".05", "123456789"})
-        EXPECT_TRUE(IsPriceEntry(text, '.')) << text;
+        EXPECT_TRUE(IsPriceEntry(text, '.', kCentDecimals)) << text;
     for (const char* text : {"12.345", "1.2.3", "-1", "+1", "1e5", " 1", "1,5", "abc", ".."})
-        EXPECT_FALSE(IsPriceEntry(text, '.')) << text;
+        EXPECT_FALSE(IsPriceEntry(text, '.', kCentDecimals)) << text;
+    // A fund's tick of 0.001 takes a third decimal, never a fourth.
+    for (const char* text : {"4.709", "4.70", ".001"})
+        EXPECT_TRUE(IsPriceEntry(text, '.', 3)) << text;
+    for (const char* text : {"4.7091", "4.7.0"})
+        EXPECT_FALSE(IsPriceEntry(text, '.', 3)) << text;
+    CheckKeys(ekPrice, '.', {{"4.70", '9', "", true}, {"4.709", '1', "", false}, {"4.7", '0', "9", true}}, 3);
+    CheckKeys(ekPrice, '.', {{"4.70", '9', "", false}});
+    EXPECT_EQ(AcceptedPaste(ekPrice, "", "4.709", "", '.', 3), std::optional<std::string>("4.709"));
+    EXPECT_EQ(AcceptedPaste(ekPrice, "", "4.709", "", '.', kCentDecimals), std::nullopt);
     for (const char* text : {"", "0", "000", "999"})
         EXPECT_TRUE(IsCountEntry(text)) << text;
     for (const char* text : {"1000", "1.", "-1", "a"})

@@ -31,13 +31,28 @@ TEST(ExchangeModeTest, HintSaysWhatAppliesToTheStockAsTyped)
         {"600001 *ST东方", kJune2025, "（主板 ST ±5%）"},
         {"600000", kDecember2026, "（主板 ±10%）"},
         {"688981", kDecember2026, "（科创板 ±20%）"},
-        {"830799", kDecember2026, "（北交所 ±30%）"},
+        {"830799", kJune2025, "（北交所 已改用920代码）"},
+        {"833000", kDecember2026, "（北交所 已改用920代码）"},
+        {"833000", kJune2025, "（北交所 ±30%）"},
         {"920001", kDecember2026, "（北交所 ±30%）"},
         {"688981 N中芯", kDecember2026, "（科创板 不设涨跌幅）"},
         {"", kDecember2026, "（请填写股票代码）"},
         {"   ", kDecember2026, "（请填写股票代码）"},
-        {"900901", kDecember2026, "（不支持的代码）"},
-        {"200002", kDecember2026, "（不支持的代码）"},
+        // Every other type: its name, band and a currency other than the yuan.
+        {"510300", kDecember2026, "（ETF ±10%）"},
+        {"159915 创业板ETF", kDecember2026, "（ETF ±20%）"},
+        {"588000", kDecember2026, "（ETF ±20%）"},
+        {"161725", kDecember2026, "（LOF ±10%）"},
+        {"184801", kDecember2026, "（封闭式基金 ±10%）"},
+        {"508060", kDecember2026, "（REITs ±10%）"},
+        {"113050", kDecember2026, "（可转债 ±20%）"},
+        {"113050", kJanuary2020, "（可转债 不设涨跌幅）"},
+        {"132001", kDecember2026, "（可交换债 ±20%）"},
+        {"900901", kDecember2026, "（B股 ±10% 美元）"},
+        {"200002", kDecember2026, "（B股 ±10% 港元）"},
+        {"900901 *ST", kDecember2026, "（B股 ST ±5% 美元）"},
+        {"000001.SH", kDecember2026, "（不支持的代码）"},
+        {"399006", kDecember2026, "（不支持的代码）"},
         {"60000", kDecember2026, "（不支持的代码）"},
     };
     for (const HintCase& c : cases)
@@ -64,7 +79,11 @@ TEST(ExchangeModeTest, EachButtonReadsTheStockItsOwnWay)
         {"600000 N新股", ebRiskWarning, kJune2025, "10.00", "10.50", "9.50"},
         {"*ST东方 600001", ebAsNamed, kDecember2026, "3.33", "3.66", "3.00"},
         // The BSE rounds inward: 13.065 is 13.06 up there, 7.035 is 7.04 down.
-        {"830799", ebAsNamed, kDecember2026, "10.05", "13.06", "7.04"},
+        {"920799", ebAsNamed, kDecember2026, "10.05", "13.06", "7.04"},
+        // Funds, bonds and Shanghai B shares to 0.001.
+        {"510300", ebAsNamed, kDecember2026, "4.709", "5.180", "4.238"},
+        {"113050", ebFirstDay, kDecember2026, "100", "157.300", "56.700"},
+        {"900901", ebAsNamed, kDecember2026, "0.665", "0.732", "0.599"},
         {"600001 *ST东方", ebAsNamed, kJune2025, "10.00", "10.50", "9.50"},
         {"600001 *ST东方", ebNone, kJune2025, "10.00", "10.50", "9.50"},
         // The new-stock button: the board's first listing day, which had a
@@ -87,21 +106,34 @@ TEST(ExchangeModeTest, ChainsFollowTheBoardsRuleDayByDay)
     EXPECT_EQ(ExchangeResultTexts(chain).up, "14.40");
     EXPECT_EQ(ExchangeResultTexts(chain).down, "6.40");
     // A listing's day without limit cannot start a chain.
-    EXPECT_THROW(WindowExchangeLimit("688981", ebFirstDay, 1000, kDecember2026, 2), EExchangeRule);
+    EXPECT_THROW(WindowExchangeLimit("688981", ebFirstDay, 10000, kDecember2026, 2), EExchangeRule);
 }
 
 TEST(ExchangeModeTest, TheBoxesTextsAreReadAsTyped)
 {
     EXPECT_TRUE(HoldsStockCode("300750"));
-    EXPECT_TRUE(HoldsStockCode("900901")); // refused later, with its reason
+    EXPECT_TRUE(HoldsStockCode("399006")); // refused later, with its reason
     EXPECT_TRUE(HoldsStockCode("平安 000001.SZ"));
     EXPECT_FALSE(HoldsStockCode("宁德时代"));
     EXPECT_FALSE(HoldsStockCode(""));
     EXPECT_FALSE(HoldsStockCode("  "));
-    EXPECT_EQ(PriceFromBox("10,05", ','), 1005);
-    EXPECT_EQ(PriceFromBox("10.05", '.'), 1005);
+    EXPECT_EQ(PriceFromBox("10,05", ','), 10050);
+    EXPECT_EQ(PriceFromBox("10.05", '.'), 10050);
+    EXPECT_EQ(PriceFromBox("4,709", ','), 4709);
     EXPECT_THROW(PriceFromBox(".", '.'), EExchangeRule);
-    EXPECT_THROW(WindowExchangeLimit("900901", ebAsNamed, 1000, kDecember2026), EExchangeRule);
+    EXPECT_THROW(WindowExchangeLimit("399006", ebAsNamed, 10000, kDecember2026), EExchangeRule);
+    // A cent code refuses a third decimal the box let through before the code changed.
+    EXPECT_THROW(WindowExchangeLimit("600000", ebAsNamed, 4709, kDecember2026), EExchangeRule);
+    // The price box's decimals follow the code in the name box.
+    struct DecimalsCase {
+        const char* box;
+        int decimals;
+    };
+    for (const DecimalsCase& c : {DecimalsCase{"510300", 3}, DecimalsCase{"沪深300ETF 510300", 3},
+                                  DecimalsCase{"113050", 3}, DecimalsCase{"900901", 3}, DecimalsCase{"200002", 2},
+                                  DecimalsCase{"600000", 2}, DecimalsCase{"", 2}, DecimalsCase{"宁德时代", 2},
+                                  DecimalsCase{"399006", 2}})
+        EXPECT_EQ(ExchangePriceDecimals(c.box, kDecember2026), c.decimals) << c.box;
 }
 
 } // namespace

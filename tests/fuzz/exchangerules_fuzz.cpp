@@ -14,20 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const orlent::TExchangeRuleTable table = orlent::TExchangeRuleTable::Parse(text);
-        static const char* const codes[] = {"600000", "SZ300750", "688981.SH", "830799"};
-        static const char* const names[] = {"", "N", "C", "*ST", "S", "S*ST"};
+        static const char* const codes[] = {"600000", "SZ300750", "688981.SH", "830799", "510300", "900901", "113050"};
+        static const char* const names[] = {"", "N", "C", "*ST", "S", "创业板 20%"};
         for (const auto& rule : table.Rules()) {
             for (orlent::TDay day : {rule.from, rule.from + 1, rule.to == orlent::kOpenEnd ? rule.from + 9 : rule.to}) {
-                for (int i = 0; i < 4; ++i) {
+                for (int i = 0; i < 7; ++i) {
                     orlent::TExchangeStock stock;
                     stock.code = codes[i];
                     stock.name = names[static_cast<unsigned>(i + day) % 6];
                     try {
-                        const auto limit = orlent::GetExchangeLimit(table, stock, day, 999, 1 + (day & 7));
-                        if (limit.limited && (limit.up < 1 || limit.down < 0 || limit.up > orlent::kMaxPriceCents))
+                        // 0.999 fits only a 0.001 tick, 9.99 both.
+                        const orlent::TPrice price = (day & 1) ? 999 : 9990;
+                        const auto limit = orlent::GetExchangeLimit(table, stock, day, price, 1 + (day & 7));
+                        if (limit.limited && (limit.up <= price || limit.down < limit.tick || limit.down >= price ||
+                                              limit.up > orlent::kMaxPrice || limit.up % limit.tick != 0))
                             __builtin_trap();
                         stock.listingDay = 1 + (day & 15);
-                        orlent::GetExchangeLimit(table, stock, day, orlent::kMaxPriceCents);
+                        orlent::GetExchangeLimit(table, stock, day, orlent::kMaxPrice);
                     } catch (const orlent::EExchangeRule&) {
                     }
                 }
