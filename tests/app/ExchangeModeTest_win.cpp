@@ -347,13 +347,18 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
         {L"600000", L"10.05", &TMainForm::Button1, L"--code 600000"},
         {L"300750 宁德时代", L"185.55", &TMainForm::Button1, L"--code 300750"},
         {L"688981", L"45.67", &TMainForm::Button1, L"--code 688981"},
-        {L"830799", L"10.05", &TMainForm::Button1, L"--code 830799"},
+        {L"920799", L"10.05", &TMainForm::Button1, L"--code 920799"},
         {L"920118", L"2.45", &TMainForm::Button1, L"--code 920118"},
+        {L"沪深300ETF 510300", L"4.709", &TMainForm::Button1, L"--code 510300 --name 沪深300ETF"},
+        {L"159915 创业板ETF", L"2.001", &TMainForm::Button1, L"--code 159915 --name 创业板ETF"},
+        {L"113050", L"100", &TMainForm::Button3, L"--code 113050 --listing-day 1"},
+        {L"900901", L"0.665", &TMainForm::Button1, L"--code 900901"},
+        {L"200002", L"10.05", &TMainForm::Button2, L"--code 200002 --kind st"},
         {L"*ST东方 600001", L"3.33", &TMainForm::Button1, L"--code 600001 --name *ST东方"},
         {L"300001", L"8.88", &TMainForm::Button2, L"--code 300001 --kind st"},
         {L"600000", L"10.00", &TMainForm::Button2, L"--code 600000 --kind st"},
         {L"688981", L"27.46", &TMainForm::Button3, L"--code 688981 --listing-day 1"},
-        {L"830799", L"5.00", &TMainForm::Button3, L"--code 830799 --listing-day 1"},
+        {L"920799", L"5.00", &TMainForm::Button3, L"--code 920799 --listing-day 1"},
         {L"603999 N读者", L"4.05", &TMainForm::Button1, L"--code 603999 --name N读者"},
     };
     for (const Case& c : cases) {
@@ -391,9 +396,17 @@ TEST_F(ExchangeWindow, TheHintFollowsTyping)
     EXPECT_EQ(form->Label9->Caption, L"（创业板 ±20%）");
     Type(form->edit_name, L"*ST东方 600001");
     EXPECT_EQ(form->Label9->Caption, L"（主板 ST ±10%）");
-    Type(form->edit_name, L"830799");
+    Type(form->edit_name, L"920799");
     EXPECT_EQ(form->Label9->Caption, L"（北交所 ±30%）");
+    Type(form->edit_name, L"830799");
+    EXPECT_EQ(form->Label9->Caption, L"（北交所 已改用920代码）");
     Type(form->edit_name, L"900901");
+    EXPECT_EQ(form->Label9->Caption, L"（B股 ±10% 美元）");
+    Type(form->edit_name, L"510300");
+    EXPECT_EQ(form->Label9->Caption, L"（ETF ±10%）");
+    Type(form->edit_name, L"113050");
+    EXPECT_EQ(form->Label9->Caption, L"（可转债 ±20%）");
+    Type(form->edit_name, L"399006");
     EXPECT_EQ(form->Label9->Caption, L"（不支持的代码）");
     Type(form->edit_name, L"688981 N");
     EXPECT_EQ(form->Label9->Caption, L"（科创板 不设涨跌幅）");
@@ -430,6 +443,45 @@ TEST_F(ExchangeWindow, AKindButtonWithoutACodeAsksForOne)
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     EXPECT_EQ(watcher.Boxes()[0].text, SChainWithoutLimit);
     EXPECT_EQ(Text(form->edit_upPrice), L"");
+}
+
+// A fund's price takes three decimals as typed, a cent code's only two; the
+// results carry the tick's decimals.
+TEST_F(ExchangeWindow, TheTicksDecimalsFollowTheCodeInTheNameBox)
+{
+    form->SetExchangeRules(true);
+    Type(form->edit_name, L"510300");
+    EXPECT_EQ(form->Label9->Caption, L"（ETF ±10%）");
+    Type(form->edit_lastPrice, L"4.709");
+    EXPECT_EQ(Text(form->edit_lastPrice), L"4.709");
+    EXPECT_EQ(refused, 0);
+    // A fourth decimal is refused with the beep.
+    Type(form->edit_lastPrice, L"1", false);
+    EXPECT_EQ(Text(form->edit_lastPrice), L"4.709");
+    EXPECT_EQ(refused, 1);
+    Press(form->Button1);
+    EXPECT_TRUE(PumpUntil([&] { return !Text(form->edit_ztPrice).empty(); }, 1000));
+    EXPECT_EQ(Text(form->edit_ztPrice), L"5.180");
+    EXPECT_EQ(Text(form->edit_dtPrice), L"4.238");
+    Type(form->edit_num, L"2");
+    Press(form->Button4);
+    EXPECT_EQ(Text(form->edit_upPrice), L"5.698");
+    EXPECT_EQ(Text(form->edit_downPrice), L"3.814");
+
+    // A cent code refuses the third decimal, a paste of one included.
+    Type(form->edit_name, L"600000");
+    Type(form->edit_lastPrice, L"4.70");
+    Type(form->edit_lastPrice, L"9", false);
+    EXPECT_EQ(Text(form->edit_lastPrice), L"4.70");
+    EXPECT_EQ(refused, 2);
+    SetWindowTextW(form->edit_lastPrice->Handle(), L"");
+    Paste(L"4.709");
+    EXPECT_EQ(Text(form->edit_lastPrice), L"");
+    EXPECT_EQ(refused, 3);
+    Type(form->edit_lastPrice, L"4.71");
+    Press(form->Button1);
+    EXPECT_EQ(Text(form->edit_ztPrice), L"5.18");
+    EXPECT_EQ(Text(form->edit_dtPrice), L"4.24");
 }
 
 // Ctrl+C, Ctrl+V and Ctrl+X work in the price and count boxes; a digit goes
