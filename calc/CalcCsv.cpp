@@ -6,11 +6,14 @@
 #include "calc/StockCode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orlent {
 
@@ -411,12 +414,54 @@ long ProcessCalcCsv(std::istream& in, std::ostream& out, std::ostream& errors, i
                         });
 }
 
+namespace {
+
+// The board and rate columns of a batch take a few texts that repeat from
+// line to line in any order; each is made once, with the comma before it.
+class TColumnTexts {
+public:
+    const std::string& Board(const TExchangeLimit& limit)
+    {
+        std::string& text = boards_[limit.board * kCurrencies + limit.currency];
+        if (text.empty()) {
+            text = ",";
+            text += BoardName(limit.board);
+            // The yuan goes without saying.
+            if (limit.currency != cuCny)
+                text += std::string(" (") + CurrencyName(limit.currency) + ")";
+        }
+        return text;
+    }
+    const std::string& Rate(const TExchangeLimit& limit)
+    {
+        const uint64_t key = (static_cast<uint64_t>(limit.upBp) << 32) | (static_cast<uint64_t>(limit.downBp) << 2) |
+                             (limit.limited ? 2u : 0u) | (limit.bandAssumed ? 1u : 0u);
+        for (const auto& [k, text] : rates_)
+            if (k == key)
+                return text;
+        std::string text = "," + FormatRate(limit);
+        if (limit.bandAssumed)
+            text += std::string(" (") + SBandAssumed + ")";
+        // A user's table may hold any number of rates: the oldest goes.
+        if (rates_.size() == kMaxRates)
+            rates_.erase(rates_.begin());
+        rates_.emplace_back(key, std::move(text));
+        return rates_.back().second;
+    }
+
+private:
+    static constexpr int kCurrencies = cuHkd + 1;
+    static constexpr size_t kMaxRates = 16;
+    std::array<std::string, kBoardCount * kCurrencies> boards_;
+    std::vector<std::pair<uint64_t, std::string>> rates_;
+};
+
+} // namespace
+
 long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& errors, const TExchangeRuleTable& table,
                         TDay date)
 {
-    // Rate texts repeat from line to line; keep the last one.
-    TExchangeLimit lastLimit;
-    std::string lastRate = FormatRate(lastLimit);
+    TColumnTexts columns;
     return ProcessLines(
         in, out, errors, ",limit_up,limit_down,board,rate", true,
         [&](const TCsvFields& f, std::string_view, std::string& text) {
@@ -426,30 +471,16 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
             if (f.count > kListingDay)
                 stock.listingDay = ParseListingDay(f.field[kListingDay]);
             const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(f.field[kPrice]));
-            text += ',';
             if (limit.limited) {
+                text += ',';
                 AppendPrice(text, limit.up, limit.tick);
                 text += ',';
                 AppendPrice(text, limit.down, limit.tick);
             } else {
-                text += "none,none";
+                text += ",none,none";
             }
-            text += ',';
-            text += BoardName(limit.board);
-            if (limit.currency != cuCny) {
-                text += " (";
-                text += CurrencyName(limit.currency);
-                text += ')';
-            }
-            text += ',';
-            if (limit.limited != lastLimit.limited || limit.upBp != lastLimit.upBp || limit.downBp != lastLimit.downBp ||
-                limit.bandAssumed != lastLimit.bandAssumed) {
-                lastLimit = limit;
-                lastRate = FormatRate(limit);
-                if (limit.bandAssumed)
-                    lastRate += std::string(" (") + SBandAssumed + ")";
-            }
-            text += lastRate;
+            text += columns.Board(limit);
+            text += columns.Rate(limit);
         });
 }
 

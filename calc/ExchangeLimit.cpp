@@ -287,12 +287,20 @@ TPrice ParseExchangePrice(std::string_view text)
 }
 
 // The rounding of both limits works on the exact product in ten-thousandths
-// of the price's unit; a tick is then kBasisPoints x tick of them.
+// of the price's unit; a tick is then kBasisPoints x tick of them. Each tick
+// divides by a constant: a batch rounds two limits per line. `bias` is in
+// ten-thousandths of a 0.001 tick; the product of a cent price is a multiple
+// of ten of them, so the bias scaled by ten rounds alike.
+TPrice ToTicks(TPrice exact, TPrice bias, TPrice tick)
+{
+    if (tick == kTickCent)
+        return (exact + bias * kTickCent) / (kTickCent * kBasisPoints) * kTickCent;
+    return (exact + bias) / kBasisPoints;
+}
+
 TPrice LimitUpPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick)
 {
-    const TPrice step = tick * kBasisPoints;
-    const TPrice half = rounding == rdInward ? 0 : step / 2;
-    const TPrice up = (price * (kBasisPoints + bp) + half) / step * tick;
+    const TPrice up = ToTicks(price * (kBasisPoints + bp), rounding == rdInward ? 0 : kBasisPoints / 2, tick);
     // "涨跌幅限制价格与前收盘价之差的绝对值低于价格最小变动单位的，以前收盘价增减一个价格最小变动单位":
     // a band below one tick still moves the limit by one.
     return std::max(up, price + tick);
@@ -300,21 +308,11 @@ TPrice LimitUpPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick)
 
 TPrice LimitDownPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick)
 {
-    const TPrice step = tick * kBasisPoints;
-    const TPrice half = rounding == rdInward ? step - 1 : step / 2;
-    const TPrice down = (price * (kBasisPoints - bp) + half) / step * tick;
+    const TPrice bias = rounding == rdInward ? kBasisPoints - 1 : kBasisPoints / 2;
+    const TPrice down = ToTicks(price * (kBasisPoints - bp), bias, tick);
     // One tick below the price at least, yet a price of one tick has no
     // lower price to fall to: zero is no price.
     return std::max(tick, std::min(down, price - tick));
-}
-
-void AppendPrice(std::string& out, TPrice price, TPrice tick)
-{
-    // Thousandths print as cents with the third decimal after them; a cent
-    // tick has none.
-    AppendCentsText(out, price / 10, '.');
-    if (tick == kTickMil)
-        out += static_cast<char>('0' + price % 10);
 }
 
 std::string FormatPrice(TPrice price, TPrice tick)
@@ -330,8 +328,12 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     TExchangeLimit limit;
     TStockStatus status;
     const TStockCode code = ParseStockCode(stock.code);
-    RequireCodeInUse(code, date);
-    status.board = limit.board = BoardOf(table, code, stock, date, limit.bandAssumed);
+    // Only BSE codes retire, and only funds read a band: a batch of A
+    // shares takes neither call.
+    if (code.board == bdBse)
+        RequireCodeInUse(code, date);
+    status.board = limit.board =
+        IsIndexFund(code.board) || stock.bandBp != 0 ? BoardOf(table, code, stock, date, limit.bandAssumed) : code.board;
     const TDay first = table.FirstDay(limit.board);
     if (first == kOpenEnd)
         Raise(std::string("no rule for board ") + BoardName(limit.board) + " in the rules file");
@@ -345,7 +347,7 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     const TDayRule dayRule = DayRule(table, status, date);
     limit.tick = dayRule.rule->tick;
     limit.currency = dayRule.rule->currency;
-    if (price % limit.tick != 0)
+    if (limit.tick == kTickCent && price % kTickCent != 0)
         Raise("the price " + FormatPrice(price, kTickMil) + " is finer than the tick of " + BoardName(limit.board) +
               ", " + TickName(limit.tick));
     if (stock.noLimitDay) {

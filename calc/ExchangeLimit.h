@@ -8,6 +8,7 @@
 
 #include "calc/ExchangeRules.h"
 #include "calc/StockCode.h"
+#include "base/NumText.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,15 @@ TPrice LimitUpPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick);
 TPrice LimitDownPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick);
 // With the tick's decimals: "11.00", "5.180".
 std::string FormatPrice(TPrice price, TPrice tick);
-void AppendPrice(std::string& out, TPrice price, TPrice tick);
+// Inline: a batch appends two prices per line.
+inline void AppendPrice(std::string& out, TPrice price, TPrice tick)
+{
+    // Thousandths print as cents with the third decimal after them; a cent
+    // tick has none.
+    AppendCentsText(out, price / 10, '.');
+    if (tick == kTickMil)
+        out += static_cast<char>('0' + price % 10);
+}
 
 struct TExchangeStock {
     std::string_view code; // in any form ParseStockCode reads

@@ -2,6 +2,9 @@
 
 #include "base/AsciiText.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <vector>
 
 namespace orlent {
@@ -141,8 +144,8 @@ struct TCodeMove {
 };
 constexpr TCodeMove kEarlyBseMoves[] = {{"833819", "920819"}, {"830799", "920799"}, {"831445", "920445"},
                                         {"430489", "920489"}, {"839167", "920167"}, {"834682", "920682"}};
-constexpr int kEarlyMoveYear = 2025, kEarlyMoveMonth = 5, kEarlyMoveDay = 6;
-constexpr int kCodeSwitchYear = 2025, kCodeSwitchMonth = 10, kCodeSwitchDay = 9;
+const TDay kEarlyMoveDay = static_cast<TDay>(DaysFromCivil(2025, 5, 6));
+const TDay kCodeSwitchDay = static_cast<TDay>(DaysFromCivil(2025, 10, 9));
 
 struct TCodeReading {
     TStockCode code;
@@ -199,8 +202,13 @@ TMarket MarketOf(std::string_view letters)
 
 // The range six ASCII digits fall in on `market` (any market for mkNone):
 // the longest prefix that matches, the first of equals; nullptr for digits
-// no range holds.
-const TCodeRange* RangeOfDigits(std::string_view d, TMarket market)
+// no range holds. No prefix is longer than three digits, so the answer for
+// every market and three-digit start is worked out once: a batch reads a
+// code per line.
+constexpr size_t kPrefixDigits = 3;
+constexpr int kPrefixes = 1000;
+
+const TCodeRange* SearchRanges(std::string_view d, TMarket market)
 {
     const TCodeRange* best = nullptr;
     for (const TCodeRange& range : kCodeRanges)
@@ -208,6 +216,29 @@ const TCodeRange* RangeOfDigits(std::string_view d, TMarket market)
             (!best || range.prefix.size() > best->prefix.size()))
             best = &range;
     return best;
+}
+
+using TByPrefix = std::array<std::array<const TCodeRange*, kPrefixes>, std::size(kMarketLetters)>;
+
+TByPrefix RangesByPrefix()
+{
+    static_assert(std::all_of(std::begin(kCodeRanges), std::end(kCodeRanges),
+                              [](const TCodeRange& r) { return r.prefix.size() <= kPrefixDigits; }));
+    TByPrefix table{};
+    for (size_t m = 0; m < table.size(); ++m)
+        for (int p = 0; p < kPrefixes; ++p) {
+            const char start[] = {static_cast<char>('0' + p / 100), static_cast<char>('0' + p / 10 % 10),
+                                  static_cast<char>('0' + p % 10)};
+            table[m][p] = SearchRanges(std::string_view(start, kPrefixDigits), static_cast<TMarket>(m));
+        }
+    return table;
+}
+
+const TByPrefix kRangesByPrefix = RangesByPrefix();
+
+const TCodeRange* RangeOfDigits(std::string_view d, TMarket market)
+{
+    return kRangesByPrefix[market][(d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0')];
 }
 
 // Fills the reading's board and market from its digits and the market the
@@ -454,15 +485,15 @@ TStockCode ParseStockCode(std::string_view text)
 
 void RequireCodeInUse(const TStockCode& code, TDay date)
 {
-    if (code.board != bdBse || code.Digits().substr(0, 3) == "920")
+    if (code.board != bdBse || date < kEarlyMoveDay || code.Digits().substr(0, 3) == "920")
         return;
     for (const TCodeMove& move : kEarlyBseMoves)
-        if (code.Digits() == move.from &&
-            date >= static_cast<TDay>(DaysFromCivil(kEarlyMoveYear, kEarlyMoveMonth, kEarlyMoveDay)))
-            throw EExchangeRule(std::string(move.from) + " trades as " + std::string(move.to) +
-                                " since 2025-05-06: BSE stocks trade under 920 codes");
-    if (date >= static_cast<TDay>(DaysFromCivil(kCodeSwitchYear, kCodeSwitchMonth, kCodeSwitchDay)))
-        throw EExchangeRule("BSE stocks trade under 920 codes since 2025-10-09: " + std::string(code.Digits()) +
+        if (code.Digits() == move.from)
+            throw EExchangeRule(std::string(move.from) + " trades as " + std::string(move.to) + " since " +
+                                FormatIsoDate(kEarlyMoveDay) + ": BSE stocks trade under 920 codes");
+    if (date >= kCodeSwitchDay)
+        throw EExchangeRule("BSE stocks trade under 920 codes since " + FormatIsoDate(kCodeSwitchDay) + ": " +
+                            std::string(code.Digits()) +
                             " is no BSE stock on " + FormatIsoDate(date));
 }
 
