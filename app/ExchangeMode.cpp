@@ -77,7 +77,8 @@ std::string ExchangeHint(std::string_view nameBox, TDay date)
     try {
         RequireCodeInUse(*box.text.code, date);
     } catch (const EExchangeRule&) {
-        return Bracketed(hint + " 已改用920代码");
+        // The hint has room for a short line only: the board goes.
+        return Bracketed("已改为920代码");
     }
     try {
         const TExchangeLimit limit = GetExchangeLimit(TExchangeRuleTable::Builtin(), box.Stock(), date, kAnyPrice);

@@ -23,7 +23,7 @@ inline constexpr const char* SNoLimitText = "不设涨跌幅";
 // its board or type, band and a currency other than the yuan: "（创业板 ±20%）",
 // "（主板 ST ±10%）", "（ETF ±10%）", "（可转债 ±20%）", "（B股 ±10% 美元）";
 // "（请填写股票代码）" without a code, "（不支持的代码）" for a code that has no
-// daily limit here, "（北交所 已改用920代码）" for a BSE code retired by the move.
+// daily limit here, "（已改为920代码）" for a BSE code retired by the move.
 std::string ExchangeHint(std::string_view nameBox, TDay date);
 
 // Decimals the price box takes for the stock in the name box: its tick's

@@ -399,7 +399,7 @@ TEST_F(ExchangeWindow, TheHintFollowsTyping)
     Type(form->edit_name, L"920799");
     EXPECT_EQ(form->Label9->Caption, L"（北交所 ±30%）");
     Type(form->edit_name, L"830799");
-    EXPECT_EQ(form->Label9->Caption, L"（北交所 已改用920代码）");
+    EXPECT_EQ(form->Label9->Caption, L"（已改为920代码）");
     Type(form->edit_name, L"900901");
     EXPECT_EQ(form->Label9->Caption, L"（B股 ±10% 美元）");
     Type(form->edit_name, L"510300");
