@@ -9,9 +9,10 @@ namespace {
 // The rates do not depend on the price; the hint asks for them at any.
 constexpr TPrice kAnyPrice = 1000;
 
+// By TBoard: the A-share boards, then the types (both ETF and both LOF rows
+// show alike; the band beside says which).
 constexpr std::array<const char*, kBoardCount> kBoardLabels = {
-    "主板", "创业板", "科创板", "北交所", "ETF",    "ETF",    "LOF",
-    "LOF",  "封闭式基金", "REITs", "可转债", "可交换债", "B股", "B股"};
+    "主板", "创业板", "科创板", "北交所", "ETF", "ETF", "LOF", "LOF", "封闭式基金", "REITs", "可转债", "可交换债", "B股", "B股"};
 // The yuan goes without saying.
 constexpr const char* kCurrencyLabels[] = {"", " 美元", " 港元"};
 
