@@ -301,8 +301,9 @@ TPrice ToTicks(TPrice exact, TPrice bias, TPrice tick)
 TPrice LimitUpPrice(TPrice price, int32_t bp, TRounding rounding, TPrice tick)
 {
     const TPrice up = ToTicks(price * (kBasisPoints + bp), rounding == rdInward ? 0 : kBasisPoints / 2, tick);
-    // "涨跌幅限制价格与前收盘价之差的绝对值低于价格最小变动单位的，以前收盘价增减一个价格最小变动单位":
-    // a band below one tick still moves the limit by one.
+    // "涨跌幅限制价格与前收盘价之差的绝对值低于价格最小变动单位的，以前收盘价增减一个价格最小变动单位"
+    // (SZSE trading rules 3.4; for SSE the same as far as known, not
+    // confirmed): a band below one tick still moves the limit by one.
     return std::max(up, price + tick);
 }
 
