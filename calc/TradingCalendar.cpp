@@ -217,6 +217,12 @@ std::string TTradingCalendar::ClosedReason(TDay day) const
     return {};
 }
 
+std::string TTradingCalendar::ClosedDayText(TDay day) const
+{
+    return FormatIsoDate(day) + " is not a trading day (" + ClosedReason(day) + "); the next is " +
+           FormatIsoDate(NextTradingDay(day));
+}
+
 std::optional<TDay> TTradingCalendar::TradingDayFrom(TDay day, int64_t count) const
 {
     if (count > kMaxTradingDayCount || count < -kMaxTradingDayCount)

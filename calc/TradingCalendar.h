@@ -48,6 +48,9 @@ public:
     // or that the day lies before the first trading day; empty for a
     // trading day.
     std::string ClosedReason(TDay day) const;
+    // "2026-10-01 is not a trading day (National Day); the next is
+    // 2026-10-08", for a closed day.
+    std::string ClosedDayText(TDay day) const;
     // The first trading day strictly after `day`, and the last one strictly
     // before it (nullopt before the first trading day).
     TDay NextTradingDay(TDay day) const;
