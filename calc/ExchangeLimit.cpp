@@ -60,10 +60,10 @@ TListing ListingOf(const TExchangeRuleTable& table, const TTradingCalendar& cale
         if (listed > date)
             Raise("--listed " + FormatIsoDate(listed) + " lies after the date " + FormatIsoDate(date));
         if (!calendar.IsTradingDay(listed))
-            Raise("--listed " + calendar.ClosedDayText(listed));
+            Raise("the listing date " + calendar.ClosedDayText(listed));
         const int64_t day = 1 + calendar.TradingDaysBetween(listed, date);
         if (stock.listingDay > 0 && stock.listingDay != day)
-            Raise("listing day " + std::to_string(stock.listingDay) + " does not match --listed " +
+            Raise("listing day " + std::to_string(stock.listingDay) + " does not match the listing date " +
                   FormatIsoDate(listed) + ": " + FormatIsoDate(date) + " is its trading day " + std::to_string(day));
         if (day <= kMaxListingDay)
             listing = {ListingRuleOn(table, board, listed), static_cast<int32_t>(day)};

@@ -139,10 +139,10 @@ TEST(ExchangeLimitTest, NamesMarkRiskWarningAndListingDays)
         {{"600002", "", "2023-04-12", "10", 0, "2023-04-06"}, "11.00\t9.00"},
         {{"600002", "", "2023-04-12", "10", 3, "2023-04-10"}, "none\tnone"},
         {{"600002", "", "2023-04-12", "10", 3, "2023-04-06"},
-         "error: listing day 3 does not match --listed 2023-04-06: 2023-04-12 is its trading day 5"},
+         "error: listing day 3 does not match the listing date 2023-04-06: 2023-04-12 is its trading day 5"},
         {{"600002", "", "2023-04-20", "10", 40}, "11.00\t9.00"},
         {{"600002", "", "2023-04-12", "10", 0, "2023-04-05"},
-         "error: --listed 2023-04-05 is not a trading day (Qingming Festival); the next is 2023-04-06"},
+         "error: the listing date 2023-04-05 is not a trading day (Qingming Festival); the next is 2023-04-06"},
         {{"600002", "", "2023-04-12", "10", 3, "2023-04-13"}, "error: --listed 2023-04-13 lies after the date"},
     };
     for (const auto& c : cases) {
