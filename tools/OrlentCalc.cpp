@@ -1,12 +1,14 @@
 // orlent-calc: the limit-price calculator for scripts and batches.
 //   orlent-calc [--kind K] [--name NAME] [--days N] PRICE
 //   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--listing-day N]
-//               [--listed DATE] [--date DATE] [--days N] [--rules-file FILE] PRICE
-//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]
+//               [--listed DATE] [--date DATE] [--days N [--each-day]] [--rules-file FILE]
+//               [--calendar FILE] PRICE
+//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE] [--calendar FILE]] --csv [FILE]
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
+#include "calc/TradingCalendar.h"
 #include "base/NumText.h"
 
 #include <cerrno>
@@ -17,10 +19,14 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 using namespace orlent;
@@ -34,17 +40,22 @@ const char* const kUsage =
     "usage: orlent-calc [--kind regular|st|new|INTEGER] [--name NAME] [--days N] PRICE\n"
     "       orlent-calc --rules exchange --code CODE [--name NAME]\n"
     "                   [--kind regular|st|unreformed|delisting|relisting]\n"
-    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N]\n"
-    "                   [--rules-file FILE] PRICE\n"
-    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]\n"
+    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N [--each-day]]\n"
+    "                   [--rules-file FILE] [--calendar FILE] PRICE\n"
+    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE] [--calendar FILE]]\n"
+    "                   --csv [FILE]\n"
     "       orlent-calc [--rules exchange] --print-rules [--rules-file FILE]\n"
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
-    "after N consecutive limit days. --rules program (the default) is the window's rule;\n"
-    "--rules exchange follows the exchanges' rules by board, date, risk warning and listing\n"
-    "day (\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
-    "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). --csv reads lines code,name,price (exchange: a\n"
-    "fourth field, the listing day, where the header names it) and appends\n"
-    "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n";
+    "after N consecutive limit days (--each-day: every day, its date first). --rules program\n"
+    "(the default) is the window's rule; --rules exchange follows the exchanges' rules by\n"
+    "board, trading day, risk warning and listing day (\"none\" where no limit applies;\n"
+    "--date defaults to today in China, or the next trading day while the exchanges are\n"
+    "closed; DATE is YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD; listing days count trading days).\n"
+    "The exchanges' closures are built in; closures.csv beside the program and --calendar\n"
+    "FILE (date,reason,source) add or correct days. --csv reads lines code,name,price\n"
+    "(exchange: a fourth field, the listing day or date, where the header names it) and\n"
+    "appends limit_up,limit_down (exchange: also board,rate). The decimal point is always\n"
+    "\".\".\n";
 
 struct UsageError {
     std::string why;
@@ -105,10 +116,16 @@ struct Options {
     std::optional<std::string> listedText;
     std::optional<std::string> dateText;
     std::optional<std::string> rulesFile;
+    std::optional<std::string> calendarFile;
     std::optional<std::string> positional; // PRICE, or FILE with --csv
     bool csv = false;
     bool printRules = false;
+    bool eachDay = false;
 };
+
+// --each-day prints a line per day; a chain longer than this is no list to
+// read.
+constexpr int32_t kMaxEachDays = 10000;
 
 // A file or standard input read through the C library: a read error ends
 // the input and is kept with its errno, where a file stream would raise or
@@ -205,6 +222,20 @@ std::string CannotRead(const std::string& what, int error)
     return "cannot read " + what + ": " + std::strerror(error);
 }
 
+// A small file read whole and closed, at most `limit` bytes.
+std::string ReadSmallFile(std::FILE* f, const std::string& what, size_t limit)
+{
+    TFileReader reader(f);
+    std::string text(limit + 1, '\0');
+    text.resize(static_cast<size_t>(reader.sgetn(text.data(), static_cast<std::streamsize>(text.size()))));
+    std::fclose(f);
+    if (reader.Error())
+        throw EExchangeRule(CannotRead(what, reader.Error()));
+    if (text.size() > limit)
+        throw EExchangeRule(what + " is larger than 1 MiB");
+    return text;
+}
+
 // The user's table replaces the built-in one whole. Read with a size limit:
 // a rules file is a few lines, anything larger is a wrong file.
 TExchangeRuleTable LoadRules(const std::string& file)
@@ -212,14 +243,7 @@ TExchangeRuleTable LoadRules(const std::string& file)
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         throw EExchangeRule(CannotRead("rules file " + file, errno));
-    TFileReader reader(f);
-    std::string text(kMaxRulesFileBytes + 1, '\0');
-    text.resize(static_cast<size_t>(reader.sgetn(text.data(), static_cast<std::streamsize>(text.size()))));
-    std::fclose(f);
-    if (reader.Error())
-        throw EExchangeRule(CannotRead("rules file " + file, reader.Error()));
-    if (text.size() > kMaxRulesFileBytes)
-        throw EExchangeRule("rules file " + file + " is larger than 1 MiB");
+    const std::string text = ReadSmallFile(f, "rules file " + file, kMaxRulesFileBytes);
     try {
         return TExchangeRuleTable::Parse(text);
     } catch (const EExchangeRule& e) {
@@ -227,7 +251,80 @@ TExchangeRuleTable LoadRules(const std::string& file)
     }
 }
 
-int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
+// closures.csv beside the program, opened from the program's own path so a
+// folder name outside the ANSI code page still finds it; nullptr when there
+// is none.
+std::FILE* OpenClosuresBesideProgram(std::string& shown)
+{
+#ifdef _WIN32
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0)
+            return nullptr;
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        if (path.size() >= 32768)
+            return nullptr;
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find_last_of(L"\\/") + 1);
+    path += L"closures.csv";
+    shown = kClosuresFileName;
+    return _wfopen(path.c_str(), L"rb");
+#else
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size())
+        return nullptr;
+    path.resize(static_cast<size_t>(n));
+    path.resize(path.find_last_of('/') + 1);
+    path += kClosuresFileName;
+    shown = path;
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+void ExtendCalendar(TTradingCalendar& calendar, std::FILE* f, const std::string& shown)
+{
+    const std::string text = ReadSmallFile(f, "closures file " + shown, kMaxClosuresFileBytes);
+    try {
+        calendar.Extend(text);
+    } catch (const EExchangeRule& e) {
+        throw EExchangeRule(shown + ": " + e.Message());
+    }
+}
+
+// The built-in closures, then closures.csv beside the program (none is no
+// fault: most users have none), then --calendar FILE (named by the user, so
+// it must be there).
+TTradingCalendar LoadCalendar(const std::optional<std::string>& file)
+{
+    TTradingCalendar calendar = TTradingCalendar::Builtin();
+    std::string shown;
+    if (std::FILE* beside = OpenClosuresBesideProgram(shown))
+        ExtendCalendar(calendar, beside, shown);
+    if (file) {
+        std::FILE* f = std::fopen(file->c_str(), "rb");
+        if (!f)
+            throw EExchangeRule(CannotRead("closures file " + *file, errno));
+        ExtendCalendar(calendar, f, *file);
+    }
+    return calendar;
+}
+
+// Said once, where an answer rests on a day the calendar does not know.
+void NoteBeyondCalendar(const TTradingCalendar& calendar, TDay latest)
+{
+    if (latest > calendar.LastDay())
+        std::cerr << "orlent-calc: note: the exchanges' closures are known up to " << FormatIsoDate(calendar.LastDay())
+                  << "; after it every weekday counts as a trading day (add later closures in closures.csv beside the "
+                     "program or with --calendar FILE)\n";
+}
+
+int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date, const TTradingCalendar* calendar)
 {
 #ifdef _WIN32
     // Lines keep the ending they came with, and GBK text passes as bytes:
@@ -245,7 +342,7 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
     }
     TFileReader reader(file);
     std::istream in(&reader);
-    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date)
+    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date, *calendar)
                            : ProcessCalcCsv(in, std::cout, std::cerr, SystemCodePage());
     if (o.positional)
         std::fclose(file);
@@ -258,15 +355,17 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
 
 int RunProgram(const Options& o)
 {
-    for (const auto* exchangeOnly : {&o.code, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile})
-        if (*exchangeOnly)
-            throw UsageError{"--code, --listing-day, --listed, --date and --rules-file need --rules exchange"};
+    for (const auto* exchangeOnly :
+         {&o.code, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile, &o.calendarFile})
+        if (*exchangeOnly || o.eachDay)
+            throw UsageError{"--code, --listing-day, --listed, --date, --each-day, --rules-file and --calendar need "
+                             "--rules exchange"};
     if (o.printRules)
         throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
         if (o.kindText || o.name || o.daysText)
             throw UsageError{"--csv takes at most one FILE and no other option"};
-        return RunCsv(o, nullptr, 0);
+        return RunCsv(o, nullptr, 0, nullptr);
     }
     if (!o.positional)
         throw UsageError{"PRICE is missing"};
@@ -313,7 +412,7 @@ void PrintRules(const TExchangeRuleTable* table)
 
 int RunExchange(const Options& o)
 {
-    const TDay date = o.dateText ? ParseDateOption("--date", *o.dateText) : TodayInChina();
+    const TDay dateGiven = o.dateText ? ParseDateOption("--date", *o.dateText) : 0;
     TExchangeStock stock;
     if (o.kindText) {
         const std::string& k = *o.kindText;
@@ -331,10 +430,13 @@ int RunExchange(const Options& o)
     int32_t days = 0;
     if (o.daysText)
         days = ParseCount("--days", *o.daysText, INT32_MAX);
-    if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.listingDayText || o.listedText || o.printRules))
-        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date and --rules-file"};
-    if (o.printRules && (o.positional || o.code))
-        throw UsageError{"--print-rules takes no PRICE and no --code"};
+    if (o.eachDay && days > kMaxEachDays)
+        throw UsageError{"--each-day prints at most " + std::to_string(kMaxEachDays) + " days"};
+    if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.listingDayText || o.listedText || o.printRules ||
+                  o.eachDay))
+        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date, --rules-file and --calendar"};
+    if (o.printRules && (o.positional || o.code || o.calendarFile))
+        throw UsageError{"--print-rules takes no PRICE, no --code and no --calendar"};
     if (!o.csv && !o.printRules) {
         if (!o.code)
             throw UsageError{"--rules exchange needs --code CODE"};
@@ -349,15 +451,32 @@ int RunExchange(const Options& o)
             PrintRules(o.rulesFile ? &table : nullptr);
             return 0;
         }
-        if (o.csv)
-            return RunCsv(o, &table, date);
+        const TTradingCalendar calendar = LoadCalendar(o.calendarFile);
+        // A date given on a closed day is a mistake to point out; today,
+        // while the exchanges are closed, means the day they open again.
+        const TDay today = TodayInChina();
+        const TDay date = o.dateText                    ? dateGiven
+                          : calendar.IsTradingDay(today) ? today
+                                                         : calendar.NextTradingDay(today);
+        if (o.csv) {
+            // Said once, not on every line.
+            if (!calendar.IsTradingDay(date))
+                throw EExchangeRule(calendar.ClosedDayText(date));
+            NoteBeyondCalendar(calendar, date);
+            return RunCsv(o, &table, date, &calendar);
+        }
         stock.code = *o.code;
         stock.name = o.name ? std::string_view(*o.name) : std::string_view();
-        const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days);
-        if (limit.limited)
-            std::cout << FormatCents(limit.up) << '\t' << FormatCents(limit.down) << '\n';
-        else
+        std::vector<TExchangeDayLimit> each;
+        const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days,
+                                                      calendar, o.eachDay ? &each : nullptr);
+        NoteBeyondCalendar(calendar, limit.latestDay);
+        if (!limit.limited)
             std::cout << "none\tnone\n";
+        else if (!o.eachDay)
+            std::cout << FormatCents(limit.up) << '\t' << FormatCents(limit.down) << '\n';
+        for (const TExchangeDayLimit& day : each)
+            std::cout << FormatIsoDate(day.day) << '\t' << FormatCents(day.up) << '\t' << FormatCents(day.down) << '\n';
     } catch (const Exception& e) {
         std::cerr << "orlent-calc: " << EscapeForTerminal(e.Message()) << '\n';
         return kExitConversion;
@@ -397,6 +516,10 @@ int Run(int argc, char** argv)
             value(o.dateText);
         } else if (arg == "--rules-file") {
             value(o.rulesFile);
+        } else if (arg == "--calendar") {
+            value(o.calendarFile);
+        } else if (arg == "--each-day") {
+            o.eachDay = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
