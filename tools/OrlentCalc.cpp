@@ -10,6 +10,7 @@
 #include "calc/LimitPrice.h"
 #include "calc/TradingCalendar.h"
 #include "base/NumText.h"
+#include "base/ProgramFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,9 +25,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 using namespace orlent;
@@ -222,20 +220,6 @@ std::string CannotRead(const std::string& what, int error)
     return "cannot read " + what + ": " + std::strerror(error);
 }
 
-// A small file read whole and closed, at most `limit` bytes.
-std::string ReadSmallFile(std::FILE* f, const std::string& what, size_t limit)
-{
-    TFileReader reader(f);
-    std::string text(limit + 1, '\0');
-    text.resize(static_cast<size_t>(reader.sgetn(text.data(), static_cast<std::streamsize>(text.size()))));
-    std::fclose(f);
-    if (reader.Error())
-        throw EExchangeRule(CannotRead(what, reader.Error()));
-    if (text.size() > limit)
-        throw EExchangeRule(what + " is larger than 1 MiB");
-    return text;
-}
-
 // The user's table replaces the built-in one whole. Read with a size limit:
 // a rules file is a few lines, anything larger is a wrong file.
 TExchangeRuleTable LoadRules(const std::string& file)
@@ -243,7 +227,7 @@ TExchangeRuleTable LoadRules(const std::string& file)
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         throw EExchangeRule(CannotRead("rules file " + file, errno));
-    const std::string text = ReadSmallFile(f, "rules file " + file, kMaxRulesFileBytes);
+    const std::string text = ReadOpenFile(f, "rules file " + file, kMaxRulesFileBytes);
     try {
         return TExchangeRuleTable::Parse(text);
     } catch (const EExchangeRule& e) {
@@ -251,45 +235,8 @@ TExchangeRuleTable LoadRules(const std::string& file)
     }
 }
 
-// closures.csv beside the program, opened from the program's own path so a
-// folder name outside the ANSI code page still finds it; nullptr when there
-// is none.
-std::FILE* OpenClosuresBesideProgram(std::string& shown)
+void ExtendCalendar(TTradingCalendar& calendar, const std::string& text, const std::string& shown)
 {
-#ifdef _WIN32
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return nullptr;
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        if (path.size() >= 32768)
-            return nullptr;
-        path.resize(path.size() * 2);
-    }
-    path.resize(path.find_last_of(L"\\/") + 1);
-    path += L"closures.csv";
-    shown = kClosuresFileName;
-    return _wfopen(path.c_str(), L"rb");
-#else
-    std::string path(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size())
-        return nullptr;
-    path.resize(static_cast<size_t>(n));
-    path.resize(path.find_last_of('/') + 1);
-    path += kClosuresFileName;
-    shown = path;
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
-void ExtendCalendar(TTradingCalendar& calendar, std::FILE* f, const std::string& shown)
-{
-    const std::string text = ReadSmallFile(f, "closures file " + shown, kMaxClosuresFileBytes);
     try {
         calendar.Extend(text);
     } catch (const EExchangeRule& e) {
@@ -303,14 +250,13 @@ void ExtendCalendar(TTradingCalendar& calendar, std::FILE* f, const std::string&
 TTradingCalendar LoadCalendar(const std::optional<std::string>& file)
 {
     TTradingCalendar calendar = TTradingCalendar::Builtin();
-    std::string shown;
-    if (std::FILE* beside = OpenClosuresBesideProgram(shown))
-        ExtendCalendar(calendar, beside, shown);
+    if (const auto beside = ReadFileBesideProgram(kClosuresFileName, kMaxClosuresFileBytes))
+        ExtendCalendar(calendar, *beside, kClosuresFileName);
     if (file) {
         std::FILE* f = std::fopen(file->c_str(), "rb");
         if (!f)
             throw EExchangeRule(CannotRead("closures file " + *file, errno));
-        ExtendCalendar(calendar, f, *file);
+        ExtendCalendar(calendar, ReadOpenFile(f, "closures file " + *file, kMaxClosuresFileBytes), *file);
     }
     return calendar;
 }
