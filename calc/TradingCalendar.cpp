@@ -10,10 +10,13 @@ namespace orlent {
 
 namespace {
 
-// The Shanghai exchange's first trading day: nothing traded before it.
-const TDay kFirstTradingDay = static_cast<TDay>(DaysFromCivil(1990, 12, 19));
-// The last day a date can name; no answer lies beyond it.
-const TDay kLastDate = static_cast<TDay>(DaysFromCivil(9999, 12, 31));
+// Day counts, not DaysFromCivil calls, so that they hold before any static
+// initialiser runs (the tests check both against the dates).
+// The Shanghai exchange's first trading day, 1990-12-19: nothing traded
+// before it.
+constexpr TDay kFirstTradingDay = 7657;
+// 9999-12-31, the last day a date can name; no answer lies beyond it.
+constexpr TDay kLastDate = 2932896;
 // More trading days than lie between the first trading day and kLastDate,
 // so that a count beyond it answers nullopt before any arithmetic.
 constexpr int64_t kMaxTradingDayCount = 3'000'000;

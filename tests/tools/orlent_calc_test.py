@@ -377,7 +377,8 @@ try:
     expect("calendar file covers its year", (rc, stdout, stderr), (0, b"11.00\t9.00\n", b""))
     rc, stdout, stderr = run(X + ["--calendar", tool_path(bad_extra), "--code", "600000", "--date", "2027-10-05", "10"])
     expect("bad calendar file", (rc, stdout, stderr),
-           (1, b"", b"orlent-calc: " + tool_path(bad_extra).encode() + b": closures line 3: 2027-10-02 is a Saturday: "
+           (1, b"", b"orlent-calc: " + tool_path(bad_extra).replace("\\", "\\\\").encode() +
+                    b": closures line 3: 2027-10-02 is a Saturday: "
                     b"the file lists weekdays only, a weekend never trades\n"))
     rc, stdout, stderr = run(X + ["--calendar", tool_path(extra + ".missing"), "--code", "600000", "10"])
     expect("missing calendar file", (rc, stdout, b"cannot read closures file" in stderr), (1, b"", True))
