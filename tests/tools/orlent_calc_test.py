@@ -134,6 +134,9 @@ exchange_single = [
      "none\tnone\n"),
     (["--code", "600000", "--date", "2024-06-03", "--days", "10", "10"], "25.93\t3.48\n"),
     (["--code", "600000", "--date", "2024-06-03", "1.15"], "1.27\t1.04\n"),
+    # Listing days that reach before 1996-12-16, the first listing rule: the regular rule.
+    (["--code", "600601", "--listing-day", "7000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
+    (["--code", "600601", "--listed", "1990-12-19", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
 ]
 for args, out in exchange_single:
     rc, stdout, stderr = run(X + args)
