@@ -109,10 +109,16 @@ TIndex BuildIndex(const std::vector<TDay>& closures, TDay lastDay)
     };
     for (const TDay day : closures)
         set(index.closed, day);
+    // Weekends repeat every week: a word's mask depends only on the weekday
+    // of its first day, so far years cost a word, not a day, each.
+    uint64_t weekendMask[kDaysPerWeek] = {};
+    for (int first = 0; first < kDaysPerWeek; ++first)
+        for (unsigned bit = 0; bit < kBitsPerWord; ++bit)
+            if ((first + bit) % kDaysPerWeek >= kSaturday)
+                weekendMask[first] |= uint64_t{1} << bit;
     index.shut = index.closed;
-    for (TDay day = kFirstTradingDay; day <= lastDay; ++day)
-        if (WeekdayOf(day) >= kSaturday)
-            set(index.shut, day);
+    for (size_t i = 0; i < words; ++i)
+        index.shut[i] |= weekendMask[WeekdayOf(kFirstTradingDay + static_cast<int64_t>(i) * kBitsPerWord)];
     auto& bits = index.closed;
     auto& before = index.before;
     int32_t count = 0;
