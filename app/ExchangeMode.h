@@ -2,11 +2,14 @@
 // The main window's answers when it computes by the exchanges' rules, on the
 // texts of its boxes: the name box gives the stock (a code, alone or with its
 // name), the price box the day's reference price, and the day is today in
-// China. The rules, the rounding and the reading of code and name are the
+// China, or the next trading day while the exchanges are closed. The rules, the rounding and the reading of code and name are the
 // calculator's, so the window and orlent-calc --rules exchange agree.
 
 #include "calc/ExchangeLimit.h"
+#include "calc/TradingCalendar.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +27,8 @@ inline constexpr const char* SNoLimitText = "不设涨跌幅";
 // "（主板 ST ±10%）", "（ETF ±10%）", "（可转债 ±20%）", "（B股 ±10% 美元）";
 // "（请填写股票代码）" without a code, "（不支持的代码）" for a code that has no
 // daily limit here, "（已改为920代码）" for a BSE code retired by the move.
-std::string ExchangeHint(std::string_view nameBox, TDay date);
+std::string ExchangeHint(std::string_view nameBox, TDay date,
+                         const TTradingCalendar& calendar = TTradingCalendar::Builtin());
 
 // Decimals the price box takes for the stock in the name box: its tick's
 // (3 for funds, bonds and Shanghai B shares); 2 without a code that reads.
@@ -41,7 +45,34 @@ TPrice PriceFromBox(std::string_view text, char separator);
 // with days > 0, after that many consecutive limit days. Raises
 // EExchangeRule as GetExchangeLimit does.
 TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TPrice price, TDay date,
-                                   int32_t days = 0);
+                                   int32_t days = 0, const TTradingCalendar& calendar = TTradingCalendar::Builtin());
+
+// The day the window computes for: `today` while the exchanges trade, else
+// the next trading day.
+TDay ExchangeDay(TDay today, const TTradingCalendar& calendar);
+
+// The window's calendar: the built-in closures extended by closures.csv
+// beside the program, read once on first use through `read` (the file's
+// text, nullopt when there is none; it raises for a file it cannot read).
+// A bad file fails every calculation with its name and line until the
+// program starts again; the hint, shown while the user types, follows the
+// built-in closures meanwhile.
+class TWindowCalendar {
+public:
+    using TReader = std::function<std::optional<std::string>()>;
+    explicit TWindowCalendar(TReader read) : read_(std::move(read)) {}
+    const TTradingCalendar& ForHint();
+    // Raises EExchangeRule for a bad file.
+    const TTradingCalendar& ForCalculation();
+
+private:
+    void Load();
+
+    TReader read_;
+    bool loaded_ = false;
+    std::optional<TTradingCalendar> calendar_; // nullopt: the built-in one
+    std::string fault_;
+};
 
 // The texts of the two result boxes: the prices exactly as a broker's order
 // box takes them, with the tick's decimals and without a trailing blank;

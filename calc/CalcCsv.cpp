@@ -377,11 +377,16 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, std
     return bad;
 }
 
-// Empty, or a whole number of days from 1 to kMaxListingDay.
-int32_t ParseListingDay(std::string_view text)
+// Empty, a whole number of trading days from 1 to kMaxListingDay, or the
+// listing date (a date is never such a number: eight digits lie beyond it).
+void ReadListingField(std::string_view text, TExchangeStock& stock)
 {
     if (text.empty())
-        return 0;
+        return;
+    if (const auto listed = ParseDate(text)) {
+        stock.listed = *listed;
+        return;
+    }
     int32_t day = 0;
     for (char c : text) {
         if (c < '0' || c > '9') {
@@ -393,9 +398,9 @@ int32_t ParseListingDay(std::string_view text)
             break;
     }
     if (day < 1 || day > kMaxListingDay)
-        throw EExchangeRule("listing day '" + std::string(text) + "' must be empty or a whole number from 1 to " +
-                            std::to_string(kMaxListingDay));
-    return day;
+        throw EExchangeRule("listing day '" + std::string(text) + "' must be empty, a whole number from 1 to " +
+                            std::to_string(kMaxListingDay) + ", or the listing date YYYY-MM-DD");
+    stock.listingDay = day;
 }
 
 } // namespace
@@ -459,7 +464,7 @@ private:
 } // namespace
 
 long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& errors, const TExchangeRuleTable& table,
-                        TDay date)
+                        TDay date, const TTradingCalendar& calendar)
 {
     TColumnTexts columns;
     return ProcessLines(
@@ -469,8 +474,9 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
             stock.code = f.field[kCode];
             stock.name = f.field[kName];
             if (f.count > kListingDay)
-                stock.listingDay = ParseListingDay(f.field[kListingDay]);
-            const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(f.field[kPrice]));
+                ReadListingField(f.field[kListingDay], stock);
+            const TExchangeLimit limit =
+                GetExchangeLimit(table, stock, date, ParseExchangePrice(f.field[kPrice]), 0, calendar);
             if (limit.limited) {
                 text += ',';
                 AppendPrice(text, limit.up, limit.tick);

@@ -1,13 +1,16 @@
 // orlent-calc: the limit-price calculator for scripts and batches.
 //   orlent-calc [--kind K] [--name NAME] [--days N] PRICE
 //   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--band PERCENT]
-//               [--listing-day N] [--listed DATE] [--date DATE] [--days N] [--rules-file FILE] PRICE
-//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]
+//               [--listing-day N] [--listed DATE] [--date DATE] [--days N [--each-day]]
+//               [--rules-file FILE] [--calendar FILE] PRICE
+//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE] [--calendar FILE]] --csv [FILE]
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
+#include "calc/TradingCalendar.h"
 #include "base/NumText.h"
+#include "base/ProgramFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -34,21 +38,26 @@ const char* const kUsage =
     "usage: orlent-calc [--kind regular|st|new|INTEGER] [--name NAME] [--days N] PRICE\n"
     "       orlent-calc --rules exchange --code CODE [--name NAME] [--band PERCENT]\n"
     "                   [--kind regular|st|unreformed|delisting|relisting]\n"
-    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N]\n"
-    "                   [--rules-file FILE] PRICE\n"
-    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]\n"
+    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N [--each-day]]\n"
+    "                   [--rules-file FILE] [--calendar FILE] PRICE\n"
+    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE] [--calendar FILE]]\n"
+    "                   --csv [FILE]\n"
     "       orlent-calc [--rules exchange] --print-rules [--rules-file FILE]\n"
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
-    "after N consecutive limit days. --rules program (the default) is the window's rule;\n"
-    "--rules exchange follows the exchanges' rules by board, date, risk warning and listing\n"
-    "day, for A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, convertible and\n"
-    "exchangeable bonds and B shares, prices with the security's tick (0.01 or 0.001)\n"
-    "(\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
-    "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). An ETF's or LOF's band follows its index:\n"
-    "--band 10 or 20 states it, else the name (\"创业板\", \"科创\", \"双创\": 20), else 10.\n"
-    "--csv reads lines code,name,price (exchange: a\n"
-    "fourth field, the listing day, where the header names it) and appends\n"
-    "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n";
+    "after N consecutive limit days (--each-day: every day, its date first). --rules program\n"
+    "(the default) is the window's rule; --rules exchange follows the exchanges' rules by\n"
+    "board, trading day, risk warning and listing day, for A shares, CDRs, ETFs, LOFs,\n"
+    "closed-end funds, REITs, convertible and exchangeable bonds and B shares, prices with\n"
+    "the security's tick (0.01 or 0.001) (\"none\" where no limit applies;\n"
+    "--date defaults to today in China, or the next trading day while the exchanges are\n"
+    "closed; DATE is YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD; listing days count trading days).\n"
+    "An ETF's or LOF's band follows its index: --band 10 or 20 states it, else the name\n"
+    "(\"创业板\", \"科创\", \"双创\": 20), else 10.\n"
+    "The exchanges' closures are built in; closures.csv beside the program and --calendar\n"
+    "FILE (date,reason,source) add or correct days. --csv reads lines code,name,price\n"
+    "(exchange: a fourth field, the listing day or date, where the header names it) and\n"
+    "appends limit_up,limit_down (exchange: also board,rate). The decimal point is always\n"
+    "\".\".\n";
 
 struct UsageError {
     std::string why;
@@ -110,10 +119,16 @@ struct Options {
     std::optional<std::string> listedText;
     std::optional<std::string> dateText;
     std::optional<std::string> rulesFile;
+    std::optional<std::string> calendarFile;
     std::optional<std::string> positional; // PRICE, or FILE with --csv
     bool csv = false;
     bool printRules = false;
+    bool eachDay = false;
 };
+
+// --each-day prints a line per day; a chain longer than this is no list to
+// read.
+constexpr int32_t kMaxEachDays = 10000;
 
 // A file or standard input read through the C library: a read error ends
 // the input and is kept with its errno, where a file stream would raise or
@@ -217,14 +232,7 @@ TExchangeRuleTable LoadRules(const std::string& file)
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         throw EExchangeRule(CannotRead("rules file " + file, errno));
-    TFileReader reader(f);
-    std::string text(kMaxRulesFileBytes + 1, '\0');
-    text.resize(static_cast<size_t>(reader.sgetn(text.data(), static_cast<std::streamsize>(text.size()))));
-    std::fclose(f);
-    if (reader.Error())
-        throw EExchangeRule(CannotRead("rules file " + file, reader.Error()));
-    if (text.size() > kMaxRulesFileBytes)
-        throw EExchangeRule("rules file " + file + " is larger than 1 MiB");
+    const std::string text = ReadOpenFile(f, "rules file " + file, kMaxRulesFileBytes);
     try {
         return TExchangeRuleTable::Parse(text);
     } catch (const EExchangeRule& e) {
@@ -232,7 +240,42 @@ TExchangeRuleTable LoadRules(const std::string& file)
     }
 }
 
-int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
+void ExtendCalendar(TTradingCalendar& calendar, const std::string& text, const std::string& shown)
+{
+    try {
+        calendar.Extend(text);
+    } catch (const EExchangeRule& e) {
+        throw EExchangeRule(shown + ": " + e.Message());
+    }
+}
+
+// The built-in closures, then closures.csv beside the program (none is no
+// fault: most users have none), then --calendar FILE (named by the user, so
+// it must be there).
+TTradingCalendar LoadCalendar(const std::optional<std::string>& file)
+{
+    TTradingCalendar calendar = TTradingCalendar::Builtin();
+    if (const auto beside = ReadFileBesideProgram(kClosuresFileName, kMaxClosuresFileBytes))
+        ExtendCalendar(calendar, *beside, kClosuresFileName);
+    if (file) {
+        std::FILE* f = std::fopen(file->c_str(), "rb");
+        if (!f)
+            throw EExchangeRule(CannotRead("closures file " + *file, errno));
+        ExtendCalendar(calendar, ReadOpenFile(f, "closures file " + *file, kMaxClosuresFileBytes), *file);
+    }
+    return calendar;
+}
+
+// Said once, where an answer rests on a day the calendar does not know.
+void NoteBeyondCalendar(const TTradingCalendar& calendar, TDay latest)
+{
+    if (latest > calendar.LastDay())
+        std::cerr << "orlent-calc: note: the exchanges' closures are known up to " << FormatIsoDate(calendar.LastDay())
+                  << "; after it every weekday counts as a trading day (add later closures in closures.csv beside the "
+                     "program or with --calendar FILE)\n";
+}
+
+int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date, const TTradingCalendar* calendar)
 {
 #ifdef _WIN32
     // Lines keep the ending they came with, and GBK text passes as bytes:
@@ -250,7 +293,7 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
     }
     TFileReader reader(file);
     std::istream in(&reader);
-    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date)
+    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date, *calendar)
                            : ProcessCalcCsv(in, std::cout, std::cerr, SystemCodePage());
     if (o.positional)
         std::fclose(file);
@@ -263,15 +306,17 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
 
 int RunProgram(const Options& o)
 {
-    for (const auto* exchangeOnly : {&o.code, &o.bandText, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile})
-        if (*exchangeOnly)
-            throw UsageError{"--code, --band, --listing-day, --listed, --date and --rules-file need --rules exchange"};
+    for (const auto* exchangeOnly :
+         {&o.code, &o.bandText, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile, &o.calendarFile})
+        if (*exchangeOnly || o.eachDay)
+            throw UsageError{"--code, --band, --listing-day, --listed, --date, --each-day, --rules-file and --calendar "
+                             "need --rules exchange"};
     if (o.printRules)
         throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
         if (o.kindText || o.name || o.daysText)
             throw UsageError{"--csv takes at most one FILE and no other option"};
-        return RunCsv(o, nullptr, 0);
+        return RunCsv(o, nullptr, 0, nullptr);
     }
     if (!o.positional)
         throw UsageError{"PRICE is missing"};
@@ -319,7 +364,7 @@ void PrintRules(const TExchangeRuleTable* table)
 
 int RunExchange(const Options& o)
 {
-    const TDay date = o.dateText ? ParseDateOption("--date", *o.dateText) : TodayInChina();
+    const TDay dateGiven = o.dateText ? ParseDateOption("--date", *o.dateText) : 0;
     TExchangeStock stock;
     if (o.kindText) {
         const std::string& k = *o.kindText;
@@ -342,11 +387,13 @@ int RunExchange(const Options& o)
     int32_t days = 0;
     if (o.daysText)
         days = ParseCount("--days", *o.daysText, INT32_MAX);
+    if (o.eachDay && days > kMaxEachDays)
+        throw UsageError{"--each-day prints at most " + std::to_string(kMaxEachDays) + " days"};
     if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.bandText || o.listingDayText || o.listedText ||
-                  o.printRules))
-        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date and --rules-file"};
-    if (o.printRules && (o.positional || o.code || o.bandText))
-        throw UsageError{"--print-rules takes no PRICE, no --code and no --band"};
+                  o.printRules || o.eachDay))
+        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date, --rules-file and --calendar"};
+    if (o.printRules && (o.positional || o.code || o.bandText || o.calendarFile))
+        throw UsageError{"--print-rules takes no PRICE, no --code, no --band and no --calendar"};
     if (!o.csv && !o.printRules) {
         if (!o.code)
             throw UsageError{"--rules exchange needs --code CODE"};
@@ -361,15 +408,33 @@ int RunExchange(const Options& o)
             PrintRules(o.rulesFile ? &table : nullptr);
             return 0;
         }
-        if (o.csv)
-            return RunCsv(o, &table, date);
+        const TTradingCalendar calendar = LoadCalendar(o.calendarFile);
+        // A date given on a closed day is a mistake to point out; today,
+        // while the exchanges are closed, means the day they open again.
+        const TDay today = TodayInChina();
+        const TDay date = o.dateText                    ? dateGiven
+                          : calendar.IsTradingDay(today) ? today
+                                                         : calendar.NextTradingDay(today);
+        if (o.csv) {
+            // Said once, not on every line.
+            if (!calendar.IsTradingDay(date))
+                throw EExchangeRule(calendar.ClosedDayText(date));
+            NoteBeyondCalendar(calendar, date);
+            return RunCsv(o, &table, date, &calendar);
+        }
         stock.code = *o.code;
         stock.name = o.name ? std::string_view(*o.name) : std::string_view();
-        const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days);
-        if (limit.limited)
-            std::cout << FormatPrice(limit.up, limit.tick) << '\t' << FormatPrice(limit.down, limit.tick) << '\n';
-        else
+        std::vector<TExchangeDayLimit> each;
+        const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days,
+                                                      calendar, o.eachDay ? &each : nullptr);
+        NoteBeyondCalendar(calendar, limit.latestDay);
+        if (!limit.limited)
             std::cout << "none\tnone\n";
+        else if (!o.eachDay)
+            std::cout << FormatPrice(limit.up, limit.tick) << '\t' << FormatPrice(limit.down, limit.tick) << '\n';
+        for (const TExchangeDayLimit& day : each)
+            std::cout << FormatIsoDate(day.day) << '\t' << FormatPrice(day.up, limit.tick) << '\t'
+                      << FormatPrice(day.down, limit.tick) << '\n';
         if (limit.bandAssumed)
             std::cerr << "orlent-calc: took the " << BoardName(limit.board) << " band " << FormatRate(limit) << " ("
                       << SBandAssumed << "): give --name or --band to state the band of the fund's index\n";
@@ -414,6 +479,10 @@ int Run(int argc, char** argv)
             value(o.dateText);
         } else if (arg == "--rules-file") {
             value(o.rulesFile);
+        } else if (arg == "--calendar") {
+            value(o.calendarFile);
+        } else if (arg == "--each-day") {
+            o.eachDay = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;

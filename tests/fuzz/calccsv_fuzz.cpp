@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ostringstream out;
     std::ostringstream errors;
     long bad = 0;
+    // 2024-06-03, a trading day: on a closed day every line is refused alike.
     if (mode == 2)
-        bad = orlent::ProcessExchangeCsv(in, out, errors, orlent::TExchangeRuleTable::Builtin(), 19876);
+        bad = orlent::ProcessExchangeCsv(in, out, errors, orlent::TExchangeRuleTable::Builtin(), 19877);
     else
         bad = orlent::ProcessCalcCsv(in, out, errors, mode == 0 ? orlent::CP_GBK : orlent::CP_UTF8_TEXT);
     const std::string written = out.str();
