@@ -8,11 +8,11 @@
 
 #include "app/Main.h"
 
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSkinPopMenu_win.h"
+#include "skin/win/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 

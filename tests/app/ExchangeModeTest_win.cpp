@@ -13,10 +13,10 @@
 
 #include "calc/ExchangeRules.h"
 #include "forms/WinText_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/caption/MenuItemPainter_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/MenuItemPainter_win.h"
+#include "skin/win/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 #include "ProgramRun_win.h"
 #include "WinTestSupport_win.h"

@@ -5,11 +5,11 @@
 // back when the skin lets go.
 #include "skin/geometry/FrameCompose.h"
 #include "skin/model/SkinFrameModel.h"
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinGdi_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSysButton_win.h"
 #include "app/Main.h"
 
 #include "forms/WindowSubclass_win.h"

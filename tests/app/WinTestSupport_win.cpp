@@ -1,8 +1,8 @@
 #include "WinTestSupport_win.h"
 
 #include "forms/Dialogs_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/WinSkinForm_win.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
 #include <intrin.h>

@@ -4,7 +4,7 @@
 // message pump, waiting on a condition, the screen's pixels, a window's
 // class name, and dialog templates built in memory.
 
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 
 #include "forms/Forms_win.h"
 #include "forms/WinHandles_win.h"

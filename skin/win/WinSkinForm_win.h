@@ -8,7 +8,7 @@
 #include "skin/geometry/CaptionLayout.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/paint/frame/WinSkinForm.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 
 #include "forms/Forms_win.h"
 #include "forms/WindowSubclass_win.h"

@@ -1,13 +1,13 @@
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSysButton_win.h"
 
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 #include "skin/manage/SkinMessages.h"
 #include "skin/model/SkinPlatform.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/MenuItemPainter_win.h"
-#include "skin/paint/caption/WinSkinMenu_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/caption/SystemMenu_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/MenuItemPainter_win.h"
+#include "skin/win/WinSkinMenu_win.h"
+#include "skin/win/WinSkinPopMenu_win.h"
+#include "skin/win/SystemMenu_win.h"
 
 #include "forms/Forms_win.h"
 

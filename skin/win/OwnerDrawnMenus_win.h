@@ -1,7 +1,7 @@
 #pragma once
 // Someone else's menu drawn by the engine's item painter while it is open.
 
-#include "skin/paint/caption/MenuItemPainter_win.h"
+#include "skin/win/MenuItemPainter_win.h"
 
 #include <windows.h>
 

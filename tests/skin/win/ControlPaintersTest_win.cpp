@@ -2,13 +2,13 @@
 // framework form and of a foreign dialog, painted from the shipped skin.
 // Input is posted through the message loop; pixels are read from the screen
 // and compared with what the portable composer makes of the same skin.
-#include "skin/paint/controls/SkinButton_win.h"
-#include "skin/paint/controls/SkinEdit_win.h"
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinButton_win.h"
+#include "skin/win/SkinEdit_win.h"
+#include "skin/win/SkinGdi_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/manage/WinSkinData_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/controls/WinSubClass_win.h"
+#include "skin/win/WinSkinData_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSubClass_win.h"
 #include "tests/skin/PaintTestUtil_win.h"
 #include "tests/skin/SkinFixture.h"
 

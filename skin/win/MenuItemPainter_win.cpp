@@ -1,4 +1,4 @@
-#include "skin/paint/caption/MenuItemPainter_win.h"
+#include "skin/win/MenuItemPainter_win.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "skin/paint/caption/WinSkinMenu.h"
 #include "skin/paint/caption/WinSysButton.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 
 #include "forms/WinHandles_win.h"
 

@@ -1,9 +1,9 @@
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinManage_win.h"
 
 #include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/controls/WinSubClass_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSkinPopMenu_win.h"
+#include "skin/win/WinSubClass_win.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // the left mouse button away from the control, raises the click itself.
 
 #include "skin/paint/controls/SkinButton.h"
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/paint/controls/WinSubClass_win.h"
+#include "skin/win/SkinGdi_win.h"
+#include "skin/win/WinSubClass_win.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 
 #include <algorithm>
 #include <cstring>

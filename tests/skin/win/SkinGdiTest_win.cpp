@@ -5,7 +5,7 @@
 #include "skin/geometry/SkinRegion.h"
 #include "tests/skin/FrameTestUtil.h"
 
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "skin/paint/caption/WinSkinMenu_win.h"
+#include "skin/win/WinSkinMenu_win.h"
 
-#include "skin/paint/caption/MenuItemPainter_win.h"
-#include "skin/paint/caption/OwnerDrawnMenus_win.h"
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/MenuItemPainter_win.h"
+#include "skin/win/OwnerDrawnMenus_win.h"
+#include "skin/win/SkinGdi_win.h"
 #include "skin/model/SkinPlatform.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSkinPopMenu_win.h"
+#include "skin/win/WinSysButton_win.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "skin/paint/caption/OwnerDrawnMenus_win.h"
+#include "skin/win/OwnerDrawnMenus_win.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "skin/geometry/CaptionLayout.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/paint/caption/WinSysButton.h"
-#include "skin/paint/caption/SystemMenu_win.h"
+#include "skin/win/SystemMenu_win.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "skin/paint/controls/WinSubClass_win.h"
+#include "skin/win/WinSubClass_win.h"
 
 #include "base/AsciiText.h"
-#include "skin/paint/controls/SkinButton_win.h"
-#include "skin/paint/controls/SkinEdit_win.h"
+#include "skin/win/SkinButton_win.h"
+#include "skin/win/SkinEdit_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/manage/WinSkinData_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/WinSkinData_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 #include <commctrl.h>
 

@@ -1,9 +1,9 @@
-#include "skin/paint/controls/SkinButton_win.h"
+#include "skin/win/SkinButton_win.h"
 
 #include "base/AsciiText.h"
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/SkinGdi_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/WinSkinData_win.h"
 
 namespace orlent {
 

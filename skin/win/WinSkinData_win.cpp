@@ -1,9 +1,9 @@
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 #include "skin/geometry/SkinGeometry.h"
 
 #include "forms/Dialogs_win.h"
 #include "forms/Forms_win.h"
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/model/SkinPlatform.h"
 
 namespace orlent {

@@ -4,7 +4,7 @@
 // inside; an up-down control inside the box gets its own painter once.
 
 #include "skin/paint/controls/SkinEdit.h"
-#include "skin/paint/controls/WinSubClass_win.h"
+#include "skin/win/WinSubClass_win.h"
 
 namespace orlent {
 

@@ -4,7 +4,7 @@
 // and the mark the painting side sets while a menu of its own is open.
 
 #include "skin/manage/SkinManage.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 
 #include "forms/WindowSubclass_win.h"
 

@@ -1,13 +1,13 @@
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 #include "skin/geometry/FrameCompose.h"
 #include "skin/model/SkinFrameModel.h"
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinGdi_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/manage/WinSkinData_win.h"
-#include "skin/paint/controls/WinSubClass_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSkinData_win.h"
+#include "skin/win/WinSubClass_win.h"
+#include "skin/win/WinSysButton_win.h"
 
 #include <windowsx.h>
 

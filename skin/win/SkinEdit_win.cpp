@@ -1,8 +1,8 @@
-#include "skin/paint/controls/SkinEdit_win.h"
+#include "skin/win/SkinEdit_win.h"
 
 #include "skin/manage/SkinMessages.h"
-#include "skin/manage/WinSkinData_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/WinSkinData_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 namespace orlent {
 

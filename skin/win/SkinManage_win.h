@@ -7,7 +7,7 @@
 
 #include "skin/manage/SkinManage.h"
 #include "skin/model/SkinPlatform.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 
 #include "forms/Forms_win.h"
 #include "forms/WinHandles_win.h"

@@ -1,8 +1,8 @@
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
+#include "skin/win/WinSkinPopMenu_win.h"
 
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 #include "skin/geometry/SkinGeometry.h"
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
 
 #include "forms/Forms_win.h"
