@@ -17,12 +17,15 @@ import sys
 FLOORS = [
     ["base"],
     ["calc", "net", "forms"],
-    # The skin engine's five wings, each above the one before it.
+    # The skin engine's wings, each above the one before it. The manager's
+    # and the painters' portable rules stand side by side; their Windows
+    # edge, where the manager creates painters and painters ask the manager,
+    # is one folder above both.
     ["skin/file"],
     ["skin/geometry"],
     ["skin/model"],
-    ["skin/manage"],
-    ["skin/paint"],
+    ["skin/manage", "skin/paint"],
+    ["skin/win"],
     ["app"],
     ["tools"],
     ["tests"],
@@ -74,7 +77,7 @@ def include_problems(rel, folder, text, tops):
         to = folder_of(target)
         if to is None:
             found.append(f"{rel}:{line}: includes {target}, which is in no floor")
-        elif to != folder and FLOOR_OF[to] >= FLOOR_OF[folder] and (rel, to) not in UPWARD_ALLOWED:
+        elif to != folder and FLOOR_OF[to] >= FLOOR_OF[folder]:
             where = "beside it" if FLOOR_OF[to] == FLOOR_OF[folder] else "above it"
             found.append(f"{rel}:{line}: {folder} includes {target} of {to}, {where}")
     return found
