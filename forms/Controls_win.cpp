@@ -112,7 +112,7 @@ TColor ColorFromProp(const TPropValue& prop)
 COLORREF ColorToRGB(TColor color)
 {
     if ((color & clSystemColor) == clSystemColor)
-        return GetSysColor(color & 0xFF);
+        return GetSysColor(SysColourIndex(color));
     return static_cast<COLORREF>(color);
 }
 

@@ -437,7 +437,7 @@ struct TSkinModel::TLoad {
         m.ColourGiven.fill(false);
         for (const TColourKey& c : kColourKeys) {
             const std::string value = Str(k, c.key);
-            const TColor def = c.sysColour < 0 ? m.Colours[scButtonFace] : SkinSysColour(c.sysColour);
+            const TColor def = c.sysColour < 0 ? m.Colours[scButtonFace] : SysColour(c.sysColour);
             m.ColourGiven[c.slot] = !value.empty();
             m.Colours[c.slot] = SkinColourFromString(value, def);
         }
@@ -451,7 +451,7 @@ struct TSkinModel::TLoad {
             if (m.CustomColourList.size() >= kMaxCustomColourSections)
                 break;
             if (StartsWith(upper, "COLOUR") && upper != "COLOURS")
-                m.CustomColourList.push_back(Colour(s, "color", SkinSysColour(8)));
+                m.CustomColourList.push_back(Colour(s, "color", SysColour(8)));
         }
         for (int i = 0; i < kCustomColours; ++i)
             m.CustomColours[static_cast<std::size_t>(i)] =

@@ -3,6 +3,7 @@
 
 #include "forms/Dialogs_win.h"
 #include "forms/Forms_win.h"
+#include "forms/WindowPlacement_win.h"
 #include "skin/win/SkinManage_win.h"
 #include "skin/model/SkinPlatform.h"
 
@@ -187,17 +188,6 @@ void TSkinData::HideButtonHint()
         return;
     ShowWindow(mHint.get(), SW_HIDE);
     mHintShown = false;
-}
-
-RECT KeepOnWorkArea(const RECT& r)
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor))
-        return r;
-    const RECT& work = monitor.rcWork;
-    const TRect kept = KeepWithin({r.left, r.top, r.right, r.bottom}, {work.left, work.top, work.right, work.bottom});
-    return {kept.Left, kept.Top, kept.Right, kept.Bottom};
 }
 
 void RegisterSkinDataClass()

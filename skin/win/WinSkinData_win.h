@@ -81,9 +81,4 @@ private:
 // form start in the reading state. Safe to call more than once.
 void RegisterSkinDataClass();
 
-// r moved (not resized) the least distance that brings it inside the work
-// area of the monitor nearest to it; one larger than the work area keeps its
-// top-left corner in view.
-RECT KeepOnWorkArea(const RECT& r);
-
 } // namespace orlent

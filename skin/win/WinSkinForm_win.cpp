@@ -9,6 +9,8 @@
 #include "skin/win/WinSubClass_win.h"
 #include "skin/win/WinSysButton_win.h"
 
+#include "forms/WindowPlacement_win.h"
+
 #include <windowsx.h>
 
 #include <optional>
