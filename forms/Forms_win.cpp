@@ -11,13 +11,6 @@ namespace orlent {
 
 TApplication* Application = nullptr;
 
-std::wstring WindowTextOf(HWND wnd)
-{
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 namespace {
 
 constexpr int kSystemBoxMessageId = 0xFFFF; // the message text of a system message box
@@ -29,8 +22,7 @@ LRESULT CALLBACK ErrorBoxKeyFilter(int code, WPARAM wParam, LPARAM lParam)
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && msg->message == WM_KEYDOWN && msg->wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
         HWND box = GetAncestor(msg->hwnd, GA_ROOT);
-        wchar_t caption[256] = {};
-        GetWindowTextW(box, caption, 256);
+        const std::wstring caption = WindowTextOf(box);
         const std::wstring message = WindowTextOf(GetDlgItem(box, kSystemBoxMessageId));
         CopyTextToClipboard(box, MessageBoxClipboardText(caption, message, BoxButtonTexts(box)));
         return 1;

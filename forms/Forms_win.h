@@ -168,7 +168,6 @@ std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wst
 // The texts of a box's visible push buttons in their order, accelerator
 // marks taken out.
 std::vector<std::wstring> BoxButtonTexts(HWND box);
-std::wstring WindowTextOf(HWND wnd);
 void CopyTextToClipboard(HWND owner, const std::wstring& text);
 
 // The program's icon from its resources at the given size (SM_CXICON or

@@ -5,6 +5,8 @@
 #include "skin/win/SkinManage_win.h"
 #include "skin/win/WinSkinData_win.h"
 
+#include "forms/WinText_win.h"
+
 namespace orlent {
 
 namespace {
@@ -14,8 +16,7 @@ constexpr UINT kButtonTextFormat = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
 void TrackLeave(HWND wnd)
 {
     // Looked up by the manager: a system without it never reports the mouse leaving.
-    if (auto track = reinterpret_cast<BOOL(WINAPI*)(LPTRACKMOUSEEVENT)>(
-            reinterpret_cast<void (*)()>(OptionalUser32().TrackMouseEvent))) {
+    if (auto track = OptionalUser32().TrackMouseEvent) {
         TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, wnd, 0};
         track(&tme);
     }

@@ -4,6 +4,7 @@
 #include "forms/Dialogs_win.h"
 #include "forms/Forms_win.h"
 #include "forms/WindowPlacement_win.h"
+#include "forms/WinText_win.h"
 #include "skin/win/SkinManage_win.h"
 #include "skin/model/SkinPlatform.h"
 
@@ -32,11 +33,7 @@ void TSkinData::ModelLoaded()
     mBrush.reset(CreateSolidBrush(static_cast<COLORREF>(ResolveColour(Model.Colours[scButtonFace]))));
 }
 
-bool TSkinData::ScrollBarInfoAvailable() const
-{
-    HMODULE user = GetModuleHandleW(L"user32.dll");
-    return user && GetProcAddress(user, "GetScrollBarInfo");
-}
+bool TSkinData::ScrollBarInfoAvailable() const { return OptionalUser32().GetScrollBarInfo != nullptr; }
 
 void TSkinData::CreateCaptionFont()
 {
@@ -112,14 +109,11 @@ LRESULT CALLBACK HintWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
         GetClientRect(wnd, &area);
         FillRect(dc, &area, GetSysColorBrush(COLOR_INFOBK));
         InflateRect(&area, -kHintPadding, -kHintPadding);
-        const int length = GetWindowTextLengthW(wnd);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        GetWindowTextW(wnd, text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(length));
+        const std::wstring text = WindowTextOf(wnd);
         SelectGuard font(dc, HintFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        DrawTextW(dc, text.c_str(), length, &area, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
         EndPaint(wnd, &ps);
         return 0;
     }
