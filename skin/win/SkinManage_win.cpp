@@ -19,6 +19,15 @@ TSkinManage* gInstance = nullptr;
 
 std::uint64_t Now() { return GetTickCount64(); }
 
+// A call found by name given the type of its declaration. The untyped
+// procedure goes through the one function-pointer type that converts to any
+// other without a warning.
+template <typename Fn>
+void LookUp(HMODULE module, const char* name, Fn& call)
+{
+    call = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 // The user library stays loaded while the process runs: the calls looked up
 // in it are kept for as long.
 struct TUser32Calls {
@@ -29,10 +38,10 @@ struct TUser32Calls {
         if (!Library)
             return;
         HMODULE user = Library.get();
-        Calls.GetScrollBarInfo = GetProcAddress(user, "GetScrollBarInfo");
-        Calls.TrackMouseEvent = GetProcAddress(user, "TrackMouseEvent");
-        Calls.GetComboBoxInfo = GetProcAddress(user, "GetComboBoxInfo");
-        Calls.DisableProcessWindowsGhosting = GetProcAddress(user, "DisableProcessWindowsGhosting");
+        LookUp(user, "GetScrollBarInfo", Calls.GetScrollBarInfo);
+        LookUp(user, "TrackMouseEvent", Calls.TrackMouseEvent);
+        LookUp(user, "GetComboBoxInfo", Calls.GetComboBoxInfo);
+        LookUp(user, "DisableProcessWindowsGhosting", Calls.DisableProcessWindowsGhosting);
     }
 };
 

@@ -21,13 +21,14 @@ namespace orlent {
 class TWinSkinForm;
 class TWinSkinPopMenu;
 
-// The user-interface calls that older systems lack, looked up by name once;
-// a missing one is null and counts as unavailable.
+// The user-interface calls that older systems lack, looked up by name once
+// and typed from their own declarations, so a call needs no cast; a missing
+// one is null and counts as unavailable.
 struct TOptionalUser32 {
-    FARPROC GetScrollBarInfo = nullptr;
-    FARPROC TrackMouseEvent = nullptr;
-    FARPROC GetComboBoxInfo = nullptr;
-    FARPROC DisableProcessWindowsGhosting = nullptr;
+    decltype(&::GetScrollBarInfo) GetScrollBarInfo = nullptr;
+    decltype(&::TrackMouseEvent) TrackMouseEvent = nullptr;
+    decltype(&::GetComboBoxInfo) GetComboBoxInfo = nullptr;
+    decltype(&::DisableProcessWindowsGhosting) DisableProcessWindowsGhosting = nullptr;
 };
 const TOptionalUser32& OptionalUser32();
 

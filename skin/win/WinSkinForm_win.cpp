@@ -1,5 +1,6 @@
 #include "skin/win/WinSkinForm_win.h"
 
+#include "base/ValueGuard.h"
 #include "skin/geometry/FrameCompose.h"
 #include "skin/model/SkinFrameModel.h"
 #include "skin/win/SkinGdi_win.h"
@@ -10,6 +11,7 @@
 #include "skin/win/WinSysButton_win.h"
 
 #include "forms/WindowPlacement_win.h"
+#include "forms/WinText_win.h"
 
 #include <windowsx.h>
 
@@ -258,12 +260,8 @@ void TWinSkinForm::EnableTimer(bool on)
 
 std::wstring TWinSkinForm::WindowText() const
 {
-    if (IsWindowUnicode(mWnd)) {
-        const int length = GetWindowTextLengthW(mWnd);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(mWnd, text.data(), length + 1)));
-        return text;
-    }
+    if (IsWindowUnicode(mWnd))
+        return WindowTextOf(mWnd);
     char narrow[kMaxNarrowCaption + 1] = {};
     const auto got = SendMessageA(mWnd, WM_GETTEXT, kMaxNarrowCaption, reinterpret_cast<LPARAM>(narrow));
     const int wide = MultiByteToWideChar(CP_ACP, 0, narrow, static_cast<int>(got), nullptr, 0);
@@ -481,16 +479,11 @@ LRESULT TWinSkinForm::SecondStage(UINT msg, WPARAM wParam, LPARAM lParam, bool& 
         return ButtonsOrPassOn(msg, wParam, lParam);
     case WM_SKIN_MENUBUTTON: return ButtonsOrPassOn(msg, wParam, lParam);
     case CM_MENUCHANGED: {
-        const bool painting = mData->Painting;
-        mData->Painting = false;
         LRESULT result = 0;
-        try {
+        {
+            const TValueGuard<bool> notPainting(mData->Painting, false);
             result = PassOn(msg, wParam, lParam);
-        } catch (...) {
-            mData->Painting = painting;
-            throw;
         }
-        mData->Painting = painting;
         LRESULT ignored = 0;
         mButtons->Message(msg, wParam, lParam, ignored);
         return result;
