@@ -32,10 +32,6 @@ FLOORS = [
     ["bench"],
 ]
 
-# The one include allowed to run upward: the skin manager creates the
-# painters for the windows it skins (and keeps them in its lists).
-UPWARD_ALLOWED = {("skin/manage/SkinManage_win.cpp", "skin/paint")}
-
 FLOOR_OF = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 SOURCE = re.compile(r"\.(h|hpp|c|cc|cpp|rc)$")
