@@ -1089,10 +1089,7 @@ TEST_F(NoMaximizeBox, TwoQuickClicksOnMinimizeArePressedTwice)
 // action 50, shown when the window says so (visibility code 1500).
 TBytes SkinWithOwnButton()
 {
-    const std::string folder = [] {
-        const char* source = std::getenv("ORLENT_SOURCE_DIR");
-        return "Z:" + std::string(source ? source : ".") + "/assets/skin/";
-    }();
+    const std::string folder = test::SourcePath("assets/skin/");
     auto read = [&](const std::string& name) {
         std::ifstream in(folder + name, std::ios::binary);
         return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
