@@ -532,6 +532,12 @@ LRESULT TWinSkinForm::OnSize(WPARAM wParam, LPARAM lParam)
         else
             LayOutToClient(false);
     }
+    // A maximized MDI child fills the MDI client with its frame hidden; the
+    // outline of its normal size would cut it to that size.
+    if (MaximizedMdiChild() && mRegionOurs) {
+        SetWindowRgn(mWnd, nullptr, TRUE);
+        mRegionOurs = false;
+    }
     const TSkinManage* manager = Manager();
     const bool mdiSkip = MdiChild() && ((manager && manager->ShowMdiButtons()) || mWindowState != kWindowNormal);
     if (mWindowState != kWindowMinimized && !mdiSkip && (mSkinState == ssActive || mSkinState == ssReskinning))

@@ -1,6 +1,7 @@
 #include "skin/win/WinSysButton_win.h"
 
 #include "skin/win/SkinGdi_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
 #include "skin/model/SkinPlatform.h"
 #include "skin/win/WinSkinForm_win.h"
@@ -276,8 +277,25 @@ void TCaptionButtons::ForgetHot()
 
 void TCaptionButtons::DrawMenuBar(TBitmap& window, const TRect& band)
 {
-    if (mMenuBar)
-        mMenuBar->Draw(window, band);
+    if (!mMenuBar)
+        return;
+    mMenuBar->Draw(window, band);
+    // The buttons of a maximized MDI child sit on the bar, in their first
+    // frame. Their rectangles are in window coordinates; the band may be
+    // handed over as a bitmap of its own.
+    const TFrameMetrics& m = mForm.Metrics();
+    const int dx = band.Left - m.LeftWidth, dy = band.Top - m.CaptionHeight;
+    bool shown = false;
+    for (const auto& b : mButtons) {
+        if (!b->Visible || b->Fields().Visibility != kVisMdiChild || b->Image().Empty())
+            continue;
+        const TRect& r = b->Rect;
+        DrawFace(window, *b, {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}, kStateNormal);
+        shown = true;
+    }
+    if (shown)
+        if (TSkinManage* manager = TSkinManage::Instance())
+            manager->SetShowMdiButtons(true);
 }
 
 POINT TCaptionButtons::MessagePoint(LPARAM lParam) const
@@ -458,7 +476,12 @@ bool TCaptionButtons::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT& result
     }
     case SC_MINIMIZE: mForm.SetWindowState(kWindowMinimized); return false;
     case SC_MAXIMIZE: mForm.SetWindowState(kWindowMaximized); return false;
-    case SC_RESTORE: mForm.SetWindowState(kWindowNormal); return false;
+    case SC_RESTORE:
+        mForm.SetWindowState(kWindowNormal);
+        if (mForm.MdiChild())
+            if (TSkinManage* manager = TSkinManage::Instance())
+                manager->SetShowMdiButtons(false);
+        return false;
     default: return false;
     }
 }
@@ -547,6 +570,9 @@ void TCaptionButtons::DoAction(const TWinSysButton& button)
 
 void TCaptionButtons::Maximize()
 {
+    if (mForm.MdiChild())
+        if (TSkinManage* manager = TSkinManage::Instance())
+            manager->SetShowMdiButtons(true);
     mForm.SetWindowState(kWindowMaximized);
     PostSysCommand(SC_MAXIMIZE);
     SetHotObject(nullptr);
