@@ -5,7 +5,6 @@
 // hint follows typing; the boxes take the clipboard keys but never more than
 // a price; the choice outlives the window; and switched off, the window
 // answers as it always did.
-// Portable skin headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSysButton.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
@@ -140,12 +139,6 @@ void CtrlKey(WORD key)
     KeyInput(VK_CONTROL, true);
 }
 
-void PressKey(WORD key)
-{
-    KeyInput(key, false);
-    KeyInput(key, true);
-}
-
 class ExchangeWindow : public ApplicationTest {
 protected:
     void SetUp() override
@@ -247,7 +240,7 @@ protected:
         SetForegroundWindow(wnd);
         ASSERT_TRUE(InputRead());
     }
-    std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
+    std::wstring Text(TEdit* edit) const { return WindowTextOf(edit->Handle()); }
     // Ctrl+V with this text on the clipboard, into the focused box.
     void Paste(const std::wstring& clipboard)
     {
