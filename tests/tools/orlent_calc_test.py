@@ -12,14 +12,15 @@ import subprocess
 import sys
 import tempfile
 
+import checks
+from checks import expect, finish
+
 command = sys.argv[1:]
 windows = command[-1].endswith(".exe")
 # Command lines are Unix text (UTF-8) on both sides; Wine hands them to the
 # Windows tool in the ANSI code page (GBK). Files and pipes carry raw bytes, so
 # the Windows tool reads and writes GBK there.
 encoding = "gbk" if windows else "utf-8"
-failures = 0
-checks = 0
 
 
 def run(args, stdin=b""):
@@ -34,22 +35,13 @@ def run_raw(args, stdin=b""):
 
 
 def tool_path(path):
-    # Wine maps the Unix root as drive Z:.
-    return "Z:" + path.replace("/", "\\") if windows else path
+    return checks.native_path(path, windows)
 
 
 def temp_file(data, suffix):
     with tempfile.NamedTemporaryFile("wb", suffix=suffix, dir=os.environ.get("ORLENT_BINARY_DIR"), delete=False) as f:
         f.write(data)
         return f.name
-
-
-def expect(label, got, want):
-    global failures, checks
-    checks += 1
-    if got != want:
-        failures += 1
-        print(f"FAIL {label}: got {got!r}, want {want!r}")
 
 
 def enc(text):
@@ -106,7 +98,7 @@ try:
     rc, stdout, stderr = run(["--csv", os.path.basename(name) if windows else name])
     if windows:
         # Wine maps the build folder; pass the file through its Unix path instead.
-        rc, stdout, stderr = run(["--csv", "Z:" + name.replace("/", "\\")])
+        rc, stdout, stderr = run(["--csv", tool_path(name)])
     expect("csv file", (rc, stdout, stderr), (0, b"1,a,10,11.00,9.00\n2,b,0.01,0.01,0.01\n", b""))
 finally:
     os.unlink(name)
@@ -448,5 +440,4 @@ try:
 finally:
     os.unlink(big_rules)
 
-print(f"{checks - failures} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+finish("orlent-calc")
