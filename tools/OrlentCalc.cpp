@@ -2,18 +2,21 @@
 //   orlent-calc [--kind K] [--name NAME] [--days N] PRICE
 //   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--listing-day N]
 //               [--listed DATE] [--date DATE] [--days N] [--rules-file FILE] PRICE
-//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]
+//   orlent-calc [--rules exchange [--date DATE] [--next-day] [--rules-file FILE]] --csv [FILE] [-o OUT]
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
 #include "base/NumText.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -21,6 +24,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 using namespace orlent;
@@ -36,7 +40,8 @@ const char* const kUsage =
     "                   [--kind regular|st|unreformed|delisting|relisting]\n"
     "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N]\n"
     "                   [--rules-file FILE] PRICE\n"
-    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]\n"
+    "       orlent-calc [--rules exchange [--date DATE] [--next-day] [--rules-file FILE]]\n"
+    "                   --csv [FILE] [-o OUT]\n"
     "       orlent-calc [--rules exchange] --print-rules [--rules-file FILE]\n"
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
     "after N consecutive limit days. --rules program (the default) is the window's rule;\n"
@@ -44,7 +49,11 @@ const char* const kUsage =
     "day (\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
     "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). --csv reads lines code,name,price (exchange: a\n"
     "fourth field, the listing day, where the header names it) and appends\n"
-    "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n";
+    "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n"
+    "Quote-terminal and broker exports (tab or comma, GBK or UTF-8) are read by their\n"
+    "header's names and written back in their own form with the limit columns added.\n"
+    "--next-day (after the close): the reference is the close and the date the next\n"
+    "trading day after --date. -o OUT writes the result to OUT, not standard output.\n";
 
 struct UsageError {
     std::string why;
@@ -106,7 +115,9 @@ struct Options {
     std::optional<std::string> dateText;
     std::optional<std::string> rulesFile;
     std::optional<std::string> positional; // PRICE, or FILE with --csv
+    std::optional<std::string> outputFile;
     bool csv = false;
+    bool nextDay = false;
     bool printRules = false;
 };
 
@@ -165,13 +176,29 @@ private:
 class TFileWriter : public std::streambuf {
 public:
     explicit TFileWriter(std::FILE* file) : file_(file) {}
+    // A file opened at the first write (or by Finish), so a run refused
+    // before its first line leaves an existing file as it was.
+    explicit TFileWriter(std::string path) : path_(std::move(path)) {}
+    ~TFileWriter() override { Close(); }
     int Error() const { return error_; }
     // Flushes the C library's buffer too: a full disk shows only here.
     bool Finish()
     {
+        Open();
         errno = 0;
         if (!error_ && std::fflush(file_) != 0)
             error_ = errno ? errno : EIO;
+        return error_ == 0;
+    }
+    // A file of its own closed, which may report a write the disk refused.
+    bool Close()
+    {
+        if (!path_.empty() && file_) {
+            errno = 0;
+            if (std::fclose(file_) != 0 && !error_)
+                error_ = errno ? errno : EIO;
+            file_ = nullptr;
+        }
         return error_ == 0;
     }
 
@@ -185,7 +212,7 @@ protected:
     }
     std::streamsize xsputn(const char* data, std::streamsize count) override
     {
-        if (error_)
+        if (!Open())
             return 0;
         errno = 0;
         const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), file_);
@@ -196,9 +223,45 @@ protected:
     int sync() override { return Finish() ? 0 : -1; }
 
 private:
-    std::FILE* file_;
+    bool Open()
+    {
+        if (!file_ && !error_) {
+            errno = 0;
+            file_ = std::fopen(path_.c_str(), "wb");
+            if (!file_)
+                error_ = errno ? errno : EIO;
+        }
+        return !error_;
+    }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
     int error_ = 0;
 };
+
+// Whether `path` names the file open as `file` (a link or another spelling
+// of its name included): writing there would destroy the input before it is
+// read.
+bool IsSameFile(std::FILE* file, const std::string& path)
+{
+#ifdef _WIN32
+    HANDLE other = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    const bool same = GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), &a) &&
+                      GetFileInformationByHandle(other, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                      a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    CloseHandle(other);
+    return same;
+#else
+    struct stat a{};
+    struct stat b{};
+    return fstat(fileno(file), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#endif
+}
 
 std::string CannotRead(const std::string& what, int error)
 {
@@ -236,36 +299,60 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const std::string what = o.positional ? *o.positional : "standard input";
-    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
-    if (!file) {
-        const std::string why = CannotRead(what, errno);
+    auto report = [](const std::string& why) {
         std::cerr << "orlent-calc: " << EscapeForTerminal(why) << '\n';
         return kExitConversion;
-    }
+    };
+    const std::string what = o.positional ? *o.positional : "standard input";
+    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
+    if (!file)
+        return report(CannotRead(what, errno));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(o.positional ? file : nullptr, std::fclose);
+    if (o.outputFile && IsSameFile(file, *o.outputFile))
+        return report(*o.outputFile + " is the input file: the result needs a file of its own");
     TFileReader reader(file);
     std::istream in(&reader);
-    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date)
-                           : ProcessCalcCsv(in, std::cout, std::cerr, SystemCodePage());
-    if (o.positional)
-        std::fclose(file);
-    if (reader.Error()) {
-        std::cerr << "orlent-calc: " << EscapeForTerminal(CannotRead(what, reader.Error())) << '\n';
-        return kExitConversion;
+    std::optional<TFileWriter> outputFile;
+    if (o.outputFile)
+        outputFile.emplace(*o.outputFile);
+    std::ostream fileOut(outputFile ? &*outputFile : nullptr);
+    std::ostream& out = outputFile ? fileOut : std::cout;
+    TCsvOptions options;
+    options.source = what;
+    options.nextDay = o.nextDay;
+    long bad = 0;
+    try {
+        bad = table ? ProcessExchangeCsv(in, out, std::cerr, *table, date, options)
+                    : ProcessCalcCsv(in, out, std::cerr, SystemCodePage(), options);
+    } catch (const ECsvFile& e) {
+        return report(e.Message());
+    }
+    if (reader.Error())
+        return report(CannotRead(what, reader.Error()));
+    if (outputFile) {
+        out.flush();
+        if (!outputFile->Finish() || !outputFile->Close()) {
+            // A result cut short would pass for a whole one. Only a plain
+            // file goes: a device named as OUT stays.
+            struct stat written{};
+            if (stat(o.outputFile->c_str(), &written) == 0 && S_ISREG(written.st_mode))
+                std::remove(o.outputFile->c_str());
+            return report("cannot write " + *o.outputFile + ": " + std::strerror(outputFile->Error()));
+        }
     }
     return bad > 0 ? kExitConversion : 0;
 }
 
 int RunProgram(const Options& o)
 {
-    for (const auto* exchangeOnly : {&o.code, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile})
-        if (*exchangeOnly)
-            throw UsageError{"--code, --listing-day, --listed, --date and --rules-file need --rules exchange"};
+    const bool exchangeOption = o.code || o.listingDayText || o.listedText || o.dateText || o.rulesFile;
+    if (exchangeOption || o.nextDay)
+            throw UsageError{"--code, --listing-day, --listed, --date, --next-day and --rules-file need --rules exchange"};
     if (o.printRules)
         throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
         if (o.kindText || o.name || o.daysText)
-            throw UsageError{"--csv takes at most one FILE and no other option"};
+            throw UsageError{"--csv takes at most one FILE, -o OUT and no other option"};
         return RunCsv(o, nullptr, 0);
     }
     if (!o.positional)
@@ -311,9 +398,17 @@ void PrintRules(const TExchangeRuleTable* table)
     }
 }
 
+// The first trading day after `day`: the reference of an export written
+// after the close is that day's.
+TDay NextTradingDay(TDay day)
+{
+    return static_cast<TDay>(WeekdaysAfter(day, 1));
+}
+
 int RunExchange(const Options& o)
 {
-    const TDay date = o.dateText ? ParseDateOption("--date", *o.dateText) : TodayInChina();
+    const TDay given = o.dateText ? ParseDateOption("--date", *o.dateText) : TodayInChina();
+    const TDay date = o.nextDay ? NextTradingDay(given) : given;
     TExchangeStock stock;
     if (o.kindText) {
         const std::string& k = *o.kindText;
@@ -332,7 +427,8 @@ int RunExchange(const Options& o)
     if (o.daysText)
         days = ParseCount("--days", *o.daysText, INT32_MAX);
     if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.listingDayText || o.listedText || o.printRules))
-        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date and --rules-file"};
+        throw UsageError{"--csv takes at most one FILE, -o OUT and, besides --rules, only --date, --next-day and "
+                         "--rules-file"};
     if (o.printRules && (o.positional || o.code))
         throw UsageError{"--print-rules takes no PRICE and no --code"};
     if (!o.csv && !o.printRules) {
@@ -377,6 +473,10 @@ int Run(int argc, char** argv)
         };
         if (arg == "--csv") {
             o.csv = true;
+        } else if (arg == "--next-day") {
+            o.nextDay = true;
+        } else if (arg == "-o") {
+            value(o.outputFile);
         } else if (arg == "--print-rules") {
             o.printRules = true;
         } else if (arg == "--rules") {
@@ -408,6 +508,8 @@ int Run(int argc, char** argv)
             o.positional = arg;
         }
     }
+    if (o.outputFile && !o.csv)
+        throw UsageError{"-o OUT writes the result of --csv"};
     // --print-rules alone prints the exchanges' table: the program's rule
     // has none.
     const std::string rules = o.rules.value_or(o.printRules ? "exchange" : "program");
