@@ -688,12 +688,13 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
             const bool tab = body.find('\t') != std::string_view::npos;
             // A line without a delimiter before the header: a title, or a
             // bad first line.
-            if (!tab && body.find_first_of(",\"") == std::string_view::npos && titles < kMaxTitleLines) {
+            const bool titleLike = !tab && body.find_first_of(",\"") == std::string_view::npos;
+            if (titleLike && titles < kMaxTitleLines) {
                 titleLines[titles++] = lineNumber;
                 continue;
             }
             const char delimiter = tab ? '\t' : ',';
-            const bool split = !SplitCells(body, delimiter, cells) && !cells.cell.empty();
+            const bool split = !titleLike && !SplitCells(body, delimiter, cells) && !cells.cell.empty();
             if (!split || TryParseStockCode(cells.cell[0])) {
                 noHeader();
             } else {
@@ -814,7 +815,9 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
                 r.hasListingDay = named.listingDay < cells.cell.size();
                 r.listingDay = cellAt(named.listingDay);
                 const size_t mark = text.size();
-                if (IsNoValue(r.price)) {
+                if (r.price.empty()) {
+                    why = "no price";
+                } else if (IsNoValue(r.price)) {
                     why = "no price ('" + std::string(r.price) + "')";
                 } else {
                     try {
