@@ -311,11 +311,16 @@ std::string FieldCountFault(size_t count, size_t allowed, bool listingDayMode)
     return why + ": a field holding a comma must be quoted";
 }
 
-// Empty, or a whole number of days from 1 to kMaxListingDay.
-int32_t ParseListingDay(std::string_view text)
+// Empty, a whole number of trading days from 1 to kMaxListingDay, or the
+// listing date (a date is never such a number: eight digits lie beyond it).
+void ReadListingField(std::string_view text, TExchangeStock& stock)
 {
     if (text.empty())
-        return 0;
+        return;
+    if (const auto listed = ParseDate(text)) {
+        stock.listed = *listed;
+        return;
+    }
     int32_t day = 0;
     for (char c : text) {
         if (c < '0' || c > '9') {
@@ -327,9 +332,9 @@ int32_t ParseListingDay(std::string_view text)
             break;
     }
     if (day < 1 || day > kMaxListingDay)
-        throw EExchangeRule("listing day '" + std::string(text) + "' must be empty or a whole number from 1 to " +
-                            std::to_string(kMaxListingDay));
-    return day;
+        throw EExchangeRule("listing day '" + std::string(text) + "' must be empty, a whole number from 1 to " +
+                            std::to_string(kMaxListingDay) + ", or the listing date YYYY-MM-DD");
+    stock.listingDay = day;
 }
 
 
@@ -361,8 +366,14 @@ constexpr TColumnName kPreviousCloseColumn[] = {{"昨收", "\xD7\xF2\xCA\xD5"},
 constexpr TColumnName kCloseColumn[] = {{"收盘", "\xCA\xD5\xC5\xCC"}, {"现价", "\xCF\xD6\xBC\xDB"},
                                         {"最新价", "\xD7\xEE\xD0\xC2\xBC\xDB"}, {"最新", "\xD7\xEE\xD0\xC2"},
                                         {"市价", "\xCA\xD0\xBC\xDB"}, {"close", "close"}};
-constexpr TColumnName kListingDayColumn[] = {
-    {"上市天数", "\xC9\xCF\xCA\xD0\xCC\xEC\xCA\xFD"}, {"listing_day", "listing_day"}, {"day", "day"}, {"days", "days"}};
+// The listing field holds a count of trading days or the listing date.
+constexpr TColumnName kListingDayColumn[] = {{"上市天数", "\xC9\xCF\xCA\xD0\xCC\xEC\xCA\xFD"},
+                                             {"上市日期", "\xC9\xCF\xCA\xD0\xC8\xD5\xC6\xDA"},
+                                             {"listing_day", "listing_day"},
+                                             {"listing_date", "listing_date"},
+                                             {"listed", "listed"},
+                                             {"day", "day"},
+                                             {"days", "days"}};
 // The line a quote terminal writes after the data, "数据来源:..." or
 // "#数据来源:...".
 constexpr TColumnName kSourceMark = {"数据来源", "\xCA\xFD\xBE\xDD\xC0\xB4\xD4\xB4"};
@@ -892,7 +903,7 @@ long ProcessCalcCsv(std::istream& in, std::ostream& out, std::ostream& errors, i
 }
 
 long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& errors, const TExchangeRuleTable& table,
-                        TDay date, const TCsvOptions& options)
+                        TDay date, const TTradingCalendar& calendar, const TCsvOptions& options)
 {
     // Rate texts repeat from line to line; keep the last one.
     TExchangeLimit lastLimit;
@@ -904,8 +915,9 @@ long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& error
             stock.code = r.code;
             stock.name = r.name;
             if (r.hasListingDay)
-                stock.listingDay = ParseListingDay(r.listingDay);
-            const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(r.price));
+                ReadListingField(r.listingDay, stock);
+            const TExchangeLimit limit =
+                GetExchangeLimit(table, stock, date, ParseExchangePrice(r.price), 0, calendar);
             text += delimiter;
             if (limit.limited) {
                 AppendCents(text, limit.up);

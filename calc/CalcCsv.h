@@ -1,8 +1,9 @@
 #pragma once
 // Batch form of the calculator. The program's rules: lines "code,name,price"
 // in, "code,name,price,limit_up,limit_down" out, the kind taken from the
-// name. The exchanges' rules: lines "code,name,price[,listing_day]" in, the
-// line with "limit_up,limit_down,board,rate" appended out.
+// name. The exchanges' rules: lines "code,name,price[,listing_day]" in (the
+// listing day a count of trading days or the listing date), the line with
+// "limit_up,limit_down,board,rate" appended out.
 //
 // Both read files as traders have them: a first line whose price is not a
 // number is a header and comes back with the new column names appended; a
@@ -21,6 +22,7 @@
 // the positional form above keeps today's reading.
 
 #include "calc/ExchangeRules.h"
+#include "calc/TradingCalendar.h"
 
 #include <iosfwd>
 
@@ -54,8 +56,10 @@ struct TCsvOptions {
 long ProcessCalcCsv(std::istream& in, std::ostream& out, std::ostream& errors, int codePage,
                     const TCsvOptions& options = {});
 
-// The exchanges' rules of `table` on `date` for every line.
+// The exchanges' rules of `table` on `date` for every line, listing days
+// counted in the calendar's trading days.
 long ProcessExchangeCsv(std::istream& in, std::ostream& out, std::ostream& errors, const TExchangeRuleTable& table,
-                        TDay date, const TCsvOptions& options = {});
+                        TDay date, const TTradingCalendar& calendar = TTradingCalendar::Builtin(),
+                        const TCsvOptions& options = {});
 
 } // namespace orlent

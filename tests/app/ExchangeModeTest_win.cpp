@@ -331,12 +331,13 @@ TEST_F(ExchangeWindow, TheSkinnedMenuShowsTheCheckMarkAndAClickSwitches)
 
 // One stock per board, a risk-warning name before its code, a BSE price
 // where rounding inward matters, and listings' first days: each button's
-// answer is what orlent-calc prints for the same stock, price and day.
+// answer is what orlent-calc prints for the same stock, price and day. Both
+// take today in China, or the next trading day while the exchanges are
+// closed: orlent-calc is given no date.
 TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
 {
     ASSERT_FALSE(CalcPath().empty());
     form->SetExchangeRules(true);
-    const std::wstring today = Utf8ToWide(FormatIsoDate(TodayInChina()));
     struct Case {
         const wchar_t* box;
         const wchar_t* price;
@@ -363,7 +364,7 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
         SetWindowTextW(form->edit_dtPrice->Handle(), L"");
         Press(form.get()->*c.button);
         const auto expected = CalcPrices(
-            RunCalc(L"--rules exchange " + std::wstring(c.calcArguments) + L" --date " + today + L" " + c.price));
+            RunCalc(L"--rules exchange " + std::wstring(c.calcArguments) + L" " + c.price));
         EXPECT_TRUE(PumpUntil([&] { return !Text(form->edit_ztPrice).empty(); }, 1000)) << c.box;
         EXPECT_EQ(Text(form->edit_ztPrice), expected.first) << c.box << " " << c.price;
         EXPECT_EQ(Text(form->edit_dtPrice), expected.second) << c.box << " " << c.price;
@@ -376,7 +377,7 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
     Type(form->edit_num, L"3");
     Press(form->Button4);
     const auto chain = CalcPrices(
-        RunCalc(L"--rules exchange --code 300750 --kind st --days 3 --date " + today + L" 185.55"));
+        RunCalc(L"--rules exchange --code 300750 --kind st --days 3 185.55"));
     EXPECT_EQ(Text(form->edit_upPrice), chain.first);
     EXPECT_EQ(Text(form->edit_downPrice), chain.second);
 }

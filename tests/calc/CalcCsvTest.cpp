@@ -195,10 +195,17 @@ TEST_F(CalcCsvTest, ExchangeLinesComeBackOrFailNeverReinterpreted)
         {"2024-06-03", "", "000001,平安银行,11,74", "", decimalComma},
         {"2024-06-03", "", "600519,贵州茅台,1,420.00", "", decimalComma},
         {"2024-06-03", listingHeader, "600519,贵州茅台,1,420.00", "",
-         "listing day '420.00' must be empty or a whole number from 1 to 100000"},
+         "listing day '420.00' must be empty, a whole number from 1 to 100000, or the listing date YYYY-MM-DD"},
         {"2024-06-03", listingHeader, "600519,贵州茅台,1,420.00,", "",
          "5 fields, expected 3 or 4 (code,name,price,listing_day): a field holding a comma must be quoted"},
         {"2024-06-03", listingHeader, "688981,中芯国际,10, 6", "", "listing day ' 6' must be empty"},
+        // The listing day as a date: trading days are counted from it (closed
+        // 2026-10-01 to 10-07, so 10-09 is the fifth).
+        {"2026-10-09", listingHeader, "301001,a,50,2026-09-28", "301001,a,50,2026-09-28,none,none,chinext,none", ""},
+        {"2026-10-12", listingHeader, "301001,a,50,20260928", "301001,a,50,20260928,60.00,40.00,chinext,20%", ""},
+        {"2026-10-12", listingHeader, "301001,a,50,2026-10-01", "",
+         "the listing date 2026-10-01 is not a trading day (National Day); the next is 2026-10-08"},
+        {"2026-10-12", listingHeader, "301001,a,50,2026-13-01", "", "listing day '2026-13-01' must be empty"},
         // A first line with a code is data, whatever its price.
         {"2024-06-03", "", "600000,浦发银行,9,26", "", decimalComma},
         {"2024-06-03", "", "600000,浦发银行,abc", "", "'abc' is not a price (digits with at most 2 decimals)"},
@@ -257,7 +264,7 @@ TEST_F(CalcCsvTest, ExchangeBadLinesSayWhy)
     EXPECT_EQ(r.errors, "line 2: unsupported code '900901': " + kAccepted + "\n"
               "line 3: '2.675' has more than 2 decimals: prices are quoted in cents\n"
               "line 4: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"
-              "line 5: listing day '0' must be empty or a whole number from 1 to 100000\n"
+              "line 5: listing day '0' must be empty, a whole number from 1 to 100000, or the listing date YYYY-MM-DD\n"
               "line 6: '-3' is negative: a price lies above zero\n"
               "line 7: unsupported code '\\xB0S\\xB0': " + kAccepted + "\n"
               "line 9: '1\\x000' is not a price (digits with at most 2 decimals)\n");
@@ -290,7 +297,8 @@ CsvResult Named(const std::string& input, const TCsvOptions& options = {}, const
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream errors;
-    const long bad = ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), *ParseIsoDate(date), options);
+    const long bad = ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), *ParseIsoDate(date),
+                                        TTradingCalendar::Builtin(), options);
     return {bad, out.str(), errors.str()};
 }
 

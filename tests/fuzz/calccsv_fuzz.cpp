@@ -110,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         if (mode == 2)
             bad = orlent::ProcessExchangeCsv(source, out, errors, orlent::TExchangeRuleTable::Builtin(), 19876,
+                                             orlent::TTradingCalendar::Builtin(),
                                              options);
         else
             bad = orlent::ProcessCalcCsv(source, out, errors, mode == 0 ? orlent::CP_GBK : orlent::CP_UTF8_TEXT,

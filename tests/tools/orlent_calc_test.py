@@ -6,6 +6,7 @@ RUNNER is prepended to every call (the Wine wrapper for the Windows build).
 """
 import datetime
 import os
+import shutil
 import shlex
 import subprocess
 import sys
@@ -120,7 +121,7 @@ exchange_single = [
     (["--code", "600000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-03", "10"], "10.50\t9.50\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-06", "10"], "11.00\t9.00\n"),
-    (["--code", "000001", "--kind", "st", "--date", "2026-07-05", "0.09"], "0.09\t0.09\n"),
+    (["--code", "000001", "--kind", "st", "--date", "2026-07-03", "0.09"], "0.09\t0.09\n"),
     (["--code", "300750", "--date", "2020-08-21", "10"], "11.00\t9.00\n"),
     (["--code", "300750", "--date", "2020-08-24", "10"], "12.00\t8.00\n"),
     (["--code", "688981", "--date", "2019-07-22", "1.15"], "1.38\t0.92\n"),
@@ -153,9 +154,19 @@ exchange_errors = [
     (["--code", "600000", "--date", "2024-06-03", "100000"], "orlent-calc: '100000' lies above 99999.99\n"),
     (["--code", "688981", "--name", "N中芯", "--date", "2024-06-03", "--days", "2", "10"],
      "orlent-calc: listing day 1 has no price limit: a chain of limit days starts after the no-limit days\n"),
-    (["--code", "600002", "--listing-day", "3", "--date", "2023-04-12", "10"],
-     "orlent-calc: listing day 3 on 2023-04-12 may belong to a listing before or after a rule change: "
-     "give the listing date with --listed\n"),
+    (["--code", "600002", "--listing-day", "3", "--listed", "2023-04-06", "--date", "2023-04-12", "10"],
+     "orlent-calc: listing day 3 does not match the listing date 2023-04-06: 2023-04-12 is its trading day 5\n"),
+    # Closed days: a holiday, a weekend, an extended and an exchange-only closure.
+    (["--code", "600000", "--date", "2026-10-01", "10"],
+     "orlent-calc: 2026-10-01 is not a trading day (National Day); the next is 2026-10-08\n"),
+    (["--code", "600000", "--date", "2026-10-03", "10"],
+     "orlent-calc: 2026-10-03 is not a trading day (weekend); the next is 2026-10-08\n"),
+    (["--code", "600000", "--date", "2020-01-31", "10"],
+     "orlent-calc: 2020-01-31 is not a trading day (Spring Festival (COVID-19 extension)); the next is 2020-02-03\n"),
+    (["--code", "600000", "--date", "2024-02-09", "10"],
+     "orlent-calc: 2024-02-09 is not a trading day (Spring Festival Eve (exchange-only)); the next is 2024-02-19\n"),
+    (["--code", "600000", "--listed", "2026-10-05", "--date", "2026-10-09", "10"],
+     "orlent-calc: the listing date 2026-10-05 is not a trading day (National Day); the next is 2026-10-08\n"),
     (["--code", "60000\x1b[2J", "--date", "2024-06-03", "10"],
      "orlent-calc: unsupported code '60000\\x1B[2J': " + ACCEPTED + "\n"),
 ]
@@ -168,12 +179,20 @@ for args in (X + ["10"], X + ["--code", "600000"], X + ["--code", "600000", "--d
              X + ["--code", "600000", "--listing-day", "0", "10"], X + ["--code", "600000", "--days", "0", "10"],
              X + ["--code", "600000", "--listed", "soon", "10"], ["--rules", "bogus", "10"],
              ["--code", "600000", "10"], ["--date", "2024-06-03", "10"], X + ["--csv", "--code", "600000"],
-             X + ["--csv", "a", "b"]):
+             X + ["--csv", "a", "b"], X + ["--code", "600000", "--days", "10001", "--each-day", "10"],
+             ["--each-day", "10"], ["--calendar", "x.csv", "10"], X + ["--csv", "--each-day"]):
     rc, stdout, stderr = run(args)
     expect("exchange usage " + " ".join(args), (rc, stdout, b"usage:" in stderr), (2, b"", True))
 
-# --date defaults to today in China (UTC+8).
-today = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).strftime("%Y-%m-%d")
+# --date defaults to today in China (UTC+8), or the next trading day while
+# the exchanges are closed.
+closures_csv = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc", "calendar", "closures.csv")
+with open(closures_csv, encoding="utf-8") as f:
+    closed = {line.split(",")[0] for line in f}
+day = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).date()
+while day.weekday() >= 5 or day.isoformat() in closed:
+    day += datetime.timedelta(days=1)
+today = day.isoformat()
 for code in ("600000", "300750", "830799"):
     expect("default date " + code, run(X + ["--code", code, "--name", "*ST", "12.34"]),
            run(X + ["--code", code, "--name", "*ST", "--date", today, "12.34"]))
@@ -324,8 +343,68 @@ for args, out in ((["--code", "830799", "--date", "2024-06-03", "10.05"], "13.06
                   (["--code", "1", "--name", "*st", "--date", "2024/06/03", "10"], "10.50\t9.50\n")):
     rc, stdout, stderr = run(X + args)
     expect("exchange " + " ".join(args), (rc, stdout, stderr), (0, out.encode(), b""))
-rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-06-01", "--days", "30", "10"])
-expect("chain across a rule change", (rc, b"rule change of 2026-07-06" in stderr), (1, True))
+# Chains take each trading day's rule: 5 %, 5 %, then 10 % from 2026-07-06.
+rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-07-02", "--days", "3", "10"])
+expect("chain across a rule change", (rc, stdout, stderr), (0, b"12.13\t8.13\n", b""))
+rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-07-02", "--days", "3", "--each-day",
+                              "10"])
+expect("chain each day", (rc, stdout, stderr),
+       (0, b"2026-07-02\t10.50\t9.50\n2026-07-03\t11.03\t9.03\n2026-07-06\t12.13\t8.13\n", b""))
+# Listing days counted in trading days across National Day 2026.
+for date, out in (("2026-10-09", b"none\tnone\n"), ("2026-10-12", b"60.00\t40.00\n")):
+    rc, stdout, stderr = run(X + ["--code", "301001", "--listed", "2026-09-28", "--date", date, "50"])
+    expect("listed across National Day " + date, (rc, stdout, stderr), (0, out, b""))
+
+# Beyond the known closures every weekday trades, said once on stderr; a
+# closures file adds a year (given, or beside the program), a bad one names
+# its line, a missing --calendar file is an error.
+NOTE = (b"orlent-calc: note: the exchanges' closures are known up to 2026-12-31; after it every weekday counts as a "
+        b"trading day (add later closures in closures.csv beside the program or with --calendar FILE)\n")
+rc, stdout, stderr = run(X + ["--code", "600000", "--date", "2027-10-01", "10"])
+expect("date beyond the calendar", (rc, stdout, stderr), (0, b"11.00\t9.00\n", NOTE))
+rc, stdout, stderr = run(X + ["--code", "600000", "--date", "2026-12-31", "--days", "2", "10"])
+expect("chain beyond the calendar", (rc, stdout, stderr), (0, b"12.10\t8.10\n", NOTE))
+rc, stdout, stderr = run(X + ["--date", "2027-10-01", "--csv"], b"600000,a,10\n600000,b,10\n")
+expect("csv beyond the calendar", (rc, stderr), (0, NOTE))
+year_2027 = b"\xef\xbb\xbfdate,reason,source\r\n2027-10-01,National Day,own\r\n2027-10-04,National Day,own\r\n"
+extra = temp_file(year_2027, ".csv")
+bad_extra = temp_file(b"date,reason,source\n2027-10-01,National Day,own\n2027-10-02,National Day,own\n", ".csv")
+try:
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(extra), "--code", "600000", "--date", "2027-10-01", "10"])
+    expect("calendar file adds a holiday", (rc, stdout, stderr),
+           (1, b"", b"orlent-calc: 2027-10-01 is not a trading day (National Day); the next is 2027-10-05\n"))
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(extra), "--code", "600000", "--date", "2027-10-05", "10"])
+    expect("calendar file covers its year", (rc, stdout, stderr), (0, b"11.00\t9.00\n", b""))
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(bad_extra), "--code", "600000", "--date", "2027-10-05", "10"])
+    expect("bad calendar file", (rc, stdout, stderr),
+           (1, b"", b"orlent-calc: " + tool_path(bad_extra).encode() + b": closures line 3: 2027-10-02 is a Saturday: "
+                    b"the file lists weekdays only, a weekend never trades\n"))
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(extra + ".missing"), "--code", "600000", "10"])
+    expect("missing calendar file", (rc, stdout, b"cannot read closures file" in stderr), (1, b"", True))
+    # closures.csv beside a copy of the program: read without a word, and a
+    # bad one is an error naming it.
+    with tempfile.TemporaryDirectory(dir=os.environ.get("ORLENT_BINARY_DIR")) as folder:
+        tool_copy = os.path.join(folder, os.path.basename(command[-1]))
+        shutil.copy2(command[-1], tool_copy)
+        copy_command = command[:-1] + [tool_copy]
+        args = X + ["--code", "600000", "--date", "2027-10-04", "10"]
+        proc = subprocess.run(copy_command + args, capture_output=True, timeout=120)
+        expect("no closures.csv beside the program", (proc.returncode, proc.stdout, proc.stderr.replace(b"\r\n", b"\n")),
+               (0, b"11.00\t9.00" + (b"\r\n" if windows else b"\n"), NOTE))
+        with open(os.path.join(folder, "closures.csv"), "wb") as f:
+            f.write(year_2027)
+        proc = subprocess.run(copy_command + args, capture_output=True, timeout=120)
+        expect("closures.csv beside the program", (proc.returncode, proc.stderr.replace(b"\r\n", b"\n")),
+               (1, b"orlent-calc: 2027-10-04 is not a trading day (National Day); the next is 2027-10-05\n"))
+        with open(os.path.join(folder, "closures.csv"), "wb") as f:
+            f.write(b"2027-10-01,National Day\n2027-10-01,again\n")
+        proc = subprocess.run(copy_command + args, capture_output=True, timeout=120)
+        expect("bad closures.csv beside the program", (proc.returncode, proc.stdout,
+               proc.stderr.rstrip().endswith(b"closures.csv: closures line 2: 2027-10-01 is listed twice (also line 1)")),
+               (1, b"", True))
+finally:
+    os.unlink(extra)
+    os.unlink(bad_extra)
 
 # Lone CR line ends in CSV input.
 rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], b"600000,a,10\r600000,b,10\r600000,c,10\r")
@@ -364,6 +443,13 @@ exports = [
      gbk_lines("代码\t名称\t现价\t昨收\t涨停价\t跌停价\t板块\t涨跌幅限制", "000725\t京东方Ａ\t4.67\t4.71\t5.14\t4.20\tmain\t10%",
                "600001\t*ST东方\t3.50\t3.40\t3.85\t3.15\tmain\t10%"),
      "skipped 1 line after the data\n", 0),
+    ("after the close before a holiday: the list of 2026-09-30 prices 2026-10-08, listing days counted to it",
+     ["--date", "2026-09-30", "--next-day"],
+     gbk_lines("代码\t名称\t收盘\t上市日期", "301001\t新股\t50.00\t2026-09-24", "301002\t次新\t50.00\t2026-09-23"),
+     gbk_lines("代码\t名称\t收盘\t上市日期\t涨停价\t跌停价\t板块\t涨跌幅限制",
+               "301001\t新股\t50.00\t2026-09-24\tnone\tnone\tchinext\tnone",
+               "301002\t次新\t50.00\t2026-09-23\t60.00\t40.00\tchinext\t20%"),
+     "", 0),
     ("broker positions: formula cells, trailing tabs, the current price after the close",
      ["--date", "2026-07-03", "--next-day"],
      gbk_lines('="证券代码"\t="证券名称"\t="股票余额"\t="市价"\t', '="600000"\t="浦发银行"\t="1000"\t="9.26"\t',
@@ -485,7 +571,7 @@ for args, stdin in write_cases:
     expect("closed pipe " + " ".join(args), (proc.returncode, b"cannot write standard output" in proc.stderr), (1, True))
 
 # A large listing day and a large rules file cost no more than small ones
-# (constant-time weekday counts, a binary search per lookup): 20,000 lines
+# (binary searches over the closures and the rules): 20,000 lines
 # with listing day 5,000 against a table of 10,000 rows.
 big_rules = temp_file(b"".join(b"main,regular,%s,%s,1000,0,r%d\n" % (
     datetime.date.fromordinal(730000 + 3 * i).isoformat().encode(),
