@@ -6,6 +6,8 @@
 #include "calc/StockCode.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -511,18 +513,70 @@ bool IsNoValue(std::string_view cell)
 // point into the line, or into `unquoted` for a cell that held doubled
 // quotes.
 struct TCells {
-    std::vector<std::string_view> cell;
+    std::vector<std::string_view> cell; // the first `wanted` of them
+    size_t count = 0;
     std::string unquoted;
     bool formula = false; // some cell was written ="..."
 };
 
-// Splits `line`; returns an error message, or nullptr.
-const char* SplitCells(std::string_view line, char delimiter, TCells& c)
+// The first `byte` in `text` from `from` on, or the text's size: eight bytes
+// at a time, as cells are short and a call to memchr per cell costs more
+// than the search.
+size_t FindByte(std::string_view text, size_t from, char byte)
+{
+    static_assert(std::endian::native == std::endian::little, "the first match is the lowest byte");
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+    size_t i = from;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const uint64_t x = word ^ pattern;
+        // A zero byte of x (a match) sets its high bit; a false mark lies
+        // only above a true one, so the lowest mark is the first match.
+        if (const uint64_t marks = (x - kOnes) & ~x & kHighs)
+            return i + static_cast<size_t>(std::countr_zero(marks) / 8);
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == byte)
+            return i;
+    return text.size();
+}
+
+// Splits `line`; returns an error message, or nullptr. A line without
+// quotes (nearly every row) is split in one pass in which only the first
+// `wanted` cells are kept, and of those only the ones `needed` marks are
+// trimmed: a whole market's export has eighteen columns, of which a row
+// reads three.
+const char* SplitCells(std::string_view line, char delimiter, TCells& c, size_t wanted = std::string_view::npos,
+                       const std::vector<bool>* needed = nullptr)
 {
     c.cell.clear();
+    c.formula = false;
+    c.count = 0;
+    if (line.find('"') == std::string_view::npos) {
+        size_t start = 0;
+        for (;;) {
+            const size_t end = FindByte(line, start, delimiter);
+            const std::string_view raw = line.substr(start, end - start);
+            const size_t at = c.cell.size();
+            c.cell.push_back(!needed || (at < needed->size() && (*needed)[at]) ? TrimBlanks(raw) : raw);
+            ++c.count;
+            if (end == line.size())
+                return nullptr;
+            start = end + 1;
+            if (c.cell.size() == wanted) {
+                // The cells after the last delimiter counted, and the one
+                // it opens.
+                c.count += 1 + static_cast<size_t>(std::count(line.begin() + static_cast<ptrdiff_t>(start),
+                                                              line.end(), delimiter));
+                return nullptr;
+            }
+        }
+    }
     c.unquoted.clear();
     c.unquoted.reserve(line.size()); // views into it stay put
-    c.formula = false;
     size_t i = 0;
     for (;;) {
         const size_t next = line.find(delimiter, i);
@@ -530,6 +584,7 @@ const char* SplitCells(std::string_view line, char delimiter, TCells& c)
             TrimStart(line.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i));
         if (!lead.starts_with('"') && !lead.starts_with("=\"")) {
             c.cell.push_back(TrimEnd(lead));
+            c.count = c.cell.size();
             if (next == std::string_view::npos)
                 return nullptr;
             i = next + 1;
@@ -565,6 +620,7 @@ const char* SplitCells(std::string_view line, char delimiter, TCells& c)
                  .empty())
             return "text after a field's closing quote";
         c.cell.push_back(value);
+        c.count = c.cell.size();
         if (after == std::string_view::npos)
             return nullptr;
         i = after + 1;
@@ -580,6 +636,8 @@ struct TNamedLayout {
     size_t name = std::string_view::npos;
     size_t price = std::string_view::npos;
     size_t listingDay = std::string_view::npos;
+    size_t wanted = 0; // the cells a row is read up to
+    std::vector<bool> needed; // of those, the ones read
 };
 
 // What a row gives the calculation.
@@ -753,6 +811,13 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
                     named.price = price;
                     named.listingDay = listingDayMode ? FindColumn(cells.cell, kListingDayColumn)
                                                       : std::string_view::npos;
+                    named.wanted = 0;
+                    named.needed.assign(cells.cell.size(), false);
+                    for (const size_t column : {code, price, named.name, named.listingDay})
+                        if (column != std::string_view::npos) {
+                            named.wanted = std::max(named.wanted, column + 1);
+                            named.needed[column] = true;
+                        }
                     // The limit columns speak the header's language, in its
                     // encoding.
                     const std::string_view codeName = cells.cell[code];
@@ -800,7 +865,11 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
             const char delimiter = named.delimiter;
             const bool rowTrailing = named.trailingDelimiter && body.back() == delimiter;
             const std::string_view row = body.substr(0, body.size() - rowTrailing);
-            const char* fault = SplitCells(row, delimiter, cells);
+            const char* fault = SplitCells(row, delimiter, cells, named.wanted, &named.needed);
+            // Only a row with neither code nor price may be all blank: such
+            // a row is split whole to tell.
+            if (!fault && cellAt(named.code).empty() && cellAt(named.price).empty())
+                fault = SplitCells(row, delimiter, cells);
             text += row;
             if (!fault && std::all_of(cells.cell.begin(), cells.cell.end(),
                                       [](std::string_view c) { return c.empty(); })) {
@@ -812,11 +881,11 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
                 continue;
             }
             std::string why = fault ? fault : "";
-            if (!fault && cells.cell.size() > named.columns)
-                why = std::to_string(cells.cell.size()) + " fields, the header has " + std::to_string(named.columns) +
+            if (!fault && cells.count > named.columns)
+                why = std::to_string(cells.count) + " fields, the header has " + std::to_string(named.columns) +
                       ": a field holding the delimiter must be quoted";
             if (!fault)
-                for (size_t k = cells.cell.size(); k < named.columns; ++k)
+                for (size_t k = cells.count; k < named.columns; ++k)
                     text += delimiter;
             if (why.empty()) {
                 TRow r;
