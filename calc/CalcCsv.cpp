@@ -857,13 +857,19 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
             }
         }
 
+        // One call of `process` for both readings, so that it is inlined.
+        TRow r;
+        char delimiter = ',';
+        bool rowTrailing = false;
+        const size_t lineStart = text.size();
+        std::string why;
         if (layout == TLayout::kNamed) {
             if (IsSourceLine(body)) {
                 ++skippedAfter;
                 continue;
             }
-            const char delimiter = named.delimiter;
-            const bool rowTrailing = named.trailingDelimiter && body.back() == delimiter;
+            delimiter = named.delimiter;
+            rowTrailing = named.trailingDelimiter && body.back() == delimiter;
             const std::string_view row = body.substr(0, body.size() - rowTrailing);
             const char* fault = SplitCells(row, delimiter, cells, named.wanted, &named.needed);
             // Only a row with neither code nor price may be all blank: such
@@ -880,69 +886,62 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
                     break;
                 continue;
             }
-            std::string why = fault ? fault : "";
-            if (!fault && cells.count > named.columns)
+            if (fault)
+                why = fault;
+            else if (cells.count > named.columns)
                 why = std::to_string(cells.count) + " fields, the header has " + std::to_string(named.columns) +
                       ": a field holding the delimiter must be quoted";
             if (!fault)
                 for (size_t k = cells.count; k < named.columns; ++k)
                     text += delimiter;
-            if (why.empty()) {
-                TRow r;
-                r.code = cellAt(named.code);
-                r.name = cellAt(named.name);
-                r.price = cellAt(named.price);
-                r.hasListingDay = named.listingDay < cells.cell.size();
-                r.listingDay = cellAt(named.listingDay);
-                const size_t mark = text.size();
-                if (r.price.empty()) {
-                    why = "no price";
-                } else if (IsNoValue(r.price)) {
-                    why = "no price ('" + std::string(r.price) + "')";
-                } else {
-                    try {
-                        process(r, body, delimiter, text);
-                    } catch (const Exception& e) {
-                        text.resize(mark);
-                        why = e.Message();
-                    }
-                }
+            r.code = cellAt(named.code);
+            r.name = cellAt(named.name);
+            r.price = cellAt(named.price);
+            r.hasListingDay = named.listingDay < cells.cell.size();
+            r.listingDay = cellAt(named.listingDay);
+            if (!why.empty())
+                ;
+            else if (r.price.empty())
+                why = "no price";
+            else if (IsNoValue(r.price))
+                why = "no price ('" + std::string(r.price) + "')";
+        } else {
+            if (const char* fault = SplitCsvLine(body, fields)) {
+                failRow(fault);
+                continue;
             }
-            if (!why.empty()) {
-                // Nothing lost: the row stays, its limit cells empty.
-                text.append(limitColumns, delimiter);
-                fail(why);
+            if (fields.count < 3 || fields.count > allowed) {
+                failRow(FieldCountFault(fields.count, allowed, listingDayMode));
+                continue;
             }
-            if (rowTrailing)
-                text += delimiter;
-            if (!writer.EndLine(line.ending, lastEnding))
-                break;
-            continue;
-        }
-
-        if (const char* why = SplitCsvLine(body, fields)) {
-            failRow(why);
-            continue;
-        }
-        if (fields.count < 3 || fields.count > allowed) {
-            failRow(FieldCountFault(fields.count, allowed, listingDayMode));
-            continue;
-        }
-        const size_t mark = text.size();
-        try {
             AppendLine(text, body, fields);
-            TRow r;
             r.code = fields.field[kCode];
             r.name = fields.field[kName];
             r.price = fields.field[kPrice];
             r.hasListingDay = listingColumn && fields.count > kListingDay;
             r.listingDay = r.hasListingDay ? fields.field[kListingDay] : std::string_view();
-            process(r, body, ',', text);
-        } catch (const Exception& e) {
-            text.resize(mark);
-            failRow(e.Message());
-            continue;
         }
+        if (why.empty()) {
+            const size_t mark = text.size();
+            try {
+                process(r, body, delimiter, text);
+            } catch (const Exception& e) {
+                text.resize(mark);
+                why = e.Message();
+            }
+        }
+        if (!why.empty()) {
+            if (layout != TLayout::kNamed) {
+                text.resize(lineStart);
+                failRow(why);
+                continue;
+            }
+            // Nothing lost: the row stays, its limit cells empty.
+            text.append(limitColumns, delimiter);
+            fail(why);
+        }
+        if (rowTrailing)
+            text += delimiter;
         if (!writer.EndLine(line.ending, lastEnding))
             break;
     }
