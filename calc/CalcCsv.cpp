@@ -899,11 +899,9 @@ long ProcessLines(std::istream& in, std::ostream& out, std::ostream& errors, con
             r.price = cellAt(named.price);
             r.hasListingDay = named.listingDay < cells.cell.size();
             r.listingDay = cellAt(named.listingDay);
-            if (!why.empty())
-                ;
-            else if (r.price.empty())
+            if (why.empty() && r.price.empty())
                 why = "no price";
-            else if (IsNoValue(r.price))
+            else if (why.empty() && IsNoValue(r.price))
                 why = "no price ('" + std::string(r.price) + "')";
         } else {
             if (const char* fault = SplitCsvLine(body, fields)) {
