@@ -1,5 +1,6 @@
 // Speed of the day-limit calculation and of the CSV batch path.
 #include "calc/CalcCsv.h"
+#include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
 #include "base/NumText.h"
@@ -157,5 +158,31 @@ static void BM_TerminalExportRows(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_TerminalExportRows)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A listing day of 100,000 and one of 6 (the listing date counted back
+// through the trading calendar), and a chain across a holiday and a rule
+// change: binary searches, not a walk day by day. The ratio of the two
+// listing days shows the cost does not grow with the count.
+static void BM_ListingDay(benchmark::State& state)
+{
+    TExchangeStock stock;
+    stock.code = "688981";
+    stock.listingDay = static_cast<int32_t>(state.range(0));
+    const TDay date = *ParseIsoDate("2026-10-09");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, date, 1000));
+}
+BENCHMARK(BM_ListingDay)->Arg(6)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+static void BM_ChainAcrossRuleChange(benchmark::State& state)
+{
+    TExchangeStock stock;
+    stock.code = "600001";
+    stock.name = "*ST";
+    const TDay date = *ParseIsoDate("2026-06-01");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, date, 1000, 30));
+}
+BENCHMARK(BM_ChainAcrossRuleChange)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -38,9 +38,11 @@ const TExchangeRule* ListingRuleOn(const TExchangeRuleTable& table, TBoard board
 {
     if (const TExchangeRule* rule = table.Find(board, rkListing, listed))
         return rule;
-    for (const TExchangeRule& row : table.Rules())
-        if (row.board == board && row.kind == rkListing && row.from < listed)
-            Raise(std::string("no listing rule for the ") + BoardName(board) + " board on " + FormatIsoDate(listed));
+    // Asked before every day, Find tells the day before the first row.
+    TDay beforeFirst = kOpenEnd;
+    table.Find(board, rkListing, INT32_MIN, beforeFirst);
+    if (listed > beforeFirst)
+        Raise(std::string("no listing rule for the ") + BoardName(board) + " board on " + FormatIsoDate(listed));
     return nullptr;
 }
 

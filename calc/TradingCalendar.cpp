@@ -3,6 +3,7 @@
 #include "base/Calendar.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <utility>
 
@@ -10,16 +11,27 @@ namespace orlent {
 
 namespace {
 
-// The Shanghai exchange's first trading day: nothing traded before it.
-const TDay kFirstTradingDay = static_cast<TDay>(DaysFromCivil(1990, 12, 19));
-// The last day a date can name; no answer lies beyond it.
-const TDay kLastDate = static_cast<TDay>(DaysFromCivil(9999, 12, 31));
+// Day counts, not DaysFromCivil calls, so that they hold before any static
+// initialiser runs (the tests check both against the dates).
+// The Shanghai exchange's first trading day, 1990-12-19: nothing traded
+// before it.
+constexpr TDay kFirstTradingDay = 7657;
+// 9999-12-31, the last day a date can name; no answer lies beyond it.
+constexpr TDay kLastDate = 2932896;
 // More trading days than lie between the first trading day and kLastDate,
 // so that a count beyond it answers nullopt before any arithmetic.
 constexpr int64_t kMaxTradingDayCount = 3'000'000;
 // A Monday on or before every day counted: weekdays are counted from it.
 constexpr int64_t kMondayBefore1970 = -3; // 1969-12-29
 constexpr int kSaturday = 5;
+constexpr unsigned kBitsPerWord = 64;
+// How far TradingDayFrom walks day by day before it counts instead: a week
+// of trading days, and enough calendar days for them around the longest
+// closures.
+constexpr int64_t kWalkCount = 5;
+constexpr int kWalkDays = 21;
+// Steps of the climb in NthTradingDay before a binary search takes over.
+constexpr int kClimbSteps = 8;
 constexpr const char* kWeekdayNames[kDaysPerWeek] = {"Monday", "Tuesday", "Wednesday", "Thursday",
                                                      "Friday", "Saturday", "Sunday"};
 constexpr std::string_view kHeaderStart = "date,";
@@ -77,6 +89,44 @@ TClosureRow ParseRow(std::string_view line, int lineNumber)
     if (row.reason.empty())
         RaiseAt(lineNumber, "the reason is empty");
     return row;
+}
+
+struct TIndex {
+    std::vector<uint64_t> closed;
+    std::vector<uint64_t> shut;
+    std::vector<int32_t> before;
+};
+
+TIndex BuildIndex(const std::vector<TDay>& closures, TDay lastDay)
+{
+    TIndex index;
+    const auto words = static_cast<size_t>((lastDay - kFirstTradingDay) / kBitsPerWord + 1);
+    index.closed.assign(words, 0);
+    index.before.assign(words, 0);
+    auto set = [](std::vector<uint64_t>& bits, TDay day) {
+        const auto offset = static_cast<size_t>(day - kFirstTradingDay);
+        bits[offset / kBitsPerWord] |= uint64_t{1} << (offset % kBitsPerWord);
+    };
+    for (const TDay day : closures)
+        set(index.closed, day);
+    // Weekends repeat every week: a word's mask depends only on the weekday
+    // of its first day, so far years cost a word, not a day, each.
+    uint64_t weekendMask[kDaysPerWeek] = {};
+    for (int first = 0; first < kDaysPerWeek; ++first)
+        for (unsigned bit = 0; bit < kBitsPerWord; ++bit)
+            if ((first + bit) % kDaysPerWeek >= kSaturday)
+                weekendMask[first] |= uint64_t{1} << bit;
+    index.shut = index.closed;
+    for (size_t i = 0; i < words; ++i)
+        index.shut[i] |= weekendMask[WeekdayOf(kFirstTradingDay + static_cast<int64_t>(i) * kBitsPerWord)];
+    auto& bits = index.closed;
+    auto& before = index.before;
+    int32_t count = 0;
+    for (size_t i = 0; i < words; ++i) {
+        before[i] = count;
+        count += std::popcount(bits[i]);
+    }
+    return index;
 }
 
 } // namespace
@@ -160,17 +210,29 @@ void TTradingCalendar::Extend(std::string_view text)
     // A file covers each year it names, whole: the closures of a year are
     // published together.
     const TCivilDate last = CivilFromDays(lastNamed);
-    lastDay_ = std::max(lastDay_, static_cast<TDay>(DaysFromCivil(last.year, 12, 31)));
+    const TDay lastDay = std::max(lastDay_, static_cast<TDay>(DaysFromCivil(last.year, 12, 31)));
+    TIndex index = BuildIndex(closures, lastDay);
+    // Nothing below can fail: the table changes whole or not at all.
+    lastDay_ = lastDay;
     closures_ = std::move(closures);
     reasonOf_ = std::move(reasonOf);
     reasons_ = std::move(reasons);
+    closedBits_ = std::move(index.closed);
+    shutBits_ = std::move(index.shut);
+    closedBefore_ = std::move(index.before);
 }
 
 int64_t TTradingCalendar::ClosuresUpTo(int64_t day) const
 {
-    return std::upper_bound(closures_.begin(), closures_.end(), day,
-                            [](int64_t d, TDay closure) { return d < closure; }) -
-           closures_.begin();
+    if (day < kFirstTradingDay)
+        return 0;
+    if (day > lastDay_)
+        return static_cast<int64_t>(closures_.size());
+    const auto offset = static_cast<size_t>(day - kFirstTradingDay);
+    const size_t word = offset / kBitsPerWord;
+    const unsigned bit = offset % kBitsPerWord;
+    const uint64_t upTo = bit + 1 == kBitsPerWord ? ~uint64_t{0} : (uint64_t{1} << (bit + 1)) - 1;
+    return closedBefore_[word] + std::popcount(closedBits_[word] & upTo);
 }
 
 int64_t TTradingCalendar::TradingDaysUpTo(int64_t day) const
@@ -184,10 +246,20 @@ int64_t TTradingCalendar::NthTradingDay(int64_t n) const
 {
     // The answer is the (n + m)-th weekday from the first trading day, m
     // being the closures up to it: the least m for which the closures up to
-    // that weekday number at most m. Each further weekday adds at most one
-    // closure, so the test turns true once and stays true: a binary search.
+    // that weekday number at most m. Counting the closures up to the weekday
+    // for m, starting from 0, climbs to that m from below and usually gets
+    // there in two or three steps; a run of closures that keeps it climbing
+    // is left to a binary search from where it got, which holds because
+    // each further weekday adds at most one closure: the test turns true
+    // once and stays true.
     auto weekday = [&](int64_t m) { return WeekdaysAfter(kFirstTradingDay, n + m - 1); };
     int64_t low = 0;
+    for (int step = 0; step < kClimbSteps; ++step) {
+        const int64_t closures = ClosuresUpTo(weekday(low));
+        if (closures == low)
+            return weekday(low);
+        low = closures;
+    }
     auto high = static_cast<int64_t>(closures_.size());
     while (low < high) {
         const int64_t m = low + (high - low) / 2;
@@ -201,8 +273,12 @@ int64_t TTradingCalendar::NthTradingDay(int64_t n) const
 
 bool TTradingCalendar::IsTradingDay(TDay day) const
 {
-    return day >= kFirstTradingDay && WeekdayOf(day) < kSaturday &&
-           !std::binary_search(closures_.begin(), closures_.end(), day);
+    if (day < kFirstTradingDay)
+        return false;
+    if (day > lastDay_)
+        return WeekdayOf(day) < kSaturday;
+    const auto offset = static_cast<size_t>(day - kFirstTradingDay);
+    return (shutBits_[offset / kBitsPerWord] >> (offset % kBitsPerWord) & 1) == 0;
 }
 
 std::string TTradingCalendar::ClosedReason(TDay day) const
@@ -227,6 +303,22 @@ std::optional<TDay> TTradingCalendar::TradingDayFrom(TDay day, int64_t count) co
 {
     if (count > kMaxTradingDayCount || count < -kMaxTradingDayCount)
         return std::nullopt;
+    if (count == 0 && IsTradingDay(day))
+        return day;
+    // A few trading days away (a listing's first days, the next day of a
+    // chain) a walk over the days' bits is quicker than the counts; a long
+    // closure ends the walk and leaves it to them.
+    if (count != 0 && count >= -kWalkCount && count <= kWalkCount && day > kFirstTradingDay + kWalkDays &&
+        day < kLastDate - kWalkDays) {
+        const TDay step = count > 0 ? 1 : -1;
+        int64_t left = count > 0 ? count : -count;
+        TDay at = day;
+        for (int walked = 0; walked < kWalkDays; ++walked) {
+            at += step;
+            if (IsTradingDay(at) && --left == 0)
+                return at;
+        }
+    }
     int64_t n = 0;
     if (count > 0)
         n = TradingDaysUpTo(day) + count;

@@ -78,6 +78,13 @@ private:
 
     TDay lastDay_;
     std::vector<TDay> closures_;       // sorted, weekdays only
+    // The closures as one bit per day from the first trading day to the last
+    // the table covers, and the closures before each word: counting and
+    // testing a day take constant time, the index two and a half bits per
+    // day. shutBits_ holds the weekends too, for the test alone.
+    std::vector<uint64_t> closedBits_;
+    std::vector<uint64_t> shutBits_;
+    std::vector<int32_t> closedBefore_; // per word of closedBits_
     std::vector<uint32_t> reasonOf_;   // index into reasons_, per closure
     std::vector<std::string> reasons_; // each text once
 };

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -380,6 +381,43 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
         RunCalc(L"--rules exchange --code 300750 --kind st --days 3 185.55"));
     EXPECT_EQ(Text(form->edit_upPrice), chain.first);
     EXPECT_EQ(Text(form->edit_downPrice), chain.second);
+}
+
+// A bad closures.csv beside the program fails each calculation with its
+// name and line, and the window goes on; the hint keeps to the built-in
+// closures meanwhile. (The window reads the file beside the process, here
+// the test program, on first use.)
+TEST_F(ExchangeWindow, ABadClosuresFileBesideTheProgramIsShownOnEachCalculation)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    path.resize(path.find_last_of(L"\\/") + 1);
+    path += L"closures.csv";
+    struct Remove {
+        std::wstring path;
+        ~Remove() { DeleteFileW(path.c_str()); }
+    } remove{path};
+    {
+        FILE* file = _wfopen(path.c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("date,reason,source\n2027-10-02,National Day,own\n", file);
+        std::fclose(file);
+    }
+    Close();
+    Open();
+    form->SetExchangeRules(true);
+    Type(form->edit_lastPrice, L"10");
+    Type(form->edit_name, L"600000");
+    EXPECT_EQ(form->Label9->Caption, L"（主板 ±10%）");
+    for (int i = 0; i < 2; ++i) {
+        BoxWatcher watcher;
+        Click(form->Button1->Handle());
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        EXPECT_NE(watcher.Boxes()[0].text.find(L"closures.csv: closures line 2: 2027-10-02 is a Saturday"),
+                  std::wstring::npos)
+            << watcher.Boxes()[0].text;
+    }
+    EXPECT_EQ(Text(form->edit_ztPrice), L"");
 }
 
 TEST_F(ExchangeWindow, TheHintFollowsTyping)

@@ -450,6 +450,15 @@ TEST(ExchangeLimitTest, ListingDaysCountTradingDaysAcrossHolidays)
     EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 7000}), "11.00\t9.00");
     EXPECT_EQ(Limits({"600601", "", "2024-06-03", "10", 0, "1990-12-19"}), "11.00\t9.00");
     EXPECT_EQ(Limits({"600000", "", "1996-12-17", "10", 2}), "11.00\t9.00");
+    // A gap between listing rows is the table's fault, not a listing beyond
+    // their reach.
+    const TExchangeRuleTable gap = TExchangeRuleTable::Parse("main,regular,1996-12-16,,1000,0,r\n"
+                                                             "main,new,2000-01-04,2005-12-30,none,5,a\n"
+                                                             "main,new,2010-01-04,,none,5,b\n");
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 0, "2007-06-01"}, gap),
+              "error: no listing rule for the main board on 2007-06-01");
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 0, "1999-06-01"}, gap), "11.00\t9.00");
+    EXPECT_EQ(Limits({"600000", "", "2000-01-07", "10", 0, "2000-01-04"}, gap), "none\tnone");
 }
 
 // Weekday counts in constant time agree with stepping day by day.

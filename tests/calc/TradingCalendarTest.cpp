@@ -97,6 +97,8 @@ TEST(TradingCalendarTest, AnswersAgreeWithAWalkDayByDay)
         for (TDay day = from; day <= to; ++day) {
             const int64_t b = before[static_cast<size_t>(day - from)];
             const bool open = c->IsTradingDay(day);
+            // The day's bit against the table and the weekday themselves.
+            ASSERT_EQ(open, c->ClosedReason(day).empty()) << FormatIsoDate(day);
             const int64_t upTo = b + (open ? 1 : 0);
             ASSERT_EQ(c->TradingDaysBetween(from, day), upTo) << FormatIsoDate(day);
             ASSERT_EQ(c->NextTradingDay(day), trading[static_cast<size_t>(upTo)]) << FormatIsoDate(day);
@@ -180,6 +182,14 @@ TEST(TradingCalendarTest, AFileAddsYearsAndCorrectsDays)
         EXPECT_TRUE(c.IsTradingDay(Day("2027-10-04"))) << k.text;
     }
     EXPECT_THROW(c.Extend(std::string(kMaxClosuresFileBytes + 1, '#')), ETradingCalendar);
+
+    // A file may name the last year a date can: weekends and its closure
+    // hold there as near.
+    c.Extend("9999-12-30,far\n");
+    EXPECT_EQ(c.LastDay(), Day("9999-12-31"));
+    for (TDay day = Day("9999-11-01"); day <= Day("9999-12-31"); ++day)
+        EXPECT_EQ(c.IsTradingDay(day), WeekdayOf(day) < 5 && day != Day("9999-12-30")) << FormatIsoDate(day);
+    EXPECT_EQ(c.TradingDaysBetween(Day("9999-12-24"), Day("9999-12-31")), 4);
 }
 
 } // namespace

@@ -108,8 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ostringstream errors;
     long bad = 0;
     try {
+        // 2024-06-03, a trading day: on a closed day every line is refused
+        // alike.
         if (mode == 2)
-            bad = orlent::ProcessExchangeCsv(source, out, errors, orlent::TExchangeRuleTable::Builtin(), 19876,
+            bad = orlent::ProcessExchangeCsv(source, out, errors, orlent::TExchangeRuleTable::Builtin(), 19877,
                                              orlent::TTradingCalendar::Builtin(),
                                              options);
         else

@@ -134,6 +134,9 @@ exchange_single = [
      "none\tnone\n"),
     (["--code", "600000", "--date", "2024-06-03", "--days", "10", "10"], "25.93\t3.48\n"),
     (["--code", "600000", "--date", "2024-06-03", "1.15"], "1.27\t1.04\n"),
+    # Listing days that reach before 1996-12-16, the first listing rule: the regular rule.
+    (["--code", "600601", "--listing-day", "7000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
+    (["--code", "600601", "--listed", "1990-12-19", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
 ]
 for args, out in exchange_single:
     rc, stdout, stderr = run(X + args)
@@ -377,7 +380,8 @@ try:
     expect("calendar file covers its year", (rc, stdout, stderr), (0, b"11.00\t9.00\n", b""))
     rc, stdout, stderr = run(X + ["--calendar", tool_path(bad_extra), "--code", "600000", "--date", "2027-10-05", "10"])
     expect("bad calendar file", (rc, stdout, stderr),
-           (1, b"", b"orlent-calc: " + tool_path(bad_extra).encode() + b": closures line 3: 2027-10-02 is a Saturday: "
+           (1, b"", b"orlent-calc: " + tool_path(bad_extra).replace("\\", "\\\\").encode() +
+                    b": closures line 3: 2027-10-02 is a Saturday: "
                     b"the file lists weekdays only, a weekend never trades\n"))
     rc, stdout, stderr = run(X + ["--calendar", tool_path(extra + ".missing"), "--code", "600000", "10"])
     expect("missing calendar file", (rc, stdout, b"cannot read closures file" in stderr), (1, b"", True))
