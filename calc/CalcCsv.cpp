@@ -550,7 +550,7 @@ size_t FindByte(std::string_view text, size_t from, char byte)
 // trimmed: a whole market's export has eighteen columns, of which a row
 // reads three.
 const char* SplitCells(std::string_view line, char delimiter, TCells& c, size_t wanted = std::string_view::npos,
-                       const std::vector<bool>* needed = nullptr)
+                       const std::vector<char>* needed = nullptr)
 {
     c.cell.clear();
     c.formula = false;
@@ -637,7 +637,7 @@ struct TNamedLayout {
     size_t price = std::string_view::npos;
     size_t listingDay = std::string_view::npos;
     size_t wanted = 0; // the cells a row is read up to
-    std::vector<bool> needed; // of those, the ones read
+    std::vector<char> needed; // of those, the ones read (bytes: read per cell of every row)
 };
 
 // What a row gives the calculation.
