@@ -1,4 +1,4 @@
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "app/EntryFilters.h"

@@ -3,7 +3,8 @@
 //   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--band PERCENT]
 //               [--listing-day N] [--listed DATE] [--date DATE] [--days N [--each-day]]
 //               [--rules-file FILE] [--calendar FILE] PRICE
-//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE] [--calendar FILE]] --csv [FILE]
+//   orlent-calc [--rules exchange [--date DATE] [--next-day] [--rules-file FILE] [--calendar FILE]]
+//               --csv [FILE] [-o OUT]
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
@@ -12,11 +13,14 @@
 #include "base/NumText.h"
 #include "base/ProgramFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -25,6 +29,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 using namespace orlent;
@@ -40,8 +45,8 @@ const char* const kUsage =
     "                   [--kind regular|st|unreformed|delisting|relisting]\n"
     "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N [--each-day]]\n"
     "                   [--rules-file FILE] [--calendar FILE] PRICE\n"
-    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE] [--calendar FILE]]\n"
-    "                   --csv [FILE]\n"
+    "       orlent-calc [--rules exchange [--date DATE] [--next-day] [--rules-file FILE]\n"
+    "                   [--calendar FILE]] --csv [FILE] [-o OUT]\n"
     "       orlent-calc [--rules exchange] --print-rules [--rules-file FILE]\n"
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
     "after N consecutive limit days (--each-day: every day, its date first). --rules program\n"
@@ -57,7 +62,10 @@ const char* const kUsage =
     "FILE (date,reason,source) add or correct days. --csv reads lines code,name,price\n"
     "(exchange: a fourth field, the listing day or date, where the header names it) and\n"
     "appends limit_up,limit_down (exchange: also board,rate). The decimal point is always\n"
-    "\".\".\n";
+    "\".\". Quote-terminal and broker exports (tab or comma, GBK or UTF-8) are read by\n"
+    "their header's names and written back in their own form with the limit columns added.\n"
+    "--next-day (after the close): the reference is the close and the date the next\n"
+    "trading day after --date. -o OUT writes the result to OUT, not standard output.\n";
 
 struct UsageError {
     std::string why;
@@ -121,7 +129,9 @@ struct Options {
     std::optional<std::string> rulesFile;
     std::optional<std::string> calendarFile;
     std::optional<std::string> positional; // PRICE, or FILE with --csv
+    std::optional<std::string> outputFile;
     bool csv = false;
+    bool nextDay = false;
     bool printRules = false;
     bool eachDay = false;
 };
@@ -185,13 +195,29 @@ private:
 class TFileWriter : public std::streambuf {
 public:
     explicit TFileWriter(std::FILE* file) : file_(file) {}
+    // A file opened at the first write (or by Finish), so a run refused
+    // before its first line leaves an existing file as it was.
+    explicit TFileWriter(std::string path) : path_(std::move(path)) {}
+    ~TFileWriter() override { Close(); }
     int Error() const { return error_; }
     // Flushes the C library's buffer too: a full disk shows only here.
     bool Finish()
     {
+        Open();
         errno = 0;
         if (!error_ && std::fflush(file_) != 0)
             error_ = errno ? errno : EIO;
+        return error_ == 0;
+    }
+    // A file of its own closed, which may report a write the disk refused.
+    bool Close()
+    {
+        if (!path_.empty() && file_) {
+            errno = 0;
+            if (std::fclose(file_) != 0 && !error_)
+                error_ = errno ? errno : EIO;
+            file_ = nullptr;
+        }
         return error_ == 0;
     }
 
@@ -205,7 +231,7 @@ protected:
     }
     std::streamsize xsputn(const char* data, std::streamsize count) override
     {
-        if (error_)
+        if (!Open())
             return 0;
         errno = 0;
         const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), file_);
@@ -216,9 +242,45 @@ protected:
     int sync() override { return Finish() ? 0 : -1; }
 
 private:
-    std::FILE* file_;
+    bool Open()
+    {
+        if (!file_ && !error_) {
+            errno = 0;
+            file_ = std::fopen(path_.c_str(), "wb");
+            if (!file_)
+                error_ = errno ? errno : EIO;
+        }
+        return !error_;
+    }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
     int error_ = 0;
 };
+
+// Whether `path` names the file open as `file` (a link or another spelling
+// of its name included): writing there would destroy the input before it is
+// read.
+bool IsSameFile(std::FILE* file, const std::string& path)
+{
+#ifdef _WIN32
+    HANDLE other = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    const bool same = GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), &a) &&
+                      GetFileInformationByHandle(other, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                      a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    CloseHandle(other);
+    return same;
+#else
+    struct stat a{};
+    struct stat b{};
+    return fstat(fileno(file), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#endif
+}
 
 std::string CannotRead(const std::string& what, int error)
 {
@@ -284,38 +346,62 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date, const T
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const std::string what = o.positional ? *o.positional : "standard input";
-    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
-    if (!file) {
-        const std::string why = CannotRead(what, errno);
+    auto report = [](const std::string& why) {
         std::cerr << "orlent-calc: " << EscapeForTerminal(why) << '\n';
         return kExitConversion;
-    }
+    };
+    const std::string what = o.positional ? *o.positional : "standard input";
+    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
+    if (!file)
+        return report(CannotRead(what, errno));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(o.positional ? file : nullptr, std::fclose);
+    if (o.outputFile && IsSameFile(file, *o.outputFile))
+        return report(*o.outputFile + " is the input file: the result needs a file of its own");
     TFileReader reader(file);
     std::istream in(&reader);
-    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date, *calendar)
-                           : ProcessCalcCsv(in, std::cout, std::cerr, SystemCodePage());
-    if (o.positional)
-        std::fclose(file);
-    if (reader.Error()) {
-        std::cerr << "orlent-calc: " << EscapeForTerminal(CannotRead(what, reader.Error())) << '\n';
-        return kExitConversion;
+    std::optional<TFileWriter> outputFile;
+    if (o.outputFile)
+        outputFile.emplace(*o.outputFile);
+    std::ostream fileOut(outputFile ? &*outputFile : nullptr);
+    std::ostream& out = outputFile ? fileOut : std::cout;
+    TCsvOptions options;
+    options.source = what;
+    options.nextDay = o.nextDay;
+    long bad = 0;
+    try {
+        bad = table ? ProcessExchangeCsv(in, out, std::cerr, *table, date, *calendar, options)
+                    : ProcessCalcCsv(in, out, std::cerr, SystemCodePage(), options);
+    } catch (const ECsvFile& e) {
+        return report(e.Message());
+    }
+    if (reader.Error())
+        return report(CannotRead(what, reader.Error()));
+    if (outputFile) {
+        out.flush();
+        if (!outputFile->Finish() || !outputFile->Close()) {
+            // A result cut short would pass for a whole one. Only a plain
+            // file goes: a device named as OUT stays.
+            struct stat written{};
+            if (stat(o.outputFile->c_str(), &written) == 0 && S_ISREG(written.st_mode))
+                std::remove(o.outputFile->c_str());
+            return report("cannot write " + *o.outputFile + ": " + std::strerror(outputFile->Error()));
+        }
     }
     return bad > 0 ? kExitConversion : 0;
 }
 
 int RunProgram(const Options& o)
 {
-    for (const auto* exchangeOnly :
-         {&o.code, &o.bandText, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile, &o.calendarFile})
-        if (*exchangeOnly || o.eachDay)
-            throw UsageError{"--code, --band, --listing-day, --listed, --date, --each-day, --rules-file and --calendar "
-                             "need --rules exchange"};
+    const bool exchangeOption =
+        o.code || o.bandText || o.listingDayText || o.listedText || o.dateText || o.rulesFile || o.calendarFile;
+    if (exchangeOption || o.eachDay || o.nextDay)
+        throw UsageError{"--code, --band, --listing-day, --listed, --date, --next-day, --each-day, --rules-file and "
+                         "--calendar need --rules exchange"};
     if (o.printRules)
         throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
         if (o.kindText || o.name || o.daysText)
-            throw UsageError{"--csv takes at most one FILE and no other option"};
+            throw UsageError{"--csv takes at most one FILE, -o OUT and no other option"};
         return RunCsv(o, nullptr, 0, nullptr);
     }
     if (!o.positional)
@@ -391,7 +477,8 @@ int RunExchange(const Options& o)
         throw UsageError{"--each-day prints at most " + std::to_string(kMaxEachDays) + " days"};
     if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.bandText || o.listingDayText || o.listedText ||
                   o.printRules || o.eachDay))
-        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date, --rules-file and --calendar"};
+        throw UsageError{"--csv takes at most one FILE, -o OUT and, besides --rules, only --date, --next-day, "
+                         "--rules-file and --calendar"};
     if (o.printRules && (o.positional || o.code || o.bandText || o.calendarFile))
         throw UsageError{"--print-rules takes no PRICE, no --code, no --band and no --calendar"};
     if (!o.csv && !o.printRules) {
@@ -412,7 +499,10 @@ int RunExchange(const Options& o)
         // A date given on a closed day is a mistake to point out; today,
         // while the exchanges are closed, means the day they open again.
         const TDay today = TodayInChina();
-        const TDay date = o.dateText                    ? dateGiven
+        // After the close, the reference of the list is the close and its
+        // day the next trading day, whatever day the list was written.
+        const TDay date = o.nextDay                       ? calendar.NextTradingDay(o.dateText ? dateGiven : today)
+                          : o.dateText                    ? dateGiven
                           : calendar.IsTradingDay(today) ? today
                                                          : calendar.NextTradingDay(today);
         if (o.csv) {
@@ -457,6 +547,10 @@ int Run(int argc, char** argv)
         };
         if (arg == "--csv") {
             o.csv = true;
+        } else if (arg == "--next-day") {
+            o.nextDay = true;
+        } else if (arg == "-o") {
+            value(o.outputFile);
         } else if (arg == "--print-rules") {
             o.printRules = true;
         } else if (arg == "--rules") {
@@ -494,6 +588,8 @@ int Run(int argc, char** argv)
             o.positional = arg;
         }
     }
+    if (o.outputFile && !o.csv)
+        throw UsageError{"-o OUT writes the result of --csv"};
     // --print-rules alone prints the exchanges' table: the program's rule
     // has none.
     const std::string rules = o.rules.value_or(o.printRules ? "exchange" : "program");

@@ -5,7 +5,6 @@
 // hint follows typing; the boxes take the clipboard keys but never more than
 // a price; the choice outlives the window; and switched off, the window
 // answers as it always did.
-// Portable skin headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSysButton.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
@@ -13,10 +12,10 @@
 
 #include "calc/ExchangeRules.h"
 #include "forms/WinText_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/caption/MenuItemPainter_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/MenuItemPainter_win.h"
+#include "skin/win/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 #include "ProgramRun_win.h"
 #include "WinTestSupport_win.h"
@@ -141,12 +140,6 @@ void CtrlKey(WORD key)
     KeyInput(VK_CONTROL, true);
 }
 
-void PressKey(WORD key)
-{
-    KeyInput(key, false);
-    KeyInput(key, true);
-}
-
 class ExchangeWindow : public ApplicationTest {
 protected:
     void SetUp() override
@@ -248,7 +241,7 @@ protected:
         SetForegroundWindow(wnd);
         ASSERT_TRUE(InputRead());
     }
-    std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
+    std::wstring Text(TEdit* edit) const { return WindowTextOf(edit->Handle()); }
     // Ctrl+V with this text on the clipboard, into the focused box.
     void Paste(const std::wstring& clipboard)
     {
