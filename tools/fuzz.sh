@@ -1,5 +1,6 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang and runs them.
+#   tools/fuzz.sh build            only build them
 #   tools/fuzz.sh smoke            every target for about 30 s (part of the test run)
 #   tools/fuzz.sh run NAME [SECS]  one target for longer (default 600 s)
 # Inputs that once crashed a target are kept in tests/fuzz/regressions/NAME/ and
@@ -10,6 +11,7 @@ mode=${1:-smoke}
 cmake -S . -B build-fuzz -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DORLENT_FUZZ=ON -DORLENT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz --target fuzzers -j"$(nproc)" >/dev/null
+[ "$mode" = build ] && exit 0
 
 # Undefined behaviour must stop a run: the probe overflows on "UB!".
 probe_input=$(mktemp)
@@ -59,5 +61,5 @@ case $mode in
     done
     exit $status ;;
   run) run_one "$2" "${3:-600}" ;;
-  *) echo "usage: $0 smoke | run NAME [SECONDS]" >&2; exit 2 ;;
+  *) echo "usage: $0 build | smoke | run NAME [SECONDS]" >&2; exit 2 ;;
 esac

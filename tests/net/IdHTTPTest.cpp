@@ -18,7 +18,10 @@ using test::RawHttpServer;
 using test::ServerPeer;
 using Clock = std::chrono::steady_clock;
 
+// A server that answers gets all the time a loaded machine may need; only
+// the tests that wait for a timeout use the short limit.
 constexpr int kShortTimeoutMs = 500;
+constexpr int kAnswerTimeoutMs = 5000;
 constexpr int kReportTimeoutMs = 5000;
 
 long long ElapsedMs(Clock::time_point start)
@@ -91,7 +94,7 @@ TEST(IdHTTPTest, RequestTargetsAndHostValues)
     };
     for (const Case& c : cases) {
         TIdHTTP http;
-        http.ReadTimeout = kShortTimeoutMs;
+        http.ReadTimeout = kAnswerTimeoutMs;
         EXPECT_NO_THROW(http.Get(c.url)) << c.url;
         const std::string request = server.Requests().back();
         EXPECT_EQ(request.substr(0, request.find("\r\n")), c.requestLine) << c.url;
@@ -103,7 +106,7 @@ TEST(IdHTTPTest, Version10AsksForKeepAlive)
 {
     RawHttpServer server(RawHttpServer::Replies({Ok("x")}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.ProtocolVersion = pv1_0;
     http.Get(server.Url("/"));
     const std::string request = server.Requests().at(0);
@@ -601,7 +604,7 @@ TEST(IdHTTPTest, FollowsRedirectsWhenAskedAndStopsAtTheMaximum)
         return true;
     });
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.HandleRedirects = true;
     std::vector<std::string> seen;
     http.OnRedirect = [&](TIdCustomHTTP&, std::string& dest, int&, bool&, TIdHTTPMethod&) { seen.push_back(dest); };
@@ -758,7 +761,7 @@ TEST(IdHTTPTest, RedirectRefusedByTheEventFails)
 {
     RawHttpServer server(RawHttpServer::Replies({"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.HandleRedirects = true;
     http.OnRedirect = [](TIdCustomHTTP&, std::string&, int&, bool& handled, TIdHTTPMethod&) { handled = false; };
     EXPECT_EQ(RunGet(http, server.Url("/a")).message, "HTTP/1.1 302 Found");
@@ -769,7 +772,7 @@ TEST(IdHTTPTest, KeepAliveReusesTheConnectionAndCloseEndsIt)
 {
     RawHttpServer keep(RawHttpServer::Replies({Ok("one"), Ok("two")}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     EXPECT_EQ(http.Get(keep.Url("/1")), "one");
     EXPECT_TRUE(http.Connected());
     EXPECT_EQ(http.Get(keep.Url("/2")), "two");
@@ -804,7 +807,7 @@ TEST(IdHTTPTest, ConnectionOutOfStepIsNotReused)
     // The peer sends more than it announced: the rest cannot start the next response.
     RawHttpServer server(RawHttpServer::Replies({Ok("one") + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale", Ok("two")}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     EXPECT_EQ(http.Get(server.Url("/1")), "one");
     EXPECT_EQ(http.Get(server.Url("/2")), "two");
     EXPECT_EQ(server.Connections(), 2);
@@ -815,7 +818,7 @@ TEST(IdHTTPTest, ConnectionOutOfStepIsNotReused)
 std::vector<std::string> LoginThenNext(RawHttpServer& server)
 {
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.Get(server.Url("/login"));
     http.Get(server.Url("/next"));
     return server.Requests();
@@ -859,7 +862,7 @@ TEST(IdHTTPTest, BasicAuthenticationRetriesWithCredentials)
         "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 4\r\n\r\ndeny";
     RawHttpServer server(RawHttpServer::Replies({challenge, Ok("secret")}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.HTTPOptions |= hoInProcessAuth;
     int asked = 0;
     http.OnAuthorization = [&](TIdCustomHTTP&, TIdAuthentication& auth, bool& handled) {
@@ -882,7 +885,7 @@ TEST(IdHTTPTest, AuthenticationGivesUpAfterAuthRetries)
         "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n";
     RawHttpServer server(RawHttpServer::Replies({challenge}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.HTTPOptions |= hoInProcessAuth;
     http.OnAuthorization = [](TIdCustomHTTP&, TIdAuthentication& auth, bool& handled) {
         auth.SetUsername("wrong");
@@ -911,7 +914,7 @@ TEST(IdHTTPTest, ProxyGetsTheAbsoluteTarget)
 {
     RawHttpServer proxy(RawHttpServer::Replies({Ok("via proxy")}));
     TIdHTTP http;
-    http.ReadTimeout = kShortTimeoutMs;
+    http.ReadTimeout = kAnswerTimeoutMs;
     http.ProxyParams.SetProxyServer("127.0.0.1");
     http.ProxyParams.SetProxyPort(proxy.Port());
     http.ProxyParams.ProxyUsername = "pu";
