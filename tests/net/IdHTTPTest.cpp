@@ -344,7 +344,7 @@ TEST(IdHTTPTest, ChunkTrailersAreReadToTheEmptyLine)
         EXPECT_STREQ(e.what(), RSHTTPHeaderBlockTooLarge);
     }
     http.SetIOHandler(nullptr);
-    EXPECT_EQ(GetOnce(head + "X-Trailer: 1\r\n").errorClass, "EIdConnClosedGracefully")
+    EXPECT_EQ(GetOnce(head + "X-Trailer: 1\r\n", kAnswerTimeoutMs).errorClass, "EIdConnClosedGracefully")
         << "a trailer the peer never ends";
 }
 
