@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace orlent;
 namespace fs = std::filesystem;
 
@@ -148,6 +152,26 @@ int Check(const std::string& file)
 
 void Warn(const std::string& text) { std::cerr << "skinpack: " << text << '\n'; }
 
+// The names a file has (hard links); 0 when they cannot be told. The
+// runtime's count is always 1 on Windows, so the system is asked there.
+std::uintmax_t LinkCount(const fs::path& path)
+{
+#ifdef _WIN32
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return known ? info.nNumberOfLinks : 0;
+#else
+    std::error_code ec;
+    const std::uintmax_t links = fs::hard_link_count(path, ec);
+    return ec ? 0 : links;
+#endif
+}
+
 // True when something other than a plain file of its own (a link, a folder,
 // a file with another name elsewhere) already has that name: writing there
 // would change what the link leads to.
@@ -157,10 +181,7 @@ bool OccupiedByOther(const fs::path& path)
     const fs::file_status status = fs::symlink_status(path, ec);
     if (ec || !fs::exists(status))
         return false;
-    if (!fs::is_regular_file(status))
-        return true;
-    const std::uintmax_t links = fs::hard_link_count(path, ec);
-    return ec || links > 1;
+    return !fs::is_regular_file(status) || LinkCount(path) != 1;
 }
 
 // Unusable entries are reported and skipped; the others are still written.
