@@ -246,8 +246,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
     request.Method = method;
     request.Source = source;
     mProtocol.Response.ContentStream = content;
-    mHasRequestDeadline = RequestTimeout > 0;
-    mRequestDeadline = Clock::now() + std::chrono::milliseconds(RequestTimeout);
+    mRequestDeadline = TIdReadDeadline(RequestTimeout);
     try {
         for (bool again = true; again;) {
             ++mRedirectCount;
@@ -281,7 +280,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         }
     } catch (...) {
         mRedirectCount = 0;
-        mHasRequestDeadline = false;
+        mRequestDeadline = TIdReadDeadline();
         // Once a request is out, its answer may still be on the way: what
         // comes next on this connection is not the answer to the next request.
         if (mRequestInFlight || !ResponseKeepAlive())
@@ -289,7 +288,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         mRequestInFlight = false;
         throw;
     }
-    mHasRequestDeadline = false;
+    mRequestDeadline = TIdReadDeadline();
     if (!ResponseKeepAlive())
         Disconnect();
     mRedirectCount = 0;
@@ -509,14 +508,6 @@ int ShorterWait(int a, int b)
     return b == IdTimeoutInfinite ? a : std::min(a, b);
 }
 
-// ms until a deadline, at least 1 while it is still ahead; 0 once passed.
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, INT32_MAX));
-}
-
 } // namespace
 
 // The connection as the body reader sees it: its waits are cut short by
@@ -549,9 +540,9 @@ private:
 
 int TIdCustomHTTP::RequestTimeLeft() const
 {
-    if (!mHasRequestDeadline)
+    if (!mRequestDeadline.IsSet())
         return IdTimeoutInfinite;
-    const int left = MillisecondsUntil(mRequestDeadline);
+    const int left = mRequestDeadline.Left();
     if (left <= 0)
         throw EIdRequestTimeout(RSHTTPRequestTimeout);
     return left;

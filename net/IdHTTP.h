@@ -28,7 +28,6 @@
 #include "net/IdTCPConnection.h"
 #include "net/IdURI.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -198,7 +197,6 @@ protected:
     void DoRequest(TIdHTTPMethod method, const std::string& url, TIdStream* source, TIdStream* content);
 
 private:
-    using Clock = std::chrono::steady_clock;
     class TConnectionInput;
     // The status lines and header blocks of one response, interim answers
     // included: one byte budget and one time limit for all of them.
@@ -253,8 +251,8 @@ private:
     int mAuthProxyRetryCount = 0;
     std::string mCallerURL;
     bool mRequestInFlight = false;
-    bool mHasRequestDeadline = false;
-    Clock::time_point mRequestDeadline;
+    // The call's RequestTimeout, from its start.
+    TIdReadDeadline mRequestDeadline;
 };
 
 class TIdHTTP : public TIdCustomHTTP {};
