@@ -59,7 +59,7 @@ bool HoldsStockCode(std::string_view nameBox)
     }
 }
 
-std::string ExchangeHint(std::string_view nameBox, TDay date)
+std::string ExchangeHint(std::string_view nameBox, TDay date, const TTradingCalendar& calendar)
 {
     TBoxStock box;
     try {
@@ -71,7 +71,8 @@ std::string ExchangeHint(std::string_view nameBox, TDay date)
         return Bracketed("请填写股票代码");
     std::string hint = kBoardLabels[box.text.code->board];
     try {
-        const TExchangeLimit limit = GetExchangeLimit(TExchangeRuleTable::Builtin(), box.Stock(), date, kAnyPrice);
+        const TExchangeLimit limit =
+            GetExchangeLimit(TExchangeRuleTable::Builtin(), box.Stock(), date, kAnyPrice, 0, calendar);
         // A day without limit says only that: the hint has room for one
         // short line, and the name's mark shows why.
         if (limit.limited && limit.rule)
@@ -94,7 +95,7 @@ TCents PriceFromBox(std::string_view text, char separator)
 }
 
 TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton button, TCents price, TDay date,
-                                   int32_t days)
+                                   int32_t days, const TTradingCalendar& calendar)
 {
     const TBoxStock box{ReadStockText(nameBox)};
     if (!box.text.code)
@@ -115,7 +116,44 @@ TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton but
     case ebAsNamed:
         break;
     }
-    return GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, date, price, days);
+    return GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, date, price, days, calendar);
+}
+
+TDay ExchangeDay(TDay today, const TTradingCalendar& calendar)
+{
+    return calendar.IsTradingDay(today) ? today : calendar.NextTradingDay(today);
+}
+
+void TWindowCalendar::Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    try {
+        if (const std::optional<std::string> text = read_()) {
+            TTradingCalendar calendar = TTradingCalendar::Builtin();
+            calendar.Extend(*text);
+            calendar_ = std::move(calendar);
+        }
+    } catch (const ETradingCalendar& e) {
+        fault_ = std::string(kClosuresFileName) + ": " + e.Message();
+    } catch (const Exception& e) {
+        fault_ = e.Message();
+    }
+}
+
+const TTradingCalendar& TWindowCalendar::ForHint()
+{
+    Load();
+    return calendar_ ? *calendar_ : TTradingCalendar::Builtin();
+}
+
+const TTradingCalendar& TWindowCalendar::ForCalculation()
+{
+    Load();
+    if (!fault_.empty())
+        throw EExchangeRule(fault_);
+    return ForHint();
 }
 
 TResultTexts ExchangeResultTexts(const TExchangeLimit& limit)

@@ -5,6 +5,7 @@
 #include "app/EntryFilters.h"
 #include "app/ExchangeMode.h"
 #include "app/RulesSetting.h"
+#include "base/ProgramFile.h"
 #include "calc/LimitPrice.h"
 #include "forms/Forms_win.h"
 
@@ -100,6 +101,7 @@ private:
 
     TRulesSetting mRules = rsProgram;
     TExchangeButton mExchangeButton = ebNone;
+    TWindowCalendar mCalendar{[] { return ReadFileBesideProgram(kClosuresFileName, kMaxClosuresFileBytes); }};
     int mHintWidth = 0; // the hint label's width as designed, for the program's rules
     TWndMethodHook mPriceHook;
     TWndMethodHook mCountHook;

@@ -1,4 +1,4 @@
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "app/EntryFilters.h"
@@ -290,7 +290,8 @@ void TMainForm::ShowHint()
     GetClientRect(Handle(), &client);
     RECT before = Label9->BoundsRect();
     if (ExchangeRules()) {
-        Label9->Caption = Utf8ToWide(ExchangeHint(edit_name->Text(), TodayInChina()));
+        const TTradingCalendar& calendar = mCalendar.ForHint();
+        Label9->Caption = Utf8ToWide(ExchangeHint(edit_name->Text(), ExchangeDay(TodayInChina(), calendar), calendar));
         Label9->Width = std::max(mHintWidth, static_cast<int>(client.right) - Label9->Left);
     } else {
         Label9->Caption = SNameOptional;
@@ -419,7 +420,9 @@ void TMainForm::ExchangeKindClick(TExchangeButton button)
         return;
     mExchangeButton = button;
     const TCents price = PriceFromBox(*priceText, DecimalSeparator());
-    ShowResults(*edit_ztPrice, *edit_dtPrice, WindowExchangeLimit(*name, button, price, TodayInChina()));
+    const TTradingCalendar& calendar = mCalendar.ForCalculation();
+    ShowResults(*edit_ztPrice, *edit_dtPrice,
+                WindowExchangeLimit(*name, button, price, ExchangeDay(TodayInChina(), calendar), 0, calendar));
 }
 
 void TMainForm::ExchangeCompute()
@@ -436,12 +439,13 @@ void TMainForm::ExchangeCompute()
         return;
     }
     const TExchangeButton button = mExchangeButton == ebNone ? ebAsNamed : mExchangeButton;
-    const TDay today = TodayInChina();
-    if (!WindowExchangeLimit(*name, button, price, today).limited) {
+    const TTradingCalendar& calendar = mCalendar.ForCalculation();
+    const TDay day = ExchangeDay(TodayInChina(), calendar);
+    if (!WindowExchangeLimit(*name, button, price, day, 0, calendar).limited) {
         ShowMessage(SChainWithoutLimit);
         return;
     }
-    ShowResults(*edit_upPrice, *edit_downPrice, WindowExchangeLimit(*name, button, price, today, count));
+    ShowResults(*edit_upPrice, *edit_downPrice, WindowExchangeLimit(*name, button, price, day, count, calendar));
 }
 
 void TMainForm::Button4Click()

@@ -4,7 +4,8 @@
 #include "app/Main.h"
 
 #include "forms/Forms_win.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "forms/WindowPlacement_win.h"
+#include "skin/win/WinSkinData_win.h"
 
 using namespace orlent;
 

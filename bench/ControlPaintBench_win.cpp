@@ -6,10 +6,10 @@
 // after a warm-up, with the best batch, and the ratio of the two means.
 //
 //     control_paint_bench.exe [SKIN_FILE]   (default: default.skn beside it)
-#include "skin/paint/controls/SkinButton_win.h"
-#include "skin/paint/controls/SkinEdit_win.h"
+#include "skin/win/SkinButton_win.h"
+#include "skin/win/SkinEdit_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 #include <algorithm>
 #include <chrono>

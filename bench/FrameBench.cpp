@@ -5,6 +5,7 @@
 #include "bench/SkinAssets.h"
 #include "skin/geometry/FrameCompose.h"
 #include "skin/geometry/SkinRegion.h"
+#include "tests/skin/FrameTestUtil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,25 +61,17 @@ public:
     void PaintText(TBitmap&, const TRect&, std::wstring_view, TColor, unsigned) override {}
 };
 
-struct ShippedFrame {
-    TBitmap left = Asset("left.bmp"), right = Asset("right.bmp"), top = Asset("top.bmp"), bottom = Asset("bottom.bmp");
+// The tests' shipped frame with the main window's caption look.
+struct ShippedFrame : test::ShippedFrame {
     TBitmap textBack = Asset("textback.bmp");
-    TBorderPieces pieces;
     TFrameLook look;
-    int width = 0, height = 0;
     ShippedFrame()
     {
-        pieces.Left = {&left, 2, 1, 1, 30, 6};
-        pieces.Right = {&right, 2, 1, 1, 30, 6};
-        pieces.Top = {&top, 2, 1, 0, 0, 0};
-        pieces.Bottom = {&bottom, 2, 1, 0, 0, 0};
         look.Pieces = &pieces;
-        look.Metrics = ComputeFrameMetrics(pieces, 0);
+        look.Metrics = metrics;
         look.Title.TextShift = 8;
         look.Title.TextRightClip = 100;
         look.Title.TextBack = &textBack;
-        width = 410 + look.Metrics.LeftWidth + look.Metrics.RightWidth;
-        height = 352 + look.Metrics.CaptionHeight + look.Metrics.BottomHeight;
     }
 };
 

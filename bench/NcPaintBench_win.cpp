@@ -6,8 +6,8 @@
 // counter, and the mean and best batch per paint printed.
 //
 //     frame_paint_bench.exe   (in a folder with default.skn, as the program)
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/WinSkinForm_win.h"
 #include "app/Main.h"
 
 #include "forms/Forms_win.h"

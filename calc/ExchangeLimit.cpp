@@ -1,6 +1,5 @@
 #include "calc/ExchangeLimit.h"
 
-#include "base/Calendar.h"
 #include "base/NumText.h"
 
 #include <algorithm>
@@ -11,16 +10,8 @@ namespace orlent {
 namespace {
 
 constexpr int kPriceDecimals = 2;
-// Days 2 to N of a listing lie N-1 trading days after it, so at least that
-// many weekdays; holidays can add up to this many calendar days (the longest
-// closures, at the Spring Festival and National Day, are nine days).
-constexpr int kHolidayMarginDays = 14;
-// Weekdays on which the exchanges close: one closure takes at most this
-// many (the Spring Festival or National Day week)...
-constexpr int64_t kLongestClosureWeekdays = 8;
-// ...and a year of trading days at most this many.
-constexpr int64_t kClosureWeekdaysPerYear = 20;
-constexpr int64_t kTradingDaysPerYear = 240;
+// A "C" name marks one of the days 2 to this of a listing.
+constexpr int32_t kLastCNameDay = 5;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -40,48 +31,63 @@ TListingTreatment TreatmentOf(const TExchangeRule* listing, int64_t day)
     return ltNormal;
 }
 
-bool SameTreatment(const TExchangeRule* a, const TExchangeRule* b, int32_t day)
+// The listing row of a listing on `listed`. A listing before every listing
+// row of the board is beyond their reach and trades by the regular rule
+// (nullptr); a gap between rows is a fault of the table.
+const TExchangeRule* ListingRuleOn(const TExchangeRuleTable& table, TBoard board, TDay listed)
 {
-    const TListingTreatment ta = TreatmentOf(a, day);
-    if (ta != TreatmentOf(b, day))
-        return false;
-    return ta != ltFirstDayBand || (a->upBp == b->upBp && a->downBp == b->downBp && a->rounding == b->rounding);
+    if (const TExchangeRule* rule = table.Find(board, rkListing, listed))
+        return rule;
+    // Asked before every day, Find tells the day before the first row.
+    TDay beforeFirst = kOpenEnd;
+    table.Find(board, rkListing, INT32_MIN, beforeFirst);
+    if (listed > beforeFirst)
+        Raise(std::string("no listing rule for the ") + BoardName(board) + " board on " + FormatIsoDate(listed));
+    return nullptr;
 }
 
-// The listing row that governs listing day `day` of a stock seen on `date`.
-// A "C" name (`fromC`) only exists under the rules that leave days 2 to 5
-// free, so it settles an open era by itself.
-const TExchangeRule* ListingRule(const TExchangeRuleTable& table, TBoard board, int32_t day, TDay date,
-                                 const std::optional<TDay>& listed, bool fromC)
+struct TListing {
+    const TExchangeRule* rule = nullptr; // nullptr: trades by the regular rule
+    int32_t day = 0;
+};
+
+// The listing day of a stock on `date` (a trading day) and its row. With
+// trading days counted, the listing date is known exactly.
+TListing ListingOf(const TExchangeRuleTable& table, const TTradingCalendar& calendar, TBoard board,
+                   const TExchangeStock& stock, int32_t nameDay, TDay date)
 {
-    if (listed) {
-        if (*listed > date)
-            Raise("--listed " + FormatIsoDate(*listed) + " lies after the date " + FormatIsoDate(date));
-        const TExchangeRule* rule = table.Find(board, rkListing, *listed);
-        if (!rule)
-            Raise(std::string("no listing rule for the ") + BoardName(board) + " board on " + FormatIsoDate(*listed));
-        return rule;
+    TListing listing;
+    if (stock.listed) {
+        const TDay listed = *stock.listed;
+        if (listed > date)
+            Raise("--listed " + FormatIsoDate(listed) + " lies after the date " + FormatIsoDate(date));
+        if (!calendar.IsTradingDay(listed))
+            Raise("the listing date " + calendar.ClosedDayText(listed));
+        const int64_t day = 1 + calendar.TradingDaysBetween(listed, date);
+        if (stock.listingDay > 0 && stock.listingDay != day)
+            Raise("listing day " + std::to_string(stock.listingDay) + " does not match the listing date " +
+                  FormatIsoDate(listed) + ": " + FormatIsoDate(date) + " is its trading day " + std::to_string(day));
+        if (day <= kMaxListingDay)
+            listing = {ListingRuleOn(table, board, listed), static_cast<int32_t>(day)};
+        return listing;
     }
-    // Without a holiday calendar the listing date is only known to lie a few
-    // days before `date`; where a rule changed within that window the era is
-    // open and the user has to say.
-    const auto latest = static_cast<TDay>(WeekdaysBefore(date, day - 1));
-    const TExchangeRule* rule = table.Find(board, rkListing, latest);
-    if (day > 1 && latest >= table.FirstDay(board)) {
-        const TDay earliest = latest - kHolidayMarginDays - (day - 1);
-        const TExchangeRule* early = table.Find(board, rkListing, earliest);
-        if (early && early != rule && !SameTreatment(early, rule, day)) {
-            if (fromC && TreatmentOf(rule, day) == ltNoLimit)
-                return rule;
-            if (fromC && TreatmentOf(early, day) == ltNoLimit)
-                return early;
-            Raise("listing day " + std::to_string(day) + " on " + FormatIsoDate(date) +
-                  " may belong to a listing before or after a rule change: give the listing date with --listed");
-        }
+    const int32_t day = stock.listingDay > 0 ? stock.listingDay : nameDay;
+    if (day == 0)
+        return listing;
+    // A "C" name is only given under rules that leave days 2 to 5 free, and
+    // does not say which of them: a day that is free under its listing's
+    // row settles it.
+    const bool fromC = stock.listingDay == 0 && nameDay == 2;
+    for (int32_t d = day; d <= (fromC ? kLastCNameDay : day); ++d) {
+        const auto listed = calendar.TradingDayFrom(date, 1 - d);
+        const TExchangeRule* rule = listed ? ListingRuleOn(table, board, *listed) : nullptr;
+        const bool free = TreatmentOf(rule, d) == ltNoLimit;
+        if (d == day || free)
+            listing = {rule, d};
+        if (free)
+            break;
     }
-    if (!rule)
-        Raise(std::string("no listing rule for the ") + BoardName(board) + " board on " + FormatIsoDate(latest));
-    return rule;
+    return listing;
 }
 
 // Which row a stock trades under on a day, and until when that answer
@@ -117,30 +123,6 @@ TDayRule DayRule(const TExchangeRuleTable& table, const TStockStatus& s, TDay da
         return result;
     Raise(std::string("no ") + RuleKindName(kind) + " rule for the " + BoardName(s.board) + " board on " +
           FormatIsoDate(day));
-}
-
-// Extra weekdays by which the exchanges' closures may push the k-th trading
-// day after a date beyond the k-th weekday.
-int64_t ClosureSlack(int64_t k)
-{
-    return k == 0 ? 0 : kLongestClosureWeekdays + k * kClosureWeekdaysPerYear / kTradingDaysPerYear;
-}
-
-// A chain of `steps` days from `date` takes each day's rule; without the
-// holidays the day a rule change reaches is unknown, so a chain that may
-// reach one with another effect is refused.
-void CheckChainRule(const TExchangeRuleTable& table, const TStockStatus& s, TDay date, const TDayRule& first,
-                    int32_t steps)
-{
-    const int64_t last = std::min<int64_t>(WeekdaysAfter(date, steps - 1 + ClosureSlack(steps - 1)), kOpenEnd - 1);
-    for (TDay until = first.until; until < last;) {
-        const TDayRule next = DayRule(table, s, until + 1);
-        if (!SameEffect(*next.rule, *first.rule))
-            Raise("a chain of " + std::to_string(steps) + " limit days from " + FormatIsoDate(date) +
-                  " may reach the rule change of " + FormatIsoDate(until + 1) +
-                  ", and holidays decide on which day: give fewer days, or start on or after that date");
-        until = next.until;
-    }
 }
 
 } // namespace
@@ -216,7 +198,8 @@ std::string FormatCents(TCents cents)
 }
 
 TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date,
-                                TCents price, int32_t days)
+                                TCents price, int32_t days, const TTradingCalendar& calendar,
+                                std::vector<TExchangeDayLimit>* eachDay)
 {
     TExchangeLimit limit;
     TStockStatus status;
@@ -227,6 +210,9 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     if (date < first)
         Raise(FormatIsoDate(date) + " lies before the " + BoardName(limit.board) + " board's first day in the rules, " +
               FormatIsoDate(first));
+    if (!calendar.IsTradingDay(date))
+        Raise(calendar.ClosedDayText(date));
+    limit.latestDay = date;
     if (stock.noLimitDay) {
         if (days > 0)
             Raise("the first day of a delisting arrangement period or a relisting day has no price limit: a chain of "
@@ -237,28 +223,21 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     status.riskWarning = stock.riskWarning || marks.riskWarning;
     status.unreformed = stock.unreformed || marks.unreformed;
     status.unreformedGiven = stock.unreformed;
-    const TDayRule dayRule = DayRule(table, status, date);
+    TDayRule current = DayRule(table, status, date);
 
     if (stock.listingDay > kMaxListingDay)
         Raise("listing day " + std::to_string(stock.listingDay) + " lies beyond " + std::to_string(kMaxListingDay));
-    const bool dayGiven = stock.listingDay > 0;
-    const int32_t listingDay = dayGiven ? stock.listingDay : marks.listingDay;
-    const bool fromC = !dayGiven && listingDay == 2;
-    const TExchangeRule* listing =
-        listingDay > 0 ? ListingRule(table, limit.board, listingDay, date, stock.listed, fromC) : nullptr;
-
-    const TListingTreatment treatment = TreatmentOf(listing, listingDay);
+    const TListing listing = ListingOf(table, calendar, limit.board, stock, marks.listingDay, date);
+    const TListingTreatment treatment = TreatmentOf(listing.rule, listing.day);
     if (treatment == ltNoLimit) {
         if (days > 0)
-            Raise("listing day " + std::to_string(listingDay) +
+            Raise("listing day " + std::to_string(listing.day) +
                   " has no price limit: a chain of limit days starts after the no-limit days");
-        limit.rule = listing;
+        limit.rule = listing.rule;
         return limit;
     }
     const int32_t steps = days > 0 ? days : 1;
-    if (steps > 1)
-        CheckChainRule(table, status, date, dayRule, steps);
-    const TExchangeRule& firstRule = treatment == ltFirstDayBand ? *listing : *dayRule.rule;
+    const TExchangeRule& firstRule = treatment == ltFirstDayBand ? *listing.rule : *current.rule;
     limit.limited = true;
     limit.upBp = firstRule.upBp;
     limit.downBp = firstRule.downBp;
@@ -266,20 +245,40 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
 
     TCents up = price;
     TCents down = price;
-    for (int32_t step = 0; step < steps; ++step) {
-        const TExchangeRule& rule = step == 0 ? firstRule : *dayRule.rule;
+    TDay day = date;
+    for (int32_t done = 0;;) {
+        const TExchangeRule& rule = done == 0 ? firstRule : *current.rule;
         const TCents nextUp = LimitUpCents(up, rule.upBp, rule.rounding);
         const TCents nextDown = LimitDownCents(down, rule.downBp, rule.rounding);
         if (nextUp > kMaxPriceCents)
-            Raise("the limit-up chain passes 99999.99 on day " + std::to_string(step + 1));
-        // From the second day on every day has the same rule, so once
-        // neither chain moves the remaining days repeat it: a count of two
-        // thousand million ends at once.
-        const bool settled = step > 0 && nextUp == up && nextDown == down;
+            Raise("the limit-up chain passes 99999.99 on day " + std::to_string(done + 1));
+        const bool settled = done > 0 && nextUp == up && nextDown == down;
         up = nextUp;
         down = nextDown;
-        if (settled)
+        if (eachDay)
+            eachDay->push_back({day, up, down, &rule});
+        if (++done == steps)
             break;
+        // Once neither price moves, the days left under the same row repeat
+        // it: the chain goes on from the row's last day, so a count of two
+        // thousand million ends at once.
+        if (settled && !eachDay) {
+            if (current.until == kOpenEnd)
+                break;
+            const int64_t left = calendar.TradingDaysBetween(day, current.until);
+            if (left >= steps - done)
+                break;
+            done += static_cast<int32_t>(left);
+            day = current.until;
+        }
+        const auto next = calendar.TradingDayFrom(day, 1);
+        if (!next)
+            Raise("a chain of " + std::to_string(steps) + " limit days from " + FormatIsoDate(date) +
+                  " runs past 9999-12-31");
+        day = *next;
+        limit.latestDay = day;
+        if (day > current.until)
+            current = DayRule(table, status, day);
     }
     limit.up = up;
     limit.down = down;

@@ -6,11 +6,13 @@
 
 #include "calc/ExchangeRules.h"
 #include "calc/StockCode.h"
+#include "calc/TradingCalendar.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orlent {
 
@@ -37,8 +39,19 @@ struct TExchangeStock {
     // The first day of a delisting arrangement period, or a relisting day:
     // no limit (SZSE trading rules 2023, 3.3.15; SSE the same).
     bool noLimitDay = false;
-    int32_t listingDay = 0; // 0: the name decides
+    // The listing day, counted in trading days (the listing date is day 1);
+    // 0: `listed` decides, else the name.
+    int32_t listingDay = 0;
+    // The listing date; with a listing day too, the two must agree.
     std::optional<TDay> listed;
+};
+
+// One day of a chain: its date, its limits and the row it trades under.
+struct TExchangeDayLimit {
+    TDay day = 0;
+    TCents up = 0;
+    TCents down = 0;
+    const TExchangeRule* rule = nullptr;
 };
 
 struct TExchangeLimit {
@@ -51,20 +64,26 @@ struct TExchangeLimit {
     // The row of the first day (its rounding and source note); nullptr for
     // a day without limit outside the table.
     const TExchangeRule* rule = nullptr;
+    // The latest day whose place in the calendar the answer depends on:
+    // beyond the calendar's last day it rests on weekdays alone.
+    TDay latestDay = 0;
 };
 
-// The limit prices on `date` of a stock whose reference price is `price`;
-// with days > 0, the prices after that many consecutive limit days (date
-// the first), each from the previous day's limit. Each day's rule is that of
-// its own date; without the exchanges' holidays the date of a later day is
-// known only within a range of weekdays, so a chain that may reach a rule
-// change with another effect is refused, naming the change's date. Raises
-// EExchangeRule for a code no board has, a board without rows, a date the
-// table has no rule for, a listing whose era the date leaves open, and a
-// chain through days without limit. The cost does not grow with the listing
-// day or the size of the table.
+// The limit prices on `date` (a trading day) of a stock whose reference
+// price is `price`; with days > 0, the prices after that many consecutive
+// limit days (date the first), each from the previous day's limit, each day
+// on its own trading day's rule. Listing days are counted in trading days;
+// a listing day that reaches before the board's first listing row trades by
+// the regular rule. With `eachDay`, every day of the chain is appended to
+// it (the caller bounds `days`). Raises EExchangeRule for a code no board
+// has, a board without rows, a closed day, a date the table has no rule
+// for, and a chain through days without limit. The cost does not grow with
+// the listing day, the size of the table or, without `eachDay`, the count
+// of a chain that settles.
 TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchangeStock& stock, TDay date,
-                                TCents price, int32_t days = 0);
+                                TCents price, int32_t days = 0,
+                                const TTradingCalendar& calendar = TTradingCalendar::Builtin(),
+                                std::vector<TExchangeDayLimit>* eachDay = nullptr);
 
 // "10%", "2.5%", "+44%/-36%" or "none".
 std::string FormatRate(const TExchangeLimit& limit);

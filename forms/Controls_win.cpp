@@ -112,7 +112,7 @@ TColor ColorFromProp(const TPropValue& prop)
 COLORREF ColorToRGB(TColor color)
 {
     if ((color & clSystemColor) == clSystemColor)
-        return GetSysColor(color & 0xFF);
+        return GetSysColor(SysColourIndex(color));
     return static_cast<COLORREF>(color);
 }
 
@@ -438,13 +438,7 @@ void TEdit::SetProperty(const TPropValue& prop)
         TWinControl::SetProperty(prop);
 }
 
-std::string TEdit::Text() const
-{
-    const int length = GetWindowTextLengthW(mHandle);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(mHandle, text.data(), length + 1)));
-    return WideToAnsi(text);
-}
+std::string TEdit::Text() const { return WideToAnsi(WindowTextOf(mHandle)); }
 
 void TEdit::SetText(std::string_view text) { SetWindowTextW(mHandle, AnsiToWide(text).c_str()); }
 
@@ -452,9 +446,7 @@ std::string TEdit::SelText() const
 {
     DWORD start = 0, end = 0;
     SendMessageW(mHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const int length = GetWindowTextLengthW(mHandle);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(mHandle, text.data(), length + 1)));
+    const std::wstring text = WindowTextOf(mHandle);
     end = std::min<DWORD>(end, static_cast<DWORD>(text.size()));
     start = std::min(start, end);
     return WideToAnsi(std::wstring_view(text).substr(start, end - start));

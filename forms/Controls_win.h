@@ -4,6 +4,7 @@
 // superclass the system's BUTTON and EDIT classes under their own class
 // names; labels are windowless and painted by their form.
 
+#include "base/Colour.h"
 #include "base/SysUtils.h"
 #include "forms/WinHandles_win.h"
 
@@ -19,12 +20,9 @@
 
 namespace orlent {
 
-// Colours: 0x00BBGGRR, or 0xFF0000nn for the system colour nn.
-using TColor = int32_t;
-inline constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
-inline constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
-inline constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
-inline constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
+inline constexpr TColor clBtnFace = SysColour(COLOR_BTNFACE);
+inline constexpr TColor clWindowText = SysColour(COLOR_WINDOWTEXT);
+inline constexpr TColor clWindow = SysColour(COLOR_WINDOW);
 inline constexpr TColor clBlue = 0x00FF0000;
 COLORREF ColorToRGB(TColor color);
 

@@ -1,14 +1,15 @@
 #pragma once
-// Forms and the application object: a form is built from its stored
-// description, scaled to the screen's density, then shown; the application
-// owns the hidden "TApplication" window and runs the message loop, showing
-// every error that escapes a handler.
+// Forms: a form is built from its stored description, scaled to the
+// screen's density, then shown. The application object that owns the forms
+// and runs the message loop is in Application_win.h, included here for every
+// form's user.
 //
 // Windows users expect: a form gives the focus back to the control that had
 // it when it is activated again; the taskbar window passes activation on to
 // the form the user last worked in; a focused push button is pressed by
 // Enter; a modal box disables everything behind it.
 
+#include "forms/Application_win.h"
 #include "forms/Controls_win.h"
 
 #include <map>
@@ -99,66 +100,11 @@ private:
     HWND mFocus;
 };
 
-class TApplication {
-public:
-    TApplication();
-    ~TApplication();
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
-
-    void Initialize();
-    void SetTitle(std::wstring title);
-    const std::wstring& Title() const { return mTitle; }
-    HWND Handle() const { return mHandle; }
-    // The first form created becomes the main form; closing it ends Run.
-    void AddForm(std::unique_ptr<TForm> form);
-    TForm* MainForm() const { return mMainForm; }
-    // Shows the main form as the starting process asked: minimized means the
-    // whole program, the taskbar window with every form it owns.
-    void ShowMainForm(int showCommand);
-    void Run(int showCommand = SW_SHOWNORMAL);
-    void Minimize();
-    // The form the user worked in last: activating the taskbar window
-    // activates it again.
-    void FormActivated(HWND form) { mLastActiveForm = form; }
-    // Handles one message if there is one; false once the loop must end.
-    bool ProcessMessage();
-    void ProcessMessages();
-    bool Terminated() const { return mTerminated; }
-    void Terminate();
-    // The error box: capture cancelled, "." appended by the rule, a system
-    // message box owned by the hidden application window.
-    void HandleException(const std::exception& error);
-    void ShowException(const std::exception& error);
-
-private:
-    static LRESULT CALLBACK AppWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    bool DispatchOne(MSG& msg);
-    HWND ActivationTarget() const;
-    HWND mHandle = nullptr;
-    UniqueIcon mIcon;
-    UniqueIcon mSmallIcon;
-    HWND mLastActiveForm = nullptr;
-    std::wstring mTitle;
-    std::vector<std::unique_ptr<TForm>> mForms;
-    TForm* mMainForm = nullptr;
-    bool mTerminated = false;
-};
-
-extern TApplication* Application;
-
-// Every window procedure of the framework calls handlers through this guard:
-// nothing may unwind through the window system.
-template <typename F> LRESULT GuardedCall(F&& f, LRESULT onError = 0)
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        if (Application)
-            Application->HandleException(e);
-        return onError;
-    }
-}
+// Tab, arrows, Enter and Esc for a form. The system's navigation takes the
+// default look from every button as the focus moves and then asks the window
+// for its default button, which a form does not keep; the focused push
+// button is given it back, or Enter would press nothing.
+bool NavigateDialog(HWND window, MSG& msg);
 
 // What Ctrl+C in a message box puts on the clipboard: caption, message and
 // the buttons' texts as they read on screen, between rules, as Windows
@@ -168,7 +114,6 @@ std::wstring MessageBoxClipboardText(const std::wstring& caption, const std::wst
 // The texts of a box's visible push buttons in their order, accelerator
 // marks taken out.
 std::vector<std::wstring> BoxButtonTexts(HWND box);
-std::wstring WindowTextOf(HWND wnd);
 void CopyTextToClipboard(HWND owner, const std::wstring& text);
 
 // The program's icon from its resources at the given size (SM_CXICON or

@@ -1,26 +1,35 @@
 // orlent-calc: the limit-price calculator for scripts and batches.
 //   orlent-calc [--kind K] [--name NAME] [--days N] PRICE
 //   orlent-calc --rules exchange --code CODE [--name NAME] [--kind st] [--listing-day N]
-//               [--listed DATE] [--date DATE] [--days N] [--rules-file FILE] PRICE
-//   orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]
+//               [--listed DATE] [--date DATE] [--days N [--each-day]] [--rules-file FILE]
+//               [--calendar FILE] PRICE
+//   orlent-calc [--rules exchange [--date DATE] [--next-day] [--rules-file FILE] [--calendar FILE]]
+//               --csv [FILE] [-o OUT]
 #include "calc/CalcCsv.h"
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
 #include "calc/LimitPrice.h"
+#include "calc/TradingCalendar.h"
 #include "base/NumText.h"
+#include "base/ProgramFile.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 using namespace orlent;
@@ -34,17 +43,25 @@ const char* const kUsage =
     "usage: orlent-calc [--kind regular|st|new|INTEGER] [--name NAME] [--days N] PRICE\n"
     "       orlent-calc --rules exchange --code CODE [--name NAME]\n"
     "                   [--kind regular|st|unreformed|delisting|relisting]\n"
-    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N]\n"
-    "                   [--rules-file FILE] PRICE\n"
-    "       orlent-calc [--rules exchange [--date DATE] [--rules-file FILE]] --csv [FILE]\n"
+    "                   [--listing-day N] [--listed DATE] [--date DATE] [--days N [--each-day]]\n"
+    "                   [--rules-file FILE] [--calendar FILE] PRICE\n"
+    "       orlent-calc [--rules exchange [--date DATE] [--next-day] [--rules-file FILE]\n"
+    "                   [--calendar FILE]] --csv [FILE] [-o OUT]\n"
     "       orlent-calc [--rules exchange] --print-rules [--rules-file FILE]\n"
     "Prints the limit-up and limit-down prices separated by a tab; with --days, the prices\n"
-    "after N consecutive limit days. --rules program (the default) is the window's rule;\n"
-    "--rules exchange follows the exchanges' rules by board, date, risk warning and listing\n"
-    "day (\"none\" where no limit applies; --date defaults to today in China; DATE is\n"
-    "YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD). --csv reads lines code,name,price (exchange: a\n"
-    "fourth field, the listing day, where the header names it) and appends\n"
-    "limit_up,limit_down (exchange: also board,rate). The decimal point is always \".\".\n";
+    "after N consecutive limit days (--each-day: every day, its date first). --rules program\n"
+    "(the default) is the window's rule; --rules exchange follows the exchanges' rules by\n"
+    "board, trading day, risk warning and listing day (\"none\" where no limit applies;\n"
+    "--date defaults to today in China, or the next trading day while the exchanges are\n"
+    "closed; DATE is YYYY-MM-DD, YYYYMMDD or YYYY/MM/DD; listing days count trading days).\n"
+    "The exchanges' closures are built in; closures.csv beside the program and --calendar\n"
+    "FILE (date,reason,source) add or correct days. --csv reads lines code,name,price\n"
+    "(exchange: a fourth field, the listing day or date, where the header names it) and\n"
+    "appends limit_up,limit_down (exchange: also board,rate). The decimal point is always\n"
+    "\".\". Quote-terminal and broker exports (tab or comma, GBK or UTF-8) are read by\n"
+    "their header's names and written back in their own form with the limit columns added.\n"
+    "--next-day (after the close): the reference is the close and the date the next\n"
+    "trading day after --date. -o OUT writes the result to OUT, not standard output.\n";
 
 struct UsageError {
     std::string why;
@@ -105,10 +122,18 @@ struct Options {
     std::optional<std::string> listedText;
     std::optional<std::string> dateText;
     std::optional<std::string> rulesFile;
+    std::optional<std::string> calendarFile;
     std::optional<std::string> positional; // PRICE, or FILE with --csv
+    std::optional<std::string> outputFile;
     bool csv = false;
+    bool nextDay = false;
     bool printRules = false;
+    bool eachDay = false;
 };
+
+// --each-day prints a line per day; a chain longer than this is no list to
+// read.
+constexpr int32_t kMaxEachDays = 10000;
 
 // A file or standard input read through the C library: a read error ends
 // the input and is kept with its errno, where a file stream would raise or
@@ -165,13 +190,29 @@ private:
 class TFileWriter : public std::streambuf {
 public:
     explicit TFileWriter(std::FILE* file) : file_(file) {}
+    // A file opened at the first write (or by Finish), so a run refused
+    // before its first line leaves an existing file as it was.
+    explicit TFileWriter(std::string path) : path_(std::move(path)) {}
+    ~TFileWriter() override { Close(); }
     int Error() const { return error_; }
     // Flushes the C library's buffer too: a full disk shows only here.
     bool Finish()
     {
+        Open();
         errno = 0;
         if (!error_ && std::fflush(file_) != 0)
             error_ = errno ? errno : EIO;
+        return error_ == 0;
+    }
+    // A file of its own closed, which may report a write the disk refused.
+    bool Close()
+    {
+        if (!path_.empty() && file_) {
+            errno = 0;
+            if (std::fclose(file_) != 0 && !error_)
+                error_ = errno ? errno : EIO;
+            file_ = nullptr;
+        }
         return error_ == 0;
     }
 
@@ -185,7 +226,7 @@ protected:
     }
     std::streamsize xsputn(const char* data, std::streamsize count) override
     {
-        if (error_)
+        if (!Open())
             return 0;
         errno = 0;
         const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), file_);
@@ -196,9 +237,45 @@ protected:
     int sync() override { return Finish() ? 0 : -1; }
 
 private:
-    std::FILE* file_;
+    bool Open()
+    {
+        if (!file_ && !error_) {
+            errno = 0;
+            file_ = std::fopen(path_.c_str(), "wb");
+            if (!file_)
+                error_ = errno ? errno : EIO;
+        }
+        return !error_;
+    }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
     int error_ = 0;
 };
+
+// Whether `path` names the file open as `file` (a link or another spelling
+// of its name included): writing there would destroy the input before it is
+// read.
+bool IsSameFile(std::FILE* file, const std::string& path)
+{
+#ifdef _WIN32
+    HANDLE other = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    const bool same = GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), &a) &&
+                      GetFileInformationByHandle(other, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                      a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    CloseHandle(other);
+    return same;
+#else
+    struct stat a{};
+    struct stat b{};
+    return fstat(fileno(file), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#endif
+}
 
 std::string CannotRead(const std::string& what, int error)
 {
@@ -212,14 +289,7 @@ TExchangeRuleTable LoadRules(const std::string& file)
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         throw EExchangeRule(CannotRead("rules file " + file, errno));
-    TFileReader reader(f);
-    std::string text(kMaxRulesFileBytes + 1, '\0');
-    text.resize(static_cast<size_t>(reader.sgetn(text.data(), static_cast<std::streamsize>(text.size()))));
-    std::fclose(f);
-    if (reader.Error())
-        throw EExchangeRule(CannotRead("rules file " + file, reader.Error()));
-    if (text.size() > kMaxRulesFileBytes)
-        throw EExchangeRule("rules file " + file + " is larger than 1 MiB");
+    const std::string text = ReadOpenFile(f, "rules file " + file, kMaxRulesFileBytes);
     try {
         return TExchangeRuleTable::Parse(text);
     } catch (const EExchangeRule& e) {
@@ -227,7 +297,42 @@ TExchangeRuleTable LoadRules(const std::string& file)
     }
 }
 
-int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
+void ExtendCalendar(TTradingCalendar& calendar, const std::string& text, const std::string& shown)
+{
+    try {
+        calendar.Extend(text);
+    } catch (const EExchangeRule& e) {
+        throw EExchangeRule(shown + ": " + e.Message());
+    }
+}
+
+// The built-in closures, then closures.csv beside the program (none is no
+// fault: most users have none), then --calendar FILE (named by the user, so
+// it must be there).
+TTradingCalendar LoadCalendar(const std::optional<std::string>& file)
+{
+    TTradingCalendar calendar = TTradingCalendar::Builtin();
+    if (const auto beside = ReadFileBesideProgram(kClosuresFileName, kMaxClosuresFileBytes))
+        ExtendCalendar(calendar, *beside, kClosuresFileName);
+    if (file) {
+        std::FILE* f = std::fopen(file->c_str(), "rb");
+        if (!f)
+            throw EExchangeRule(CannotRead("closures file " + *file, errno));
+        ExtendCalendar(calendar, ReadOpenFile(f, "closures file " + *file, kMaxClosuresFileBytes), *file);
+    }
+    return calendar;
+}
+
+// Said once, where an answer rests on a day the calendar does not know.
+void NoteBeyondCalendar(const TTradingCalendar& calendar, TDay latest)
+{
+    if (latest > calendar.LastDay())
+        std::cerr << "orlent-calc: note: the exchanges' closures are known up to " << FormatIsoDate(calendar.LastDay())
+                  << "; after it every weekday counts as a trading day (add later closures in closures.csv beside the "
+                     "program or with --calendar FILE)\n";
+}
+
+int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date, const TTradingCalendar* calendar)
 {
 #ifdef _WIN32
     // Lines keep the ending they came with, and GBK text passes as bytes:
@@ -236,37 +341,63 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date)
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const std::string what = o.positional ? *o.positional : "standard input";
-    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
-    if (!file) {
-        const std::string why = CannotRead(what, errno);
+    auto report = [](const std::string& why) {
         std::cerr << "orlent-calc: " << EscapeForTerminal(why) << '\n';
         return kExitConversion;
-    }
+    };
+    const std::string what = o.positional ? *o.positional : "standard input";
+    std::FILE* file = o.positional ? std::fopen(o.positional->c_str(), "rb") : stdin;
+    if (!file)
+        return report(CannotRead(what, errno));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(o.positional ? file : nullptr, std::fclose);
+    if (o.outputFile && IsSameFile(file, *o.outputFile))
+        return report(*o.outputFile + " is the input file: the result needs a file of its own");
     TFileReader reader(file);
     std::istream in(&reader);
-    const long bad = table ? ProcessExchangeCsv(in, std::cout, std::cerr, *table, date)
-                           : ProcessCalcCsv(in, std::cout, std::cerr, SystemCodePage());
-    if (o.positional)
-        std::fclose(file);
-    if (reader.Error()) {
-        std::cerr << "orlent-calc: " << EscapeForTerminal(CannotRead(what, reader.Error())) << '\n';
-        return kExitConversion;
+    std::optional<TFileWriter> outputFile;
+    if (o.outputFile)
+        outputFile.emplace(*o.outputFile);
+    std::ostream fileOut(outputFile ? &*outputFile : nullptr);
+    std::ostream& out = outputFile ? fileOut : std::cout;
+    TCsvOptions options;
+    options.source = what;
+    options.nextDay = o.nextDay;
+    long bad = 0;
+    try {
+        bad = table ? ProcessExchangeCsv(in, out, std::cerr, *table, date, *calendar, options)
+                    : ProcessCalcCsv(in, out, std::cerr, SystemCodePage(), options);
+    } catch (const ECsvFile& e) {
+        return report(e.Message());
+    }
+    if (reader.Error())
+        return report(CannotRead(what, reader.Error()));
+    if (outputFile) {
+        out.flush();
+        if (!outputFile->Finish() || !outputFile->Close()) {
+            // A result cut short would pass for a whole one. Only a plain
+            // file goes: a device named as OUT stays.
+            struct stat written{};
+            if (stat(o.outputFile->c_str(), &written) == 0 && S_ISREG(written.st_mode))
+                std::remove(o.outputFile->c_str());
+            return report("cannot write " + *o.outputFile + ": " + std::strerror(outputFile->Error()));
+        }
     }
     return bad > 0 ? kExitConversion : 0;
 }
 
 int RunProgram(const Options& o)
 {
-    for (const auto* exchangeOnly : {&o.code, &o.listingDayText, &o.listedText, &o.dateText, &o.rulesFile})
-        if (*exchangeOnly)
-            throw UsageError{"--code, --listing-day, --listed, --date and --rules-file need --rules exchange"};
+    const bool exchangeOption =
+        o.code || o.listingDayText || o.listedText || o.dateText || o.rulesFile || o.calendarFile;
+    if (exchangeOption || o.eachDay || o.nextDay)
+        throw UsageError{"--code, --listing-day, --listed, --date, --next-day, --each-day, --rules-file and "
+                         "--calendar need --rules exchange"};
     if (o.printRules)
         throw UsageError{"--print-rules prints the exchanges' rules, not --rules program"};
     if (o.csv) {
         if (o.kindText || o.name || o.daysText)
-            throw UsageError{"--csv takes at most one FILE and no other option"};
-        return RunCsv(o, nullptr, 0);
+            throw UsageError{"--csv takes at most one FILE, -o OUT and no other option"};
+        return RunCsv(o, nullptr, 0, nullptr);
     }
     if (!o.positional)
         throw UsageError{"PRICE is missing"};
@@ -313,7 +444,7 @@ void PrintRules(const TExchangeRuleTable* table)
 
 int RunExchange(const Options& o)
 {
-    const TDay date = o.dateText ? ParseDateOption("--date", *o.dateText) : TodayInChina();
+    const TDay dateGiven = o.dateText ? ParseDateOption("--date", *o.dateText) : 0;
     TExchangeStock stock;
     if (o.kindText) {
         const std::string& k = *o.kindText;
@@ -331,10 +462,14 @@ int RunExchange(const Options& o)
     int32_t days = 0;
     if (o.daysText)
         days = ParseCount("--days", *o.daysText, INT32_MAX);
-    if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.listingDayText || o.listedText || o.printRules))
-        throw UsageError{"--csv takes at most one FILE and, besides --rules, only --date and --rules-file"};
-    if (o.printRules && (o.positional || o.code))
-        throw UsageError{"--print-rules takes no PRICE and no --code"};
+    if (o.eachDay && days > kMaxEachDays)
+        throw UsageError{"--each-day prints at most " + std::to_string(kMaxEachDays) + " days"};
+    if (o.csv && (o.kindText || o.name || o.daysText || o.code || o.listingDayText || o.listedText || o.printRules ||
+                  o.eachDay))
+        throw UsageError{"--csv takes at most one FILE, -o OUT and, besides --rules, only --date, --next-day, "
+                         "--rules-file and --calendar"};
+    if (o.printRules && (o.positional || o.code || o.calendarFile))
+        throw UsageError{"--print-rules takes no PRICE, no --code and no --calendar"};
     if (!o.csv && !o.printRules) {
         if (!o.code)
             throw UsageError{"--rules exchange needs --code CODE"};
@@ -349,15 +484,35 @@ int RunExchange(const Options& o)
             PrintRules(o.rulesFile ? &table : nullptr);
             return 0;
         }
-        if (o.csv)
-            return RunCsv(o, &table, date);
+        const TTradingCalendar calendar = LoadCalendar(o.calendarFile);
+        // A date given on a closed day is a mistake to point out; today,
+        // while the exchanges are closed, means the day they open again.
+        const TDay today = TodayInChina();
+        // After the close, the reference of the list is the close and its
+        // day the next trading day, whatever day the list was written.
+        const TDay date = o.nextDay                       ? calendar.NextTradingDay(o.dateText ? dateGiven : today)
+                          : o.dateText                    ? dateGiven
+                          : calendar.IsTradingDay(today) ? today
+                                                         : calendar.NextTradingDay(today);
+        if (o.csv) {
+            // Said once, not on every line.
+            if (!calendar.IsTradingDay(date))
+                throw EExchangeRule(calendar.ClosedDayText(date));
+            NoteBeyondCalendar(calendar, date);
+            return RunCsv(o, &table, date, &calendar);
+        }
         stock.code = *o.code;
         stock.name = o.name ? std::string_view(*o.name) : std::string_view();
-        const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days);
-        if (limit.limited)
-            std::cout << FormatCents(limit.up) << '\t' << FormatCents(limit.down) << '\n';
-        else
+        std::vector<TExchangeDayLimit> each;
+        const TExchangeLimit limit = GetExchangeLimit(table, stock, date, ParseExchangePrice(*o.positional), days,
+                                                      calendar, o.eachDay ? &each : nullptr);
+        NoteBeyondCalendar(calendar, limit.latestDay);
+        if (!limit.limited)
             std::cout << "none\tnone\n";
+        else if (!o.eachDay)
+            std::cout << FormatCents(limit.up) << '\t' << FormatCents(limit.down) << '\n';
+        for (const TExchangeDayLimit& day : each)
+            std::cout << FormatIsoDate(day.day) << '\t' << FormatCents(day.up) << '\t' << FormatCents(day.down) << '\n';
     } catch (const Exception& e) {
         std::cerr << "orlent-calc: " << EscapeForTerminal(e.Message()) << '\n';
         return kExitConversion;
@@ -377,6 +532,10 @@ int Run(int argc, char** argv)
         };
         if (arg == "--csv") {
             o.csv = true;
+        } else if (arg == "--next-day") {
+            o.nextDay = true;
+        } else if (arg == "-o") {
+            value(o.outputFile);
         } else if (arg == "--print-rules") {
             o.printRules = true;
         } else if (arg == "--rules") {
@@ -397,6 +556,10 @@ int Run(int argc, char** argv)
             value(o.dateText);
         } else if (arg == "--rules-file") {
             value(o.rulesFile);
+        } else if (arg == "--calendar") {
+            value(o.calendarFile);
+        } else if (arg == "--each-day") {
+            o.eachDay = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
@@ -408,6 +571,8 @@ int Run(int argc, char** argv)
             o.positional = arg;
         }
     }
+    if (o.outputFile && !o.csv)
+        throw UsageError{"-o OUT writes the result of --csv"};
     // --print-rules alone prints the exchanges' table: the program's rule
     // has none.
     const std::string rules = o.rules.value_or(o.printRules ? "exchange" : "program");

@@ -17,21 +17,20 @@ import sys
 FLOORS = [
     ["base"],
     ["calc", "net", "forms"],
-    # The skin engine's five wings, each above the one before it.
+    # The skin engine's wings, each above the one before it. The manager's
+    # and the painters' portable rules stand side by side; their Windows
+    # edge, where the manager creates painters and painters ask the manager,
+    # is one folder above both.
     ["skin/file"],
     ["skin/geometry"],
     ["skin/model"],
-    ["skin/manage"],
-    ["skin/paint"],
+    ["skin/manage", "skin/paint"],
+    ["skin/win"],
     ["app"],
     ["tools"],
     ["tests"],
     ["bench"],
 ]
-
-# The one include allowed to run upward: the skin manager creates the
-# painters for the windows it skins (and keeps them in its lists).
-UPWARD_ALLOWED = {("skin/manage/SkinManage_win.cpp", "skin/paint")}
 
 FLOOR_OF = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
@@ -74,7 +73,7 @@ def include_problems(rel, folder, text, tops):
         to = folder_of(target)
         if to is None:
             found.append(f"{rel}:{line}: includes {target}, which is in no floor")
-        elif to != folder and FLOOR_OF[to] >= FLOOR_OF[folder] and (rel, to) not in UPWARD_ALLOWED:
+        elif to != folder and FLOOR_OF[to] >= FLOOR_OF[folder]:
             where = "beside it" if FLOOR_OF[to] == FLOOR_OF[folder] else "above it"
             found.append(f"{rel}:{line}: {folder} includes {target} of {to}, {where}")
     return found

@@ -4,15 +4,14 @@
 // layout of a top-down device-independent bitmap. Reads the BMP forms skins
 // use and writes 24-bit BMP.
 
+#include "base/Colour.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace orlent {
-
-// 0x00BBGGRR; negative values are system colours (see ImgUtil).
-using TColor = std::int32_t;
 
 enum class TPixelFormat { pf24bit = 24, pf32bit = 32 };
 
@@ -78,10 +77,5 @@ private:
 // Largest side and pixel count a loaded BMP may have; skins use small images.
 inline constexpr int kMaxBitmapSide = 32767;
 inline constexpr std::uint64_t kMaxBitmapPixels = 1u << 26;
-
-inline constexpr int ColorRed(TColor c) { return c & 0xFF; }
-inline constexpr int ColorGreen(TColor c) { return (c >> 8) & 0xFF; }
-inline constexpr int ColorBlue(TColor c) { return (c >> 16) & 0xFF; }
-inline constexpr TColor MakeColor(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
 
 } // namespace orlent

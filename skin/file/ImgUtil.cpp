@@ -66,7 +66,7 @@ void Rotate(TBitmap& bitmap, Map map)
 
 TColor ResolveColour(TColor colour)
 {
-    return colour < 0 ? DefaultSysColour(colour & 0xFF) : colour;
+    return colour < 0 ? DefaultSysColour(SysColourIndex(colour)) : colour;
 }
 
 TColor Blend(TColor c1, TColor c2, int w)

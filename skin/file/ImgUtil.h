@@ -1,18 +1,12 @@
 #pragma once
 // Colour and bitmap operations the skin loader and the painters share.
 
+#include "base/Geometry.h"
 #include "skin/file/Bitmap.h"
 
 #include <vector>
 
 namespace orlent {
-
-struct TRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const TRect&) const = default;
-};
 
 inline constexpr TColor clMagenta = MakeColor(255, 0, 255);
 inline constexpr TColor clWhite = MakeColor(255, 255, 255);

@@ -94,11 +94,6 @@ TRect MenuBarRect(const TFrameMetrics& metrics, int width);
 // The client rectangle inside the frame.
 TRect ClientRect(const TFrameMetrics& metrics, int width, int height);
 
-// r moved (not resized) so that it lies within area: pushed back left and up
-// from the right and bottom edges, then right and down from the left and top
-// edges, so a rectangle larger than the area keeps its top-left corner in view.
-TRect KeepWithin(const TRect& r, const TRect& area);
-
 // The composer's arguments for a piece: frames stacked for Top and Bottom,
 // side by side for Left and Right; frame 1 when active or when the piece has
 // one frame only, else frame 2.

@@ -56,21 +56,21 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 int FrameWidth(const TBitmap& image, int frames) { return frames > 0 ? image.Width() / frames : image.Width(); }
 int FrameHeight(const TBitmap& image, int frames) { return frames > 0 ? image.Height() / frames : image.Height(); }
 
-// Draws src's area (sx, sy, sw, sh) stretched into dest's rectangle, pixel by
-// pixel; magenta is skipped when transparent.
-void StretchCopy(TBitmap& dest, const TRect& to, const TBitmap& src, const TRect& from, bool transparent)
+// Copies src's area `from` to dest at (x, y), unscaled and clipped to both
+// bitmaps; when transparent, magenta pixels are holes that leave dest as it
+// was. The loader only ever moves whole cells, so unlike the painters'
+// StretchCopy it never scales and needs no sampling rule.
+void CopyCell(TBitmap& dest, int x0, int y0, const TBitmap& src, const TRect& from, bool transparent)
 {
-    if (to.Width() <= 0 || to.Height() <= 0 || from.Width() <= 0 || from.Height() <= 0)
+    if (from.Width() <= 0 || from.Height() <= 0)
         return;
-    for (int y = to.Top; y < to.Bottom; ++y) {
-        if (y < 0 || y >= dest.Height())
+    for (int y = y0; y < y0 + from.Height(); ++y) {
+        const int sy = from.Top + (y - y0);
+        if (y < 0 || y >= dest.Height() || sy < 0 || sy >= src.Height())
             continue;
-        const int sy = from.Top + (y - to.Top) * from.Height() / to.Height();
-        for (int x = to.Left; x < to.Right; ++x) {
-            if (x < 0 || x >= dest.Width())
-                continue;
-            const int sx = from.Left + (x - to.Left) * from.Width() / to.Width();
-            if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height())
+        for (int x = x0; x < x0 + from.Width(); ++x) {
+            const int sx = from.Left + (x - x0);
+            if (x < 0 || x >= dest.Width() || sx < 0 || sx >= src.Width())
                 continue;
             const TColor c = src.Pixel(sx, sy);
             if (!transparent || c != clMagenta)
@@ -95,12 +95,12 @@ void DrawNinePart(TBitmap& dest, const TRect& rect, const TDataSkinObject& objec
     TBitmap part(rect.Width(), rect.Height());
     part.Fill(clMagenta);
     DrawNineSlice(part, TRect{0, 0, rect.Width(), rect.Height()}, slice);
-    StretchCopy(dest, rect, part, TRect{0, 0, rect.Width(), rect.Height()}, transparent);
+    CopyCell(dest, rect.Left, rect.Top, part, TRect{0, 0, rect.Width(), rect.Height()}, transparent);
 }
 
 void CopyArea(TBitmap& dest, int dx, int dy, const TBitmap& src, const TRect& from)
 {
-    StretchCopy(dest, TRect{dx, dy, dx + from.Width(), dy + from.Height()}, src, from, false);
+    CopyCell(dest, dx, dy, src, from, false);
 }
 
 // The images of one load. Many keys may name one entry: it is decoded once.
@@ -437,7 +437,7 @@ struct TSkinModel::TLoad {
         m.ColourGiven.fill(false);
         for (const TColourKey& c : kColourKeys) {
             const std::string value = Str(k, c.key);
-            const TColor def = c.sysColour < 0 ? m.Colours[scButtonFace] : SkinSysColour(c.sysColour);
+            const TColor def = c.sysColour < 0 ? m.Colours[scButtonFace] : SysColour(c.sysColour);
             m.ColourGiven[c.slot] = !value.empty();
             m.Colours[c.slot] = SkinColourFromString(value, def);
         }
@@ -451,7 +451,7 @@ struct TSkinModel::TLoad {
             if (m.CustomColourList.size() >= kMaxCustomColourSections)
                 break;
             if (StartsWith(upper, "COLOUR") && upper != "COLOURS")
-                m.CustomColourList.push_back(Colour(s, "color", SkinSysColour(8)));
+                m.CustomColourList.push_back(Colour(s, "color", SysColour(8)));
         }
         for (int i = 0; i < kCustomColours; ++i)
             m.CustomColours[static_cast<std::size_t>(i)] =
@@ -695,7 +695,7 @@ struct TSkinModel::TLoad {
         const int fh = o.Image.Height();
         const int x = area.Left + (area.Width() - fw) / 2;
         const int y = area.Top + (area.Height() - fh) / 2;
-        StretchCopy(cell, TRect{x, y, x + fw, y + fh}, o.Image, TRect{(frame - 1) * fw, 0, frame * fw, fh}, true);
+        CopyCell(cell, x, y, o.Image, TRect{(frame - 1) * fw, 0, frame * fw, fh}, true);
     }
 
     void ComboArrow() const

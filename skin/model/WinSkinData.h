@@ -26,8 +26,6 @@ namespace orlent {
 inline constexpr TColor clSkinNone = -1;
 // A title text colour the skin does not give.
 inline constexpr TColor clTitleNone = 0x1FFFFFFF;
-// 0xFF0000nn: the platform's system colour nn, resolved when drawn.
-inline constexpr TColor SkinSysColour(int index) { return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index)); }
 
 // Base of every skin object: an image of Frame frames side by side, its
 // nine-part margins and its flags.

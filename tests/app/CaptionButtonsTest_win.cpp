@@ -8,11 +8,11 @@
 
 #include "app/Main.h"
 
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSkinPopMenu_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSkinPopMenu_win.h"
+#include "skin/win/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 
@@ -347,7 +347,7 @@ TEST_F(SkinnedCaption, HintShowsAfterOneSecondAndHidesAtThreeAndAHalf)
     EXPECT_GE(shown, 750u);
     EXPECT_GE(hidden, 3250u);
     EXPECT_GE(hidden - shown, 2250u);
-    EXPECT_EQ(WindowText(data.HintWindow()), L"Close");
+    EXPECT_EQ(WindowTextOf(data.HintWindow()), L"Close");
 }
 
 // With the window pushed against the right edge of the work area, the close
@@ -418,7 +418,7 @@ TEST_F(SkinnedCaption, EditBoxContextMenuIsSkinnedAndItsCommandsWork)
         RightClick(at);
         PumpUntil([&] { return robot.Ticks > 0 && !OpenMenuWindow(); });
     }
-    EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == L"pasted"; }, 1000)) << WindowText(edit);
+    EXPECT_TRUE(PumpUntil([&] { return WindowTextOf(edit) == L"pasted"; }, 1000)) << WindowTextOf(edit);
 }
 
 } // namespace

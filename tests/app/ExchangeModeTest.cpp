@@ -2,6 +2,7 @@
 // boxes: the hint beside the name box, what each button reads, and the
 // result texts.
 #include "app/ExchangeMode.h"
+#include "base/ProgramFile.h"
 #include "base/Calendar.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace orlent {
 namespace {
 
 const TDay kDecember2026 = static_cast<TDay>(DaysFromCivil(2026, 12, 14));
-const TDay kJune2025 = static_cast<TDay>(DaysFromCivil(2025, 6, 2));
+const TDay kJune2025 = static_cast<TDay>(DaysFromCivil(2025, 6, 3));
 const TDay kJanuary2020 = static_cast<TDay>(DaysFromCivil(2020, 1, 2));
 
 TEST(ExchangeModeTest, HintSaysWhatAppliesToTheStockAsTyped)
@@ -88,6 +89,67 @@ TEST(ExchangeModeTest, ChainsFollowTheBoardsRuleDayByDay)
     EXPECT_EQ(ExchangeResultTexts(chain).down, "6.40");
     // A listing's day without limit cannot start a chain.
     EXPECT_THROW(WindowExchangeLimit("688981", ebFirstDay, 1000, kDecember2026, 2), EExchangeRule);
+}
+
+// While the exchanges are closed the window answers for the day they open;
+// its chains take each trading day's rule.
+TEST(ExchangeModeTest, TheDayIsTheNextTradingDayWhileTheExchangesAreClosed)
+{
+    const TTradingCalendar& builtin = TTradingCalendar::Builtin();
+    auto day = [&](const char* iso) { return FormatIsoDate(ExchangeDay(*ParseIsoDate(iso), builtin)); };
+    EXPECT_EQ(day("2026-10-01"), "2026-10-08");
+    EXPECT_EQ(day("2026-10-03"), "2026-10-08");
+    EXPECT_EQ(day("2024-02-09"), "2024-02-19");
+    EXPECT_EQ(day("2026-12-14"), "2026-12-14");
+    // *ST: 5 % on 2026-07-02 and 07-03, 10 % from 07-06.
+    const TExchangeLimit chain =
+        WindowExchangeLimit("*ST东方 600001", ebAsNamed, 1000, *ParseIsoDate("2026-07-02"), 3, builtin);
+    EXPECT_EQ(ExchangeResultTexts(chain).up, "12.13");
+    EXPECT_EQ(ExchangeResultTexts(chain).down, "8.13");
+}
+
+// closures.csv beside the program: read once, a good one extends the
+// calendar, a bad one fails calculations with its name and line while the
+// hint goes on with the built-in closures.
+TEST(ExchangeModeTest, TheWindowsCalendarReadsClosuresBesideTheProgramOnce)
+{
+    int reads = 0;
+    std::optional<std::string> file;
+    auto reader = [&]() -> std::optional<std::string> {
+        ++reads;
+        return file;
+    };
+    const TDay national2027 = *ParseIsoDate("2027-10-01");
+
+    TWindowCalendar none(reader);
+    EXPECT_TRUE(none.ForCalculation().IsTradingDay(national2027));
+    EXPECT_TRUE(none.ForHint().IsTradingDay(national2027));
+    EXPECT_EQ(reads, 1);
+
+    file = "date,reason,source\n2027-10-01,National Day,own\n";
+    TWindowCalendar good(reader);
+    EXPECT_EQ(FormatIsoDate(ExchangeDay(national2027, good.ForCalculation())), "2027-10-04");
+    EXPECT_EQ(good.ForHint().LastDay(), *ParseIsoDate("2027-12-31"));
+
+    file = "2027-10-01,National Day\n2027-10-02,National Day\n";
+    TWindowCalendar bad(reader);
+    EXPECT_TRUE(bad.ForHint().IsTradingDay(national2027));
+    for (int i = 0; i < 2; ++i) {
+        try {
+            bad.ForCalculation();
+            ADD_FAILURE() << "a bad closures.csv was taken";
+        } catch (const EExchangeRule& e) {
+            EXPECT_EQ(e.Message(), "closures.csv: closures line 2: 2027-10-02 is a Saturday: the file lists weekdays "
+                                   "only, a weekend never trades");
+        }
+    }
+    EXPECT_EQ(reads, 3);
+
+    TWindowCalendar unreadable([]() -> std::optional<std::string> {
+        throw EProgramFile("cannot read closures.csv: Permission denied");
+    });
+    EXPECT_TRUE(unreadable.ForHint().IsTradingDay(*ParseIsoDate("2026-10-08")));
+    EXPECT_THROW(unreadable.ForCalculation(), EExchangeRule);
 }
 
 TEST(ExchangeModeTest, TheBoxesTextsAreReadAsTyped)

@@ -5,7 +5,6 @@
 // hint follows typing; the boxes take the clipboard keys but never more than
 // a price; the choice outlives the window; and switched off, the window
 // answers as it always did.
-// Portable skin headers first: <windows.h> would rewrite RGB and friends.
 #include "skin/paint/caption/WinSysButton.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
@@ -13,16 +12,17 @@
 
 #include "calc/ExchangeRules.h"
 #include "forms/WinText_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/caption/MenuItemPainter_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/MenuItemPainter_win.h"
+#include "skin/win/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
 
 #include "ProgramRun_win.h"
 #include "WinTestSupport_win.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -140,12 +140,6 @@ void CtrlKey(WORD key)
     KeyInput(VK_CONTROL, true);
 }
 
-void PressKey(WORD key)
-{
-    KeyInput(key, false);
-    KeyInput(key, true);
-}
-
 class ExchangeWindow : public ApplicationTest {
 protected:
     void SetUp() override
@@ -247,7 +241,7 @@ protected:
         SetForegroundWindow(wnd);
         ASSERT_TRUE(InputRead());
     }
-    std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
+    std::wstring Text(TEdit* edit) const { return WindowTextOf(edit->Handle()); }
     // Ctrl+V with this text on the clipboard, into the focused box.
     void Paste(const std::wstring& clipboard)
     {
@@ -331,12 +325,13 @@ TEST_F(ExchangeWindow, TheSkinnedMenuShowsTheCheckMarkAndAClickSwitches)
 
 // One stock per board, a risk-warning name before its code, a BSE price
 // where rounding inward matters, and listings' first days: each button's
-// answer is what orlent-calc prints for the same stock, price and day.
+// answer is what orlent-calc prints for the same stock, price and day. Both
+// take today in China, or the next trading day while the exchanges are
+// closed: orlent-calc is given no date.
 TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
 {
     ASSERT_FALSE(CalcPath().empty());
     form->SetExchangeRules(true);
-    const std::wstring today = Utf8ToWide(FormatIsoDate(TodayInChina()));
     struct Case {
         const wchar_t* box;
         const wchar_t* price;
@@ -363,7 +358,7 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
         SetWindowTextW(form->edit_dtPrice->Handle(), L"");
         Press(form.get()->*c.button);
         const auto expected = CalcPrices(
-            RunCalc(L"--rules exchange " + std::wstring(c.calcArguments) + L" --date " + today + L" " + c.price));
+            RunCalc(L"--rules exchange " + std::wstring(c.calcArguments) + L" " + c.price));
         EXPECT_TRUE(PumpUntil([&] { return !Text(form->edit_ztPrice).empty(); }, 1000)) << c.box;
         EXPECT_EQ(Text(form->edit_ztPrice), expected.first) << c.box << " " << c.price;
         EXPECT_EQ(Text(form->edit_dtPrice), expected.second) << c.box << " " << c.price;
@@ -376,9 +371,46 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
     Type(form->edit_num, L"3");
     Press(form->Button4);
     const auto chain = CalcPrices(
-        RunCalc(L"--rules exchange --code 300750 --kind st --days 3 --date " + today + L" 185.55"));
+        RunCalc(L"--rules exchange --code 300750 --kind st --days 3 185.55"));
     EXPECT_EQ(Text(form->edit_upPrice), chain.first);
     EXPECT_EQ(Text(form->edit_downPrice), chain.second);
+}
+
+// A bad closures.csv beside the program fails each calculation with its
+// name and line, and the window goes on; the hint keeps to the built-in
+// closures meanwhile. (The window reads the file beside the process, here
+// the test program, on first use.)
+TEST_F(ExchangeWindow, ABadClosuresFileBesideTheProgramIsShownOnEachCalculation)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    path.resize(path.find_last_of(L"\\/") + 1);
+    path += L"closures.csv";
+    struct Remove {
+        std::wstring path;
+        ~Remove() { DeleteFileW(path.c_str()); }
+    } remove{path};
+    {
+        FILE* file = _wfopen(path.c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("date,reason,source\n2027-10-02,National Day,own\n", file);
+        std::fclose(file);
+    }
+    Close();
+    Open();
+    form->SetExchangeRules(true);
+    Type(form->edit_lastPrice, L"10");
+    Type(form->edit_name, L"600000");
+    EXPECT_EQ(form->Label9->Caption, L"（主板 ±10%）");
+    for (int i = 0; i < 2; ++i) {
+        BoxWatcher watcher;
+        Click(form->Button1->Handle());
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        EXPECT_NE(watcher.Boxes()[0].text.find(L"closures.csv: closures line 2: 2027-10-02 is a Saturday"),
+                  std::wstring::npos)
+            << watcher.Boxes()[0].text;
+    }
+    EXPECT_EQ(Text(form->edit_ztPrice), L"");
 }
 
 TEST_F(ExchangeWindow, TheHintFollowsTyping)

@@ -19,7 +19,6 @@ using test::BoxWatcher;
 using test::Click;
 using test::CloseWith;
 using test::TypeText;
-using test::WindowText;
 
 std::string Utf8Of(const std::wstring& text)
 {
@@ -44,7 +43,7 @@ protected:
         test::Pump();
     }
 
-    std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
+    std::wstring Text(TEdit* edit) const { return WindowTextOf(edit->Handle()); }
     void Set(TEdit* edit, const std::wstring& text) { SetWindowTextW(edit->Handle(), text.c_str()); }
     void Type(TEdit* edit, const std::wstring& text)
     {
@@ -66,9 +65,9 @@ TEST_F(MainFormTest, WindowIsLaidOutAsDesigned)
 {
     HWND wnd = form->Handle();
     EXPECT_EQ(test::ClassNameOf(wnd), L"TMainForm");
-    EXPECT_EQ(WindowText(wnd), L"  Orlent2.1");
+    EXPECT_EQ(WindowTextOf(wnd), L"  Orlent2.1");
     EXPECT_EQ(test::ClassNameOf(sApplication->Handle()), L"TApplication");
-    EXPECT_EQ(WindowText(sApplication->Handle()), L"Orlent");
+    EXPECT_EQ(WindowTextOf(sApplication->Handle()), L"Orlent");
     EXPECT_EQ(GetWindow(wnd, GW_OWNER), sApplication->Handle());
     EXPECT_TRUE(GetWindowLongPtrW(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_FALSE(GetWindowLongPtrW(wnd, GWL_STYLE) & WS_THICKFRAME);
@@ -114,7 +113,7 @@ TEST_F(MainFormTest, WindowIsLaidOutAsDesigned)
         EXPECT_EQ(r.right, scaled(p.left + p.width)) << p.control->Name;
         EXPECT_EQ(r.bottom, scaled(p.top + p.height)) << p.control->Name;
         EXPECT_EQ(test::ClassNameOf(h), p.className);
-        EXPECT_EQ(WindowText(h), p.caption) << p.control->Name;
+        EXPECT_EQ(WindowTextOf(h), p.caption) << p.control->Name;
     }
     EXPECT_EQ(form->Label2->Caption, L"昨收盘价：");
     EXPECT_EQ(form->Label9->Width, scaled(280 + 89) - scaled(280)); // fixed size

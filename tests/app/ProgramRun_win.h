@@ -3,6 +3,8 @@
 // found by class from outside, its main window closed and its exit code read.
 // Shared by the tests that run orlent.exe from the build and from the
 // unpacked release archive.
+#include "tests/TestPaths.h"
+
 #include "skin/manage/SkinMessages.h"
 #include "tests/skin/GuiTestSupport_win.h"
 
@@ -15,15 +17,6 @@
 #include <thread>
 
 namespace orlent::test {
-
-// A Unix path as Windows under Wine sees it (drive Z: is the root).
-inline std::wstring WindowsPathOf(const char* unixPath)
-{
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
 
 struct Found {
     DWORD pid;

@@ -3,7 +3,7 @@
 // component ends with Active off and the window keeps its ordinary frame.
 #include "skin/file/SkinWrite.h"
 #include "tests/skin/SkinFixture.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "WinTestSupport_win.h"

@@ -5,11 +5,11 @@
 // back when the skin lets go.
 #include "skin/geometry/FrameCompose.h"
 #include "skin/model/SkinFrameModel.h"
-#include "skin/paint/frame/SkinGdi_win.h"
-#include "skin/manage/SkinManage_win.h"
+#include "skin/win/SkinGdi_win.h"
+#include "skin/win/SkinManage_win.h"
 #include "skin/manage/SkinMessages.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSysButton_win.h"
 #include "app/Main.h"
 
 #include "forms/WindowSubclass_win.h"
@@ -92,50 +92,7 @@ protected:
         return r;
     }
 
-    // The frame as the portable composition gives it, on the background.
-    TBitmap ComposedFrame(bool active) const
-    {
-        const TSize size = SizeOf(WindowRect());
-        const TBorderPieces pieces = BorderPiecesOf(data->Model);
-        TFrameLook look = FrameLookOf(data->Model, pieces, painter->BorderKind(), active);
-        look.Metrics = painter->Metrics();
-        look.Window.RightToLeft = painter->RightToLeft();
-        look.Window.Popup = (GetWindowLongPtrW(Wnd(), GWL_STYLE) & WS_POPUP) != 0;
-        look.Window.Reserve = painter->CaptionButtons().Reserve();
-        TFrameHooks hooks;
-        hooks.DrawCaptionButtons = [&](TBitmap& strip, const TCaptionLayout& caption) {
-            painter->CaptionButtons().Draw(strip, caption);
-        };
-        TGdiTextDevice text(data->CaptionFont());
-        const TFrameParts parts = ComposeFrameParts(look, size.Width, size.Height, test::WindowText(Wnd()), text, hooks);
-        TBitmap picture(size.Width, size.Height, TPixelFormat::pf32bit);
-        picture.Fill(look.Background);
-        for (const TFramePart& part : parts.Parts)
-            CopyRect(picture, part.X, part.Y, part.Image, {0, 0, part.Image.Width(), part.Image.Height()});
-        return picture;
-    }
-    // Frame pixels inside the window's outline that differ between the
-    // screen and the composition; the first one is described in `first`.
-    int FrameDifferences(bool active, std::string& first) const
-    {
-        const TBitmap expected = ComposedFrame(active);
-        const TBitmap screen = CaptureScreen(WindowRect());
-        UniqueRegion outline(CreateRectRgn(0, 0, 0, 0));
-        GetWindowRgn(Wnd(), outline.get());
-        const TRect client = orlent::ClientRect(painter->Metrics(), expected.Width(), expected.Height());
-        int differences = 0;
-        for (int y = 0; y < expected.Height(); ++y)
-            for (int x = 0; x < expected.Width(); ++x) {
-                const bool inClient = x >= client.Left && x < client.Right && y >= client.Top && y < client.Bottom;
-                if (inClient || !PtInRegion(outline.get(), x, y))
-                    continue;
-                if ((screen.Pixel(x, y) & 0xFFFFFF) != (expected.Pixel(x, y) & 0xFFFFFF) && differences++ == 0)
-                    first = std::to_string(x) + "," + std::to_string(y) + ": screen " +
-                            std::to_string(screen.Pixel(x, y) & 0xFFFFFF) + " composed " +
-                            std::to_string(expected.Pixel(x, y) & 0xFFFFFF);
-            }
-        return differences;
-    }
+    int FrameDifferences(bool active, std::string& first) const { return test::FrameDifferences(*painter, active, first); }
 
     std::optional<test::WorkFolder> work_;
     std::unique_ptr<TMainForm> form;

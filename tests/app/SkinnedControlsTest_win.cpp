@@ -5,15 +5,15 @@
 #include "skin/paint/controls/SkinButton.h"
 #include "skin/manage/SkinMessages.h"
 #include "tests/skin/MenuTestSupport_win.h"
-#include "skin/manage/WinSkinData_win.h"
+#include "skin/win/WinSkinData_win.h"
 #include "app/Main.h"
 
 #include "forms/Dialogs_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/controls/SkinButton_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/SkinButton_win.h"
+#include "skin/win/WinSkinForm_win.h"
 #include "skin/paint/caption/WinSysButton.h"
-#include "skin/paint/caption/WinSysButton_win.h"
+#include "skin/win/WinSysButton_win.h"
 
 #include "WinTestSupport_win.h"
 #include "tests/skin/PaintTestUtil_win.h"
@@ -35,7 +35,6 @@ using test::ClassNameOf;
 using test::PostClick;
 using test::RunLoop;
 using test::PumpUntil;
-using test::WindowText;
 
 COLORREF ScreenPixel(HWND wnd, int x, int y)
 {
@@ -239,8 +238,8 @@ TEST_F(SkinnedControls, FourButtonsAndSevenEditBoxesArePaintedFromTheSkin)
     // A posted click on a skinned button runs its handler once.
     SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
     PostClick(form->Button1->Handle());
-    PumpUntil([&] { return !WindowText(form->edit_ztPrice->Handle()).empty(); });
-    EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"11.00 ");
+    PumpUntil([&] { return !WindowTextOf(form->edit_ztPrice->Handle()).empty(); });
+    EXPECT_EQ(WindowTextOf(form->edit_ztPrice->Handle()), L"11.00 ");
     EXPECT_EQ(CurStockKind, skRegular);
 }
 
@@ -257,7 +256,7 @@ TEST_F(SkinnedControls, EmptyPriceBoxIsSkinnedAndClosesWithOkEnterAndEsc)
         EXPECT_EQ(boxes[0].face, SkinColour(scButtonFace)) << "the face in the skin's colour";
         EXPECT_EQ(boxes[0].strayBesideOk, 0) << "nothing of the button's place before the skin's layout";
         EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "closed: the main window is usable again";
-        EXPECT_EQ(WindowText(form->edit_ztPrice->Handle()), L"");
+        EXPECT_EQ(WindowTextOf(form->edit_ztPrice->Handle()), L"");
     }
 }
 
@@ -342,7 +341,7 @@ TEST_F(SkinnedControls, APressEndsWithTheFocusAndOnlyAPressBegunOnTheButtonClick
     auto* painter = dynamic_cast<TSkinButton*>(FindControlPainter(*frame, button));
     ASSERT_NE(painter, nullptr);
     SetWindowTextW(form->edit_lastPrice->Handle(), L"10");
-    auto clicked = [&] { return WindowText(form->edit_ztPrice->Handle()) == L"11.00 "; };
+    auto clicked = [&] { return WindowTextOf(form->edit_ztPrice->Handle()) == L"11.00 "; };
 
     // Tab to the button, hold Space, Tab on, release Space.
     SetFocus(GetNextDlgTabItem(form->Handle(), button, TRUE));
@@ -454,8 +453,8 @@ protected:
             SetWindowTextW(form->edit_ztPrice->Handle(), L"");
             test::LeftClick(CentreOf(button->Handle()));
             EXPECT_TRUE(PumpUntil([&] {
-                return !WindowText(form->edit_ztPrice->Handle()).empty() ||
-                       !WindowText(form->edit_upPrice->Handle()).empty();
+                return !WindowTextOf(form->edit_ztPrice->Handle()).empty() ||
+                       !WindowTextOf(form->edit_upPrice->Handle()).empty();
             })) << button->Name;
         }
         SetWindowTextW(form->edit_lastPrice->Handle(), L"");

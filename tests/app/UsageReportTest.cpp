@@ -19,10 +19,7 @@ TEST(UsageReportTest, AddressJoinsTheFixedParts)
               "http://www.orlent.invalid/accesslog.php?a=-2&m=00000000&p=pxq&t=100&v=2.1");
 }
 
-std::string Ok(const std::string& body)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
+using test::Ok;
 
 TEST(UsageReportTest, GetUrlTextGivesTheBodyOrNothing)
 {

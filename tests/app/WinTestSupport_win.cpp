@@ -1,8 +1,12 @@
 #include "WinTestSupport_win.h"
 
 #include "forms/Dialogs_win.h"
-#include "skin/manage/SkinManage_win.h"
-#include "skin/paint/frame/WinSkinForm_win.h"
+#include "skin/geometry/FrameCompose.h"
+#include "skin/model/SkinFrameModel.h"
+#include "skin/win/SkinGdi_win.h"
+#include "skin/win/SkinManage_win.h"
+#include "skin/win/WinSkinForm_win.h"
+#include "skin/win/WinSysButton_win.h"
 #include "tests/skin/MenuTestSupport_win.h"
 
 #include <intrin.h>
@@ -36,14 +40,6 @@ constexpr UINT_PTR kInspectTimer = 0x7E57;
 constexpr int kStaticMessageId = 0xFFFF; // the text of a system message box
 }
 
-std::wstring WindowText(HWND wnd)
-{
-    const int length = GetWindowTextLengthW(wnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), length + 1)));
-    return text;
-}
-
 std::wstring ClipboardText()
 {
     std::wstring text;
@@ -64,13 +60,6 @@ void TypeText(HWND edit, const std::wstring& text)
 }
 
 void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
-
-void PostKey(HWND target, WPARAM virtualKey)
-{
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC)) << 16;
-    PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
-    PostMessageW(target, WM_KEYUP, virtualKey, scan | 0xC0000001);
-}
 
 void PostText(HWND target, const std::wstring& text)
 {
@@ -154,7 +143,7 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
             continue;
         SeenBox box;
         box.className = ClassNameOf(wnd);
-        box.caption = WindowText(wnd);
+        box.caption = WindowTextOf(wnd);
         box.owner = GetWindow(wnd, GW_OWNER);
         box.style = GetWindowLongPtrW(wnd, GWL_STYLE);
         struct Behind {
@@ -171,10 +160,10 @@ void CALLBACK BoxWatcher::Inspect(HWND, UINT, UINT_PTR id, DWORD)
             },
             reinterpret_cast<LPARAM>(&behind));
         for (HWND child = GetWindow(wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (GetDlgCtrlID(child) == IDOK || WindowText(child) == L"OK")
-                box.okText = WindowText(child);
+            if (GetDlgCtrlID(child) == IDOK || WindowTextOf(child) == L"OK")
+                box.okText = WindowTextOf(child);
         if (box.className == L"#32770") {
-            box.text = WindowText(GetDlgItem(wnd, kStaticMessageId));
+            box.text = WindowTextOf(GetDlgItem(wnd, kStaticMessageId));
         } else if (auto* form = dynamic_cast<TMessageForm*>(TWinControl::FromHandle(wnd))) {
             box.text = form->Message();
         }
@@ -218,7 +207,7 @@ void WorkFolder::PutShippedSkin() const
 {
     const char* build = std::getenv("ORLENT_BINARY_DIR");
     ASSERT_NE(build, nullptr);
-    std::filesystem::copy_file(std::filesystem::path("Z:" + std::string(build)) / "app" / "default.skn",
+    std::filesystem::copy_file(BuildPath("app/default.skn"),
                                mFolder / "default.skn", std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -235,6 +224,58 @@ TWinSkinForm* BringToFrontSkinned(HWND wnd)
         return nullptr;
     MouseMove({0, 0});
     return InputRead() ? painter : nullptr;
+}
+
+TBitmap ComposedFrame(TWinSkinForm& painter, bool active)
+{
+    HWND wnd = painter.Handle();
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const TSkinData& data = painter.SkinData();
+    const TBorderPieces pieces = BorderPiecesOf(data.Model);
+    TFrameLook look = FrameLookOf(data.Model, pieces, painter.BorderKind(), active);
+    look.Metrics = painter.Metrics();
+    look.Window.RightToLeft = painter.RightToLeft();
+    look.Window.Popup = (GetWindowLongPtrW(wnd, GWL_STYLE) & WS_POPUP) != 0;
+    look.Window.Reserve = painter.CaptionButtons().Reserve();
+    TFrameHooks hooks;
+    hooks.DrawCaptionButtons = [&](TBitmap& strip, const TCaptionLayout& caption) {
+        painter.CaptionButtons().Draw(strip, caption);
+    };
+    if (painter.MenuBarHeight() > 0)
+        hooks.DrawMenuBar = [&](TBitmap& band, const TRect& area) { painter.CaptionButtons().DrawMenuBar(band, area); };
+    TGdiTextDevice text(data.CaptionFont());
+    const TFrameParts parts = ComposeFrameParts(look, width, height, WindowTextOf(wnd), text, hooks);
+    TBitmap picture(width, height, TPixelFormat::pf32bit);
+    picture.Fill(look.Background);
+    for (const TFramePart& part : parts.Parts)
+        CopyRect(picture, part.X, part.Y, part.Image, {0, 0, part.Image.Width(), part.Image.Height()});
+    return picture;
+}
+
+int FrameDifferences(TWinSkinForm& painter, bool active, std::string& first)
+{
+    HWND wnd = painter.Handle();
+    const TBitmap expected = ComposedFrame(painter, active);
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    const TBitmap screen = CaptureScreen(r);
+    UniqueRegion outline(CreateRectRgn(0, 0, 0, 0));
+    const bool hasOutline = GetWindowRgn(wnd, outline.get()) != ERROR;
+    const TRect client = orlent::ClientRect(painter.Metrics(), expected.Width(), expected.Height());
+    int differences = 0;
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x) {
+            const bool inClient = x >= client.Left && x < client.Right && y >= client.Top && y < client.Bottom;
+            if (inClient || (hasOutline && !PtInRegion(outline.get(), x, y)))
+                continue;
+            if ((screen.Pixel(x, y) & 0xFFFFFF) != (expected.Pixel(x, y) & 0xFFFFFF) && differences++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + ": screen " +
+                        std::to_string(screen.Pixel(x, y) & 0xFFFFFF) + " composed " +
+                        std::to_string(expected.Pixel(x, y) & 0xFFFFFF);
+        }
+    return differences;
 }
 
 } // namespace orlent::test

@@ -3,6 +3,7 @@
 // windows belong to, typing, clicking, reading texts, and answering modal
 // boxes from a CBT hook.
 
+#include "tests/TestPaths.h"
 #include "tests/skin/GuiTestSupport_win.h"
 
 #include "forms/Forms_win.h"
@@ -82,16 +83,11 @@ private:
     std::filesystem::path mPrevious, mFolder;
 };
 
-std::wstring WindowText(HWND wnd);
 std::wstring ClipboardText();
 // Types each character as the keyboard would deliver it (WM_CHAR).
 void TypeText(HWND edit, const std::wstring& text);
 void Click(HWND button);
 
-// Input as the keyboard delivers it: posted to the window and handled by the
-// application's own loop (dialog navigation included), not sent straight
-// into a control.
-void PostKey(HWND target, WPARAM virtualKey);
 
 // GDI objects alive in this process now, counted in the process's own GDI
 // handle table (the one its environment block points to): GetGuiResources
@@ -104,5 +100,12 @@ void PostText(HWND target, const std::wstring& text);
 // frame painted: tests then look at a settled skinned window. The painter,
 // or nullptr when the window never became skinned.
 TWinSkinForm* BringToFrontSkinned(HWND wnd);
+
+// The frame of a skinned window as the portable composition gives it, on the
+// skin's background (caption buttons and menu bar drawn by the painter's own
+// parts), and the frame pixels inside the window's outline where the screen
+// differs from it; the first is described in `first`.
+TBitmap ComposedFrame(TWinSkinForm& painter, bool active);
+int FrameDifferences(TWinSkinForm& painter, bool active, std::string& first);
 
 } // namespace orlent::test

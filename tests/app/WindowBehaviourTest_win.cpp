@@ -22,7 +22,6 @@ namespace orlent {
 namespace {
 
 using test::BoxWatcher;
-using test::WindowText;
 
 // An error inside a replaced window procedure never unwinds through the
 // window system: it is shown in the error box and the message answered 0.
@@ -51,7 +50,7 @@ TEST_F(ReplacedProcedure, AnErrorGoesToTheErrorBox)
     EXPECT_EQ(boxes[0].text, L"failed inside a window procedure.");
     // The positive control: other messages go on as before.
     EXPECT_EQ(SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"still here")), TRUE);
-    EXPECT_EQ(WindowText(wnd), L"still here");
+    EXPECT_EQ(WindowTextOf(wnd), L"still here");
     subclass.Remove();
     DestroyWindow(wnd);
 }
@@ -84,7 +83,7 @@ protected:
         test::InputRead();
         Loop();
     }
-    std::wstring Text(TEdit* edit) const { return WindowText(edit->Handle()); }
+    std::wstring Text(TEdit* edit) const { return WindowTextOf(edit->Handle()); }
     void Set(TEdit* edit, const std::wstring& text) { SetWindowTextW(edit->Handle(), text.c_str()); }
     // Enter on a control, through the loop; returns the boxes it brought up.
     std::vector<test::SeenBox> Enter(TWinControl* control)
@@ -195,7 +194,7 @@ TEST_F(WindowBehaviourTest, BoxesAreModalAndGiveTheFocusBack)
         } else {
             boxes = Enter(button);
         }
-        ASSERT_EQ(boxes.size(), 1u) << button->Name << " with \"" << WindowText(focus) << "\"";
+        ASSERT_EQ(boxes.size(), 1u) << button->Name << " with \"" << WindowTextOf(focus) << "\"";
         EXPECT_EQ(boxes[0].className, c.boxClass);
         EXPECT_TRUE(boxes[0].enabledBehind.empty()) << boxes[0].text << ": windows behind the box stay enabled";
         Loop();
@@ -379,10 +378,7 @@ TEST(ProgramIconResourceTest, ExecutableCarriesEverySize)
 {
     const char* build = std::getenv("ORLENT_BINARY_DIR");
     ASSERT_NE(build, nullptr);
-    std::wstring path = L"Z:";
-    for (const char* p = build; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    path += L"\\app\\orlent.exe";
+    const std::wstring path = test::WindowsPathOf(build) + L"\\app\\orlent.exe";
     UniqueModule exe(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(exe) << "cannot open orlent.exe";
     HRSRC group = FindResourceW(exe.get(), MAKEINTRESOURCEW(ORLENT_PROGRAM_ICON), RT_GROUP_ICON);

@@ -195,10 +195,17 @@ TEST_F(CalcCsvTest, ExchangeLinesComeBackOrFailNeverReinterpreted)
         {"2024-06-03", "", "000001,平安银行,11,74", "", decimalComma},
         {"2024-06-03", "", "600519,贵州茅台,1,420.00", "", decimalComma},
         {"2024-06-03", listingHeader, "600519,贵州茅台,1,420.00", "",
-         "listing day '420.00' must be empty or a whole number from 1 to 100000"},
+         "listing day '420.00' must be empty, a whole number from 1 to 100000, or the listing date YYYY-MM-DD"},
         {"2024-06-03", listingHeader, "600519,贵州茅台,1,420.00,", "",
          "5 fields, expected 3 or 4 (code,name,price,listing_day): a field holding a comma must be quoted"},
         {"2024-06-03", listingHeader, "688981,中芯国际,10, 6", "", "listing day ' 6' must be empty"},
+        // The listing day as a date: trading days are counted from it (closed
+        // 2026-10-01 to 10-07, so 10-09 is the fifth).
+        {"2026-10-09", listingHeader, "301001,a,50,2026-09-28", "301001,a,50,2026-09-28,none,none,chinext,none", ""},
+        {"2026-10-12", listingHeader, "301001,a,50,20260928", "301001,a,50,20260928,60.00,40.00,chinext,20%", ""},
+        {"2026-10-12", listingHeader, "301001,a,50,2026-10-01", "",
+         "the listing date 2026-10-01 is not a trading day (National Day); the next is 2026-10-08"},
+        {"2026-10-12", listingHeader, "301001,a,50,2026-13-01", "", "listing day '2026-13-01' must be empty"},
         // A first line with a code is data, whatever its price.
         {"2024-06-03", "", "600000,浦发银行,9,26", "", decimalComma},
         {"2024-06-03", "", "600000,浦发银行,abc", "", "'abc' is not a price (digits with at most 2 decimals)"},
@@ -257,11 +264,121 @@ TEST_F(CalcCsvTest, ExchangeBadLinesSayWhy)
     EXPECT_EQ(r.errors, "line 2: unsupported code '900901': " + kAccepted + "\n"
               "line 3: '2.675' has more than 2 decimals: prices are quoted in cents\n"
               "line 4: 2019-07-19 lies before the star board's first day in the rules, 2019-07-22\n"
-              "line 5: listing day '0' must be empty or a whole number from 1 to 100000\n"
+              "line 5: listing day '0' must be empty, a whole number from 1 to 100000, or the listing date YYYY-MM-DD\n"
               "line 6: '-3' is negative: a price lies above zero\n"
               "line 7: unsupported code '\\xB0S\\xB0': " + kAccepted + "\n"
               "line 9: '1\\x000' is not a price (digits with at most 2 decimals)\n");
     EXPECT_EQ(r.bad, 7);
+}
+
+// A line over the limit whose lone CR is the last byte a read brought
+// ended there: the next line is the next line, at the full size and with a
+// small buffer alike.
+TEST_F(CalcCsvTest, LongLineEndingInALoneCrAtTheEndOfARead)
+{
+    struct Case {
+        size_t maxLine;
+        size_t lineBytes; // the long line with its CR fills the first read
+    };
+    for (const Case c : {Case{kMaxCsvLineBytes, 2 * kMaxCsvLineBytes - 1}, Case{16, 31}, Case{16, 20}}) {
+        std::istringstream in(std::string(c.lineBytes, 'x') + "\r1,a,10\n2,b,10\r\n");
+        std::ostringstream out;
+        std::ostringstream errors;
+        TCsvOptions options;
+        options.maxLineBytes = c.maxLine;
+        EXPECT_EQ(ProcessCalcCsv(in, out, errors, CP_UTF8_TEXT, options), 1) << c.maxLine;
+        EXPECT_EQ(out.str(), "1,a,10,11.00,9.00\n2,b,10,11.00,9.00\r\n") << c.maxLine;
+        EXPECT_EQ(errors.str(), "line 1: longer than " + std::to_string(c.maxLine) + " bytes\n") << c.maxLine;
+    }
+}
+
+CsvResult Named(const std::string& input, const TCsvOptions& options = {}, const char* date = "2024-06-03")
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream errors;
+    const long bad = ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), *ParseIsoDate(date),
+                                        TTradingCalendar::Builtin(), options);
+    return {bad, out.str(), errors.str()};
+}
+
+// Cells as exports write them, each row written back as it came with its
+// limit cells; a row without a result keeps its cells.
+TEST_F(CalcCsvTest, ExportRowsKeepTheirCells)
+{
+    const std::string header = "代码\t名称\t昨收\n";
+    const std::string headerOut = "代码\t名称\t昨收\t涨停价\t跌停价\t板块\t涨跌幅限制\n";
+    struct Case {
+        const char* label;
+        std::string row;
+        std::string out;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"blanks and full-width blanks", " 600000　\t　浦发银行 \t 10 ", " 600000　\t　浦发银行 \t 10 \t11.00\t9.00\tmain\t10%", ""},
+        // B0 A1 is a GBK character, not the start of a full-width blank.
+        {"GBK name ending in A1", "600000\t\xB0\xA1\xA1\xA1\t10", "600000\t\xB0\xA1\xA1\xA1\t10\t11.00\t9.00\tmain\t10%", ""},
+        {"GBK risk warning padded", "600001\t\xA1\xA1*ST\xA1\xA1\t10", "600001\t\xA1\xA1*ST\xA1\xA1\t10\t10.50\t9.50\tmain\t5%",
+         ""},
+        {"quoted cell holding a tab", "600000\t\"a\tb\"\t10", "600000\t\"a\tb\"\t10\t11.00\t9.00\tmain\t10%", ""},
+        {"formula cells", "=\"600000\"\t=\"*ST\"\t=\"10\"", "=\"600000\"\t=\"*ST\"\t=\"10\"\t10.50\t9.50\tmain\t5%", ""},
+        {"short row padded under its header", "600000\tx", "600000\tx\t\t\t\t\t", "no price"},
+        {"too many cells", "600000\tx\t10\t7", "600000\tx\t10\t7\t\t\t\t", "4 fields, the header has 3"},
+        {"no value", "600000\tx\t--", "600000\tx\t--\t\t\t\t", "no price ('--')"},
+        {"bad price", "600000\tx\t9.999", "600000\tx\t9.999\t\t\t\t", "'9.999' has more than 2 decimals"},
+        {"unclosed quote", "600000\t\"x\t10", "600000\t\"x\t10\t\t\t\t", "a quoted field is not closed"},
+        {"empty cells pass", "\t\t", "\t\t", ""},
+    };
+    for (const auto& c : cases) {
+        const CsvResult r = Named(header + c.row + "\n");
+        EXPECT_EQ(r.out, headerOut + c.out + "\n") << c.label;
+        EXPECT_EQ(r.errors.substr(0, std::min(r.errors.size(), 8 + c.error.size())),
+                  c.error.empty() ? "" : "line 2: " + c.error)
+            << c.label;
+        EXPECT_EQ(r.bad, c.error.empty() ? 0 : 1) << c.label;
+    }
+}
+
+// Which first line is a header, and how it is read.
+TEST_F(CalcCsvTest, HeadersReadByPositionOrByName)
+{
+    struct Case {
+        const char* label;
+        std::string in;
+        std::string out;
+        std::string errors;
+    };
+    const Case cases[] = {
+        // A fourth column is the listing day only where it is named so.
+        {"unnamed fourth column kept", "a,b,c,d\n688981,中芯,10,3\n",
+         "a,b,c,d,limit_up,limit_down,board,rate\n688981,中芯,10,3,12.00,8.00,star,20%\n", ""},
+        {"named fourth column read", "a,b,c,上市天数\n688981,中芯,10,6\n",
+         "a,b,c,上市天数,limit_up,limit_down,board,rate\n688981,中芯,10,6,12.00,8.00,star,20%\n", ""},
+        {"listing day read by name", "名称\t上市天数\t代码\t昨收\n中芯\t6\t688981\t10\n",
+         "名称\t上市天数\t代码\t昨收\t涨停价\t跌停价\t板块\t涨跌幅限制\n中芯\t6\t688981\t10\t12.00\t8.00\tstar\t20%\n", ""},
+        {"names in another order", "名称,昨收,代码\n浦发银行,10,600000\n",
+         "名称,昨收,代码,涨停价,跌停价,板块,涨跌幅限制\n浦发银行,10,600000,11.00,9.00,main,10%\n", ""},
+        {"English names in any case", "Name\tCODE\tPrice\nx\t600000\t10\n",
+         "Name\tCODE\tPrice\tlimit_up\tlimit_down\tboard\trate\nx\t600000\t10\t11.00\t9.00\tmain\t10%\n", ""},
+        {"two title lines, a source line amid blank lines", "title one\r\n\r\ntitle two\r\n代码,名称,昨收,x\r\n600000,a,10,\r\n\r\n#数据来源:x\r\n",
+         "代码,名称,昨收,x,涨停价,跌停价,板块,涨跌幅限制\r\n600000,a,10,,11.00,9.00,main,10%\r\n",
+         "skipped 2 lines before the header and 1 after the data\n"},
+        {"a lone word before data is a bad line", "word\n600000,a,10\n", "600000,a,10,11.00,9.00,main,10%\n",
+         "line 1: expected code,name,price\n"},
+        {"a source line after a positional file", "code,name,price\n600000,a,10\n数据来源:x\n",
+         "code,name,price,limit_up,limit_down,board,rate\n600000,a,10,11.00,9.00,main,10%\n",
+         "skipped 1 line after the data\n"},
+    };
+    for (const auto& c : cases) {
+        const CsvResult r = Named(c.in);
+        EXPECT_EQ(r.out, c.out) << c.label;
+        EXPECT_EQ(r.errors, c.errors) << c.label;
+    }
+    std::string titles;
+    for (size_t i = 0; i < 9; ++i)
+        titles += "title\n";
+    const CsvResult many = Named(titles + "代码\t名称\t昨收\n600000\ta\t10\n");
+    EXPECT_EQ(many.bad, 11) << "a file with more title lines than an export has is read as today";
 }
 
 // The output stream failing ends the run: nothing is read after it.

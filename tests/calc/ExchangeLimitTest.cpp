@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace orlent {
 namespace {
@@ -71,7 +72,7 @@ TEST(ExchangeLimitTest, EveryRuleRowHoldsFromItsDateAndNotTheDayBefore)
         // main, risk warning: 5 % from 1998-04-22 to 2026-07-05, then 10 %.
         {{"600001", "ST", "1998-04-21", "10"}, "error: no st rule for the main board on 1998-04-21"},
         {{"600001", "ST", "1998-04-22", "10"}, "10.50\t9.50"},
-        {{"600001", "*ST", "2026-07-05", "10"}, "10.50\t9.50"},
+        {{"600001", "*ST", "2026-07-03", "10"}, "10.50\t9.50"},
         {{"600001", "*ST", "2026-07-06", "10"}, "11.00\t9.00"},
         {{"000002", "", "2026-07-03", "10", 0, nullptr, true}, "10.50\t9.50"},
         {{"000002", "", "2026-07-06", "10", 0, nullptr, true}, "11.00\t9.00"},
@@ -90,7 +91,7 @@ TEST(ExchangeLimitTest, EveryRuleRowHoldsFromItsDateAndNotTheDayBefore)
         // ChiNext: 10 % (ST 5 %) from 2009-10-30, 20 % for all from 2020-08-24.
         {{"300001", "", "2009-10-29", "10"}, "error: 2009-10-29 lies before the chinext board's first day"},
         {{"300001", "", "2009-10-30", "10"}, "11.00\t9.00"},
-        {{"300001", "", "2020-08-23", "10"}, "11.00\t9.00"},
+        {{"300001", "", "2020-08-21", "10"}, "11.00\t9.00"},
         {{"300750", "", "2020-08-24", "10"}, "12.00\t8.00"},
         {{"301001", "ST", "2009-10-30", "10"}, "10.50\t9.50"},
         {{"301001", "ST", "2020-08-21", "10"}, "10.50\t9.50"},
@@ -131,12 +132,17 @@ TEST(ExchangeLimitTest, NamesMarkRiskWarningAndListingDays)
         {{"688001", "N中芯", "2024-01-10", "10", 6}, "12.00\t8.00"},
         // A BSE listing has one free day: its day 2 trades at 30 %.
         {{"830799", "C北交", "2024-01-03", "10"}, "13.00\t7.00"},
-        // Just after a rule change, day 3 may belong to either era...
-        {{"600002", "", "2023-04-12", "10", 3}, "error: listing day 3 on 2023-04-12 may belong to a listing before"},
-        // ...unless the listing date is given, or the day trades alike in both.
+        // Listing days count trading days: day 3 on 2023-04-12 listed on
+        // 2023-04-10, the first day of the registration rules; a listing on
+        // 2023-04-06 is in its fifth day there and trades at 10 %.
+        {{"600002", "", "2023-04-12", "10", 3}, "none\tnone"},
+        {{"600002", "", "2023-04-12", "10", 0, "2023-04-06"}, "11.00\t9.00"},
         {{"600002", "", "2023-04-12", "10", 3, "2023-04-10"}, "none\tnone"},
-        {{"600002", "", "2023-04-12", "10", 3, "2023-04-06"}, "11.00\t9.00"},
+        {{"600002", "", "2023-04-12", "10", 3, "2023-04-06"},
+         "error: listing day 3 does not match the listing date 2023-04-06: 2023-04-12 is its trading day 5"},
         {{"600002", "", "2023-04-20", "10", 40}, "11.00\t9.00"},
+        {{"600002", "", "2023-04-12", "10", 0, "2023-04-05"},
+         "error: the listing date 2023-04-05 is not a trading day (Qingming Festival); the next is 2023-04-06"},
         {{"600002", "", "2023-04-12", "10", 3, "2023-04-13"}, "error: --listed 2023-04-13 lies after the date"},
     };
     for (const auto& c : cases) {
@@ -345,25 +351,114 @@ TEST(ExchangeLimitTest, UnreformedSharesStayAtFivePercent)
     EXPECT_THROW(GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2026-09-01"), 1000, 2), EExchangeRule);
 }
 
-// A chain never runs silently on its first day's rule across a change.
-TEST(ExchangeLimitTest, ChainsThatMayReachARuleChangeAreRefused)
+// A chain takes each trading day's rule, across rule changes and holidays.
+TEST(ExchangeLimitTest, ChainsFollowEachTradingDaysRule)
 {
     const BoundaryCase cases[] = {
-        {{"600001", "*ST", "2026-06-01", "10", 0, nullptr, false, 30},
-         "error: a chain of 30 limit days from 2026-06-01 may reach the rule change of 2026-07-06"},
-        {{"600001", "*ST", "2026-07-06", "10", 0, nullptr, false, 30}, "174.46\t0.43"},
-        {{"300001", "", "2020-08-10", "10", 0, nullptr, false, 5},
-         "error: a chain of 5 limit days from 2020-08-10 may reach the rule change of 2020-08-24"},
-        // Far enough from the change, or a change of no effect: computed.
-        {{"600001", "*ST", "2026-05-04", "10", 0, nullptr, false, 3}, "11.58\t8.58"},
+        // 2026-07-02 and 07-03 at 5 %, 07-06 at 10 %.
+        {{"600001", "*ST", "2026-07-02", "10", 0, nullptr, false, 3}, "12.13\t8.13"},
         {{"600001", "*ST", "2026-07-06", "10", 0, nullptr, false, 3}, "13.31\t7.29"},
+        // ChiNext: 2020-08-20 and 08-21 at 10 %, 08-24 at 20 %.
+        {{"300001", "", "2020-08-20", "10", 0, nullptr, false, 3}, "14.52\t6.48"},
         {{"300001", "*ST", "2020-08-24", "10", 0, nullptr, false, 2}, "14.40\t6.40"},
+        // A chain that settles ends at once, also across a change.
+        {{"600001", "*ST", "2026-06-01", "0.01", 0, nullptr, false, 2000000000}, "0.01\t0.01"},
         {{"600000", "", "2024-01-02", "0.01", 0, nullptr, false, 2000000000}, "0.01\t0.01"},
+        // Closed days are no days of a chain, nor its start.
+        {{"600000", "", "2026-10-01", "10", 0, nullptr, false, 2},
+         "error: 2026-10-01 is not a trading day (National Day); the next is 2026-10-08"},
     };
     for (const auto& c : cases) {
         const std::string got = Limits(c.query);
         EXPECT_EQ(got.substr(0, std::string(c.want).size()), c.want) << Describe(c.query) << "\n got " << got;
     }
+
+    // Each day with its date and rate: 24 trading days at 5 % from
+    // 2026-06-01 (Dragon Boat Festival 06-19 closed), then 10 %.
+    TExchangeStock stock;
+    stock.code = "600001";
+    stock.name = "*ST";
+    std::vector<TExchangeDayLimit> each;
+    const TExchangeLimit limit = GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2026-06-01"), 1000, 30,
+                                                  TTradingCalendar::Builtin(), &each);
+    ASSERT_EQ(each.size(), 30u);
+    EXPECT_EQ(each.back().up, limit.up);
+    EXPECT_EQ(each.back().down, limit.down);
+    EXPECT_EQ(FormatIsoDate(each[23].day), "2026-07-03");
+    EXPECT_EQ(each[23].rule->upBp, 500);
+    EXPECT_EQ(FormatIsoDate(each[24].day), "2026-07-06");
+    EXPECT_EQ(each[24].rule->upBp, 1000);
+    for (size_t i = 1; i < each.size(); ++i)
+        EXPECT_EQ(each[i].up, LimitUpCents(each[i - 1].up, each[i].rule->upBp)) << i;
+    EXPECT_EQ(FormatIsoDate(each[14].day), "2026-06-22");
+    // Across National Day 2026, and the latest day the answer rests on.
+    stock.name = "";
+    each.clear();
+    const TExchangeLimit autumn = GetExchangeLimit(TExchangeRuleTable::Builtin(), stock, Day("2026-09-29"), 1000, 4,
+                                                   TTradingCalendar::Builtin(), &each);
+    std::string dates;
+    for (const auto& d : each)
+        dates += FormatIsoDate(d.day) + " ";
+    EXPECT_EQ(dates, "2026-09-29 2026-09-30 2026-10-08 2026-10-09 ");
+    EXPECT_EQ(FormatIsoDate(autumn.latestDay), "2026-10-09");
+}
+
+// Listings whose first trading days meet a holiday: the fifth trading day
+// of a STAR, ChiNext or registration-era main-board listing is still free,
+// the sixth trades at the board's rate.
+TEST(ExchangeLimitTest, ListingDaysCountTradingDaysAcrossHolidays)
+{
+    struct Case {
+        const char* code;
+        const char* listed;
+        const char* date;
+        const char* want;
+    };
+    const Case cases[] = {
+        // Spring Festival 2024: closed 02-09 and 02-12 to 02-16.
+        {"688001", "2024-02-05", "2024-02-19", "none\tnone"},
+        {"688001", "2024-02-05", "2024-02-20", "12.00\t8.00"},
+        {"600002", "2024-02-06", "2024-02-20", "none\tnone"},
+        {"600002", "2024-02-06", "2024-02-21", "11.00\t9.00"},
+        // Spring Festival 2025: closed 01-28 to 02-04.
+        {"301001", "2025-01-23", "2025-02-06", "none\tnone"},
+        {"301001", "2025-01-23", "2025-02-07", "12.00\t8.00"},
+        // Labour Day 2025: closed 05-01 to 05-05.
+        {"001001", "2025-04-28", "2025-05-07", "none\tnone"},
+        {"001001", "2025-04-28", "2025-05-08", "11.00\t9.00"},
+        // National Day 2026: closed 10-01 to 10-07.
+        {"301001", "2026-09-28", "2026-10-09", "none\tnone"},
+        {"301001", "2026-09-28", "2026-10-12", "12.00\t8.00"},
+        {"688001", "2026-09-30", "2026-10-13", "none\tnone"},
+        {"688001", "2026-09-30", "2026-10-14", "12.00\t8.00"},
+        // BSE: only the first day is free.
+        {"830799", "2026-09-30", "2026-10-08", "13.00\t7.00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Limits({c.code, "", c.date, "10", 0, c.listed}), c.want) << c.code << " listed " << c.listed
+                                                                            << " on " << c.date;
+        // The same by the count of trading days: the date is day 5 or 6.
+        const TTradingCalendar& calendar = TTradingCalendar::Builtin();
+        const auto day = static_cast<int32_t>(1 + calendar.TradingDaysBetween(Day(c.listed), Day(c.date)));
+        EXPECT_EQ(Limits({c.code, "", c.date, "10", day}), c.want) << c.code << " day " << day << " on " << c.date;
+    }
+    // A "C" name on the first day after the holiday.
+    EXPECT_EQ(Limits({"688001", "C中芯", "2026-10-08", "10"}), "none\tnone");
+    // Listing days that reach before the first listing row, or the first
+    // trading day, trade by the regular rule.
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 100000}), "11.00\t9.00");
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 7000}), "11.00\t9.00");
+    EXPECT_EQ(Limits({"600601", "", "2024-06-03", "10", 0, "1990-12-19"}), "11.00\t9.00");
+    EXPECT_EQ(Limits({"600000", "", "1996-12-17", "10", 2}), "11.00\t9.00");
+    // A gap between listing rows is the table's fault, not a listing beyond
+    // their reach.
+    const TExchangeRuleTable gap = TExchangeRuleTable::Parse("main,regular,1996-12-16,,1000,0,r\n"
+                                                             "main,new,2000-01-04,2005-12-30,none,5,a\n"
+                                                             "main,new,2010-01-04,,none,5,b\n");
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 0, "2007-06-01"}, gap),
+              "error: no listing rule for the main board on 2007-06-01");
+    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 0, "1999-06-01"}, gap), "11.00\t9.00");
+    EXPECT_EQ(Limits({"600000", "", "2000-01-07", "10", 0, "2000-01-04"}, gap), "none\tnone");
 }
 
 // Weekday counts in constant time agree with stepping day by day.
@@ -383,8 +478,6 @@ TEST(ExchangeLimitTest, WeekdayCountsMatchSteppingDayByDay)
             while (WeekdayOf(before) >= 5);
         }
     }
-    // A listing day of 100,000 needs no walk of 140,000 days.
-    EXPECT_EQ(Limits({"600000", "", "2024-06-03", "10", 100000}).substr(0, 27), "error: no listing rule for ");
 }
 
 TEST(ExchangeLimitTest, RatesPrintAsPercent)

@@ -63,7 +63,7 @@ TEST(ExchangeRulesTest, ARulesFileOverridesOneRow)
     ASSERT_NE(at, std::string::npos);
     // Say the change came a month later: the risk-warning rate stays at 5 %
     // until then.
-    text.replace(text.find("main,st,1998-04-22,2026-07-05,"), 30, "main,st,1998-04-22,2026-08-02,");
+    text.replace(text.find("main,st,1998-04-22,2026-07-05,"), 30, "main,st,1998-04-22,2026-07-31,");
     text.replace(text.find(from), from.size(), "main,st,2026-08-03,,1000,0,");
     const TExchangeRuleTable table = TExchangeRuleTable::Parse(text);
 
@@ -75,7 +75,7 @@ TEST(ExchangeRulesTest, ARulesFileOverridesOneRow)
     };
     EXPECT_EQ(up(TExchangeRuleTable::Builtin(), "2026-07-06"), "11.00");
     EXPECT_EQ(up(table, "2026-07-06"), "10.50");
-    EXPECT_EQ(up(table, "2026-08-02"), "10.50");
+    EXPECT_EQ(up(table, "2026-07-31"), "10.50");
     EXPECT_EQ(up(table, "2026-08-03"), "11.00");
     stock.name = "";
     EXPECT_EQ(up(table, "2026-07-06"), "11.00"); // the regular row is untouched

@@ -4,6 +4,7 @@
 
 #include "calc/ExchangeLimit.h"
 #include "calc/ExchangeRules.h"
+#include "calc/TradingCalendar.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static const char* const codes[] = {"600000", "SZ300750", "688981.SH", "830799"};
         static const char* const names[] = {"", "N", "C", "*ST", "S", "S*ST"};
         for (const auto& rule : table.Rules()) {
-            for (orlent::TDay day : {rule.from, rule.from + 1, rule.to == orlent::kOpenEnd ? rule.from + 9 : rule.to}) {
+            for (orlent::TDay weekday : {rule.from, rule.from + 1, rule.to == orlent::kOpenEnd ? rule.from + 9 : rule.to}) {
+                // Closed days are refused before any rule is read: ask on
+                // the trading day at or after each.
+                const orlent::TTradingCalendar& calendar = orlent::TTradingCalendar::Builtin();
+                const orlent::TDay day = calendar.IsTradingDay(weekday) ? weekday : calendar.NextTradingDay(weekday);
                 for (int i = 0; i < 4; ++i) {
                     orlent::TExchangeStock stock;
                     stock.code = codes[i];

@@ -24,15 +24,8 @@ constexpr int kShortTimeoutMs = 500;
 constexpr int kAnswerTimeoutMs = 5000;
 constexpr int kReportTimeoutMs = 5000;
 
-long long ElapsedMs(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string Ok(const std::string& body, const std::string& extra = {})
-{
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
-}
+using test::ElapsedMs;
+using test::Ok;
 
 // What one Get gave: the body, or the class and message of what it raised.
 struct Outcome {

@@ -164,4 +164,10 @@ private:
     std::thread mThread;
 };
 
+// Milliseconds since start, for the tests that bound how long a call took.
+inline long long ElapsedMs(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace orlent::test

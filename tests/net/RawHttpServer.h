@@ -14,6 +14,13 @@
 namespace orlent::test {
 
 inline constexpr const char* kHeadEnd = "\r\n\r\n";
+
+// A 200 reply with body, its length given, extra header lines (each ending in
+// CR LF) before the empty line.
+inline std::string Ok(const std::string& body, const std::string& extra = {})
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
+}
 // An endless body stops here at the latest, so a client that reads on
 // still sees an end.
 inline constexpr std::int64_t kEndlessBodyBytes = std::int64_t{32} << 20;

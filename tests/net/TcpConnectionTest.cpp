@@ -27,10 +27,7 @@ constexpr int kShortTimeoutMs = 300;
 constexpr int kSafetyTimeoutMs = 3000;
 constexpr int kMaxLine = IdMaxLineLengthDefault;
 
-long long ElapsedMs(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
+using test::ElapsedMs;
 
 // Runs f and answers the message of the E it raises (a test failure when it raises nothing).
 template <typename E, typename F>

@@ -6,6 +6,7 @@
 #include "skin/file/Bitmap.h"
 #include "skin/file/ImgUtil.h"
 #include "skin/geometry/SkinGeometry.h"
+#include "tests/TestPaths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -47,13 +48,7 @@ inline TBitmap PictureImage(std::initializer_list<std::string> rows, TPixelForma
 // A file of the shipped skin's sources, or an empty bitmap.
 inline TBitmap AssetImage(const std::string& name)
 {
-    const char* dir = std::getenv("ORLENT_SOURCE_DIR");
-    std::string path = std::string(dir ? dir : ".") + "/assets/skin/" + name;
-#ifdef _WIN32
-    if (path.starts_with("/"))
-        path = "Z:" + path; // Wine maps the Unix root to drive Z:
-#endif
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SourcePath("assets/skin/" + name), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TBitmap image;
     image.LoadFromBmp(bytes);

@@ -4,9 +4,10 @@
 // message pump, waiting on a condition, the screen's pixels, a window's
 // class name, and dialog templates built in memory.
 
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 
 #include "forms/Forms_win.h"
+#include "forms/WinText_win.h"
 #include "forms/WinHandles_win.h"
 
 #include <windows.h>
@@ -30,6 +31,17 @@ inline void Pump()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+// A key as the keyboard's messages carry it (scan code, repeat count, the
+// up transition), posted to the window and handled by the application's own
+// loop (dialog navigation included), not sent straight into a control. Where
+// focus or a menu loop matters, PressKey's real input is the one to use.
+inline void PostKey(HWND target, WPARAM virtualKey)
+{
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
+    PostMessageW(target, WM_KEYUP, virtualKey, scan | 0xC0000001);
 }
 
 // Pumps messages until cond holds or ms passed; the final answer of cond.

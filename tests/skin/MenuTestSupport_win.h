@@ -3,7 +3,7 @@
 // loop TrackPopupMenu runs (the test's own code is blocked meanwhile).
 
 #include "skin/manage/SkinManage.h"
-#include "skin/paint/frame/SkinGdi_win.h"
+#include "skin/win/SkinGdi_win.h"
 #include "tests/skin/GuiTestSupport_win.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Driving painted windows in tests: the application's own loop for a while,
-// mouse clicks and keys posted the way the
-// window system delivers them, and the OK button of a message box.
+// mouse clicks posted the way the window system delivers them, and the OK
+// button of a message box.
 
 #include "tests/skin/GuiTestSupport_win.h"
 
@@ -19,13 +19,6 @@ inline void RunLoop(int milliseconds = 60)
     } while (GetTickCount() < end);
 }
 
-inline std::wstring TextOfWindow(HWND wnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(wnd, text, 256);
-    return text;
-}
-
 // The cursor goes over the button, then a move, a press and a release
 // arrive through the message queue.
 inline void PostClick(HWND button)
@@ -38,12 +31,6 @@ inline void PostClick(HWND button)
     PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
-inline void PostKey(HWND wnd, WPARAM key)
-{
-    PostMessageW(wnd, WM_KEYDOWN, key, 1);
-    PostMessageW(wnd, WM_KEYUP, key, 0xC0000001);
-}
-
 // The system box names its button in the user's language (its identifier
 // is IDOK); the framework's box calls it "OK".
 inline HWND OkButtonOf(HWND box)
@@ -51,7 +38,7 @@ inline HWND OkButtonOf(HWND box)
     if (HWND ok = GetDlgItem(box, IDOK))
         return ok;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (TextOfWindow(child) == L"OK")
+        if (WindowTextOf(child) == L"OK")
             return child;
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "skin/file/Bitmap.h"
 #include "skin/file/SkinWrite.h"
 #include "skin/model/WinSkinData.h"
+#include "tests/TestPaths.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -130,16 +131,7 @@ inline TBytes HostileSkin(std::size_t keys = SIZE_MAX)
     return PackSkin({{"hostile.ini", TBytes(ini.begin(), ini.end())}, {"big.bmp", OneBitBmp(8192, 8192)}}, 70000);
 }
 
-inline std::string ShippedSkinPath()
-{
-    const char* dir = std::getenv("ORLENT_BINARY_DIR");
-    std::string path = std::string(dir ? dir : ".") + "/tools/default.skn";
-#ifdef _WIN32
-    if (path.starts_with("/"))
-        path = "Z:" + path; // Wine maps the Unix root to drive Z:
-#endif
-    return path;
-}
+inline std::string ShippedSkinPath() { return BuildPath("tools/default.skn"); }
 
 // The bytes of the shipped skin, or none when it is not there.
 inline TBytes ShippedSkinBytes()

@@ -24,10 +24,11 @@ BASE = {
     "skin/geometry/SkinGeometry.h": '#include "skin/file/Bitmap.h"\n',
     "skin/model/WinSkinData.h": '#include "skin/geometry/SkinGeometry.h"\n',
     "skin/manage/SkinManage.h": '#include "skin/model/WinSkinData.h"\n',
-    "skin/paint/frame/WinSkinForm.h": '#include "skin/manage/SkinManage.h"\n#include "skin/file/Bitmap.h"\n',
-    "skin/manage/SkinManage_win.h": '#include "forms/Forms_win.h"\n',
+    "skin/paint/frame/WinSkinForm.h": '#include "skin/model/WinSkinData.h"\n#include "skin/file/Bitmap.h"\n',
+    "skin/win/SkinManage_win.h": '#include "forms/Forms_win.h"\n#include "skin/manage/SkinManage.h"\n',
+    "skin/win/WinSkinForm_win.h": '#include "skin/win/SkinManage_win.h"\n#include "skin/paint/frame/WinSkinForm.h"\n',
     "skin/CMakeLists.txt": "add_subdirectory(file)\n",
-    "app/Main.h": '#include "skin/paint/frame/WinSkinForm.h"\n#include "calc/LimitPrice.h"\n#include "net/IdHTTP.h"\n',
+    "app/Main.h": '#include "skin/win/WinSkinForm_win.h"\n#include "calc/LimitPrice.h"\n#include "net/IdHTTP.h"\n',
     "app/Orlent.rc": '#include "forms/ProgramIcon.h"\n',
     "tools/OrlentCalc.cpp": '#include "app/Main.h"\n',
     "tests/app/MainTest.cpp": '#include "app/Main.h"\n#include <gtest/gtest.h>\n',
@@ -48,12 +49,17 @@ CASES = [
     ("an upward include in a header fails too", {
         "skin/geometry/FrameCompose.h": '#  include "skin/paint/frame/WinSkinForm.h"\n',
     }, 1, "skin/geometry/FrameCompose.h:1"),
-    ("the manager creating painters is the one allowed upward include", {
-        "skin/manage/SkinManage_win.cpp": '#include "skin/paint/frame/WinSkinForm.h"\n',
+    ("the Windows edge includes the manager, the painters and itself", {
+        "skin/win/SkinManage_win.cpp": '#include "skin/win/WinSkinForm_win.h"\n#include "skin/paint/frame/WinSkinForm.h"\n',
     }, 0, ""),
-    ("any other manage file including a painter fails", {
-        "skin/manage/WinSkinData_win.cpp": '#include "skin/paint/frame/WinSkinForm.h"\n',
-    }, 1, "skin/manage/WinSkinData_win.cpp:1"),
+    # No exception is left: the manager's rules and the painters' rules share
+    # a floor and know nothing of each other, and neither knows the edge.
+    ("the manager's rules including a painter fail", {
+        "skin/manage/SkinManage.cpp": '#include "skin/paint/frame/WinSkinForm.h"\n',
+    }, 1, "skin/manage/SkinManage.cpp:1: skin/manage includes skin/paint/frame/WinSkinForm.h of skin/paint, beside it"),
+    ("a painter's rules including the Windows edge fail", {
+        "skin/paint/frame/WinSkinForm.cpp": '#include "skin/win/SkinManage_win.h"\n',
+    }, 1, "skin/paint/frame/WinSkinForm.cpp:1: skin/paint includes skin/win/SkinManage_win.h of skin/win, above it"),
     ("a source file left at the top of skin/ fails", {
         "skin/SkinRead.cpp": "int x;\n",
     }, 1, "skin/SkinRead.cpp: in no floor"),

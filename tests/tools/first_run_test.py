@@ -11,15 +11,9 @@ import subprocess
 import sys
 import tempfile
 
+from checks import expect_true, finish
+
 source = os.path.abspath(sys.argv[1])
-failures = 0
-
-
-def expect(label, ok, detail=""):
-    global failures
-    if not ok:
-        failures += 1
-        print(f"FAIL {label}{': ' + detail if detail else ''}")
 
 
 def bash(script, env=None):
@@ -29,7 +23,7 @@ def bash(script, env=None):
 
 # Once everything is installed the installer says nothing.
 rc, out = bash("tools/setup.sh")
-expect("setup.sh is silent once everything is installed", rc == 0 and out == "", out)
+expect_true("setup.sh is silent once everything is installed", rc == 0 and out == "", out)
 
 with tempfile.TemporaryDirectory() as scratch:
     # glibc looks for locales only in LOCPATH when it is set: an empty folder
@@ -44,7 +38,7 @@ with tempfile.TemporaryDirectory() as scratch:
 
     # The machine really lacks the locale: a shell that sets it warns.
     rc, out = bash("export LC_ALL=zh_CN.UTF-8; true", env)
-    expect("the simulated machine lacks zh_CN.UTF-8", "setlocale" in out, out)
+    expect_true("the simulated machine lacks zh_CN.UTF-8", "setlocale" in out, out)
 
     # The Wine environment gives the locale to Wine's processes only; the
     # shell and the scripts it starts (the run command's closing session
@@ -53,10 +47,9 @@ with tempfile.TemporaryDirectory() as scratch:
                    f'tools/wine-session.sh stop "{build}"; '
                    'printf "%s\\n" "${ORLENT_WINE[@]}"', env)
     lines = out.splitlines()
-    expect("no setlocale warning from the Wine environment", "setlocale" not in out, out)
-    expect("Wine's processes get LANG and LC_ALL zh_CN.UTF-8",
+    expect_true("no setlocale warning from the Wine environment", "setlocale" not in out, out)
+    expect_true("Wine's processes get LANG and LC_ALL zh_CN.UTF-8",
            lines[:1] == ["env"] and "LANG=zh_CN.UTF-8" in lines and "LC_ALL=zh_CN.UTF-8" in lines, out)
-    expect("nothing else is printed", len(lines) == 4 and os.path.basename(lines[-1]) in ("wine", "wine64"), out)
+    expect_true("nothing else is printed", len(lines) == 4 and os.path.basename(lines[-1]) in ("wine", "wine64"), out)
 
-print("first run:", "all checks passed" if not failures else f"{failures} failed")
-sys.exit(1 if failures else 0)
+finish("first run")

@@ -6,10 +6,14 @@ RUNNER is prepended to every call (the Wine wrapper for the Windows build).
 """
 import datetime
 import os
+import shutil
 import shlex
 import subprocess
 import sys
 import tempfile
+
+import checks
+from checks import expect, finish
 
 command = sys.argv[1:]
 windows = command[-1].endswith(".exe")
@@ -17,8 +21,6 @@ windows = command[-1].endswith(".exe")
 # Windows tool in the ANSI code page (GBK). Files and pipes carry raw bytes, so
 # the Windows tool reads and writes GBK there.
 encoding = "gbk" if windows else "utf-8"
-failures = 0
-checks = 0
 
 
 def run(args, stdin=b""):
@@ -33,22 +35,13 @@ def run_raw(args, stdin=b""):
 
 
 def tool_path(path):
-    # Wine maps the Unix root as drive Z:.
-    return "Z:" + path.replace("/", "\\") if windows else path
+    return checks.native_path(path, windows)
 
 
 def temp_file(data, suffix):
     with tempfile.NamedTemporaryFile("wb", suffix=suffix, dir=os.environ.get("ORLENT_BINARY_DIR"), delete=False) as f:
         f.write(data)
         return f.name
-
-
-def expect(label, got, want):
-    global failures, checks
-    checks += 1
-    if got != want:
-        failures += 1
-        print(f"FAIL {label}: got {got!r}, want {want!r}")
 
 
 def enc(text):
@@ -105,7 +98,7 @@ try:
     rc, stdout, stderr = run(["--csv", os.path.basename(name) if windows else name])
     if windows:
         # Wine maps the build folder; pass the file through its Unix path instead.
-        rc, stdout, stderr = run(["--csv", "Z:" + name.replace("/", "\\")])
+        rc, stdout, stderr = run(["--csv", tool_path(name)])
     expect("csv file", (rc, stdout, stderr), (0, b"1,a,10,11.00,9.00\n2,b,0.01,0.01,0.01\n", b""))
 finally:
     os.unlink(name)
@@ -120,7 +113,7 @@ exchange_single = [
     (["--code", "600000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-03", "10"], "10.50\t9.50\n"),
     (["--code", "600001", "--name", "*ST东方", "--date", "2026-07-06", "10"], "11.00\t9.00\n"),
-    (["--code", "000001", "--kind", "st", "--date", "2026-07-05", "0.09"], "0.09\t0.09\n"),
+    (["--code", "000001", "--kind", "st", "--date", "2026-07-03", "0.09"], "0.09\t0.09\n"),
     (["--code", "300750", "--date", "2020-08-21", "10"], "11.00\t9.00\n"),
     (["--code", "300750", "--date", "2020-08-24", "10"], "12.00\t8.00\n"),
     (["--code", "688981", "--date", "2019-07-22", "1.15"], "1.38\t0.92\n"),
@@ -136,6 +129,9 @@ exchange_single = [
      "none\tnone\n"),
     (["--code", "600000", "--date", "2024-06-03", "--days", "10", "10"], "25.93\t3.48\n"),
     (["--code", "600000", "--date", "2024-06-03", "1.15"], "1.27\t1.04\n"),
+    # Listing days that reach before 1996-12-16, the first listing rule: the regular rule.
+    (["--code", "600601", "--listing-day", "7000", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
+    (["--code", "600601", "--listed", "1990-12-19", "--date", "2024-06-03", "10"], "11.00\t9.00\n"),
 ]
 for args, out in exchange_single:
     rc, stdout, stderr = run(X + args)
@@ -156,9 +152,19 @@ exchange_errors = [
     (["--code", "600000", "--date", "2024-06-03", "100000"], "orlent-calc: '100000' lies above 99999.99\n"),
     (["--code", "688981", "--name", "N中芯", "--date", "2024-06-03", "--days", "2", "10"],
      "orlent-calc: listing day 1 has no price limit: a chain of limit days starts after the no-limit days\n"),
-    (["--code", "600002", "--listing-day", "3", "--date", "2023-04-12", "10"],
-     "orlent-calc: listing day 3 on 2023-04-12 may belong to a listing before or after a rule change: "
-     "give the listing date with --listed\n"),
+    (["--code", "600002", "--listing-day", "3", "--listed", "2023-04-06", "--date", "2023-04-12", "10"],
+     "orlent-calc: listing day 3 does not match the listing date 2023-04-06: 2023-04-12 is its trading day 5\n"),
+    # Closed days: a holiday, a weekend, an extended and an exchange-only closure.
+    (["--code", "600000", "--date", "2026-10-01", "10"],
+     "orlent-calc: 2026-10-01 is not a trading day (National Day); the next is 2026-10-08\n"),
+    (["--code", "600000", "--date", "2026-10-03", "10"],
+     "orlent-calc: 2026-10-03 is not a trading day (weekend); the next is 2026-10-08\n"),
+    (["--code", "600000", "--date", "2020-01-31", "10"],
+     "orlent-calc: 2020-01-31 is not a trading day (Spring Festival (COVID-19 extension)); the next is 2020-02-03\n"),
+    (["--code", "600000", "--date", "2024-02-09", "10"],
+     "orlent-calc: 2024-02-09 is not a trading day (Spring Festival Eve (exchange-only)); the next is 2024-02-19\n"),
+    (["--code", "600000", "--listed", "2026-10-05", "--date", "2026-10-09", "10"],
+     "orlent-calc: the listing date 2026-10-05 is not a trading day (National Day); the next is 2026-10-08\n"),
     (["--code", "60000\x1b[2J", "--date", "2024-06-03", "10"],
      "orlent-calc: unsupported code '60000\\x1B[2J': " + ACCEPTED + "\n"),
 ]
@@ -171,12 +177,20 @@ for args in (X + ["10"], X + ["--code", "600000"], X + ["--code", "600000", "--d
              X + ["--code", "600000", "--listing-day", "0", "10"], X + ["--code", "600000", "--days", "0", "10"],
              X + ["--code", "600000", "--listed", "soon", "10"], ["--rules", "bogus", "10"],
              ["--code", "600000", "10"], ["--date", "2024-06-03", "10"], X + ["--csv", "--code", "600000"],
-             X + ["--csv", "a", "b"]):
+             X + ["--csv", "a", "b"], X + ["--code", "600000", "--days", "10001", "--each-day", "10"],
+             ["--each-day", "10"], ["--calendar", "x.csv", "10"], X + ["--csv", "--each-day"]):
     rc, stdout, stderr = run(args)
     expect("exchange usage " + " ".join(args), (rc, stdout, b"usage:" in stderr), (2, b"", True))
 
-# --date defaults to today in China (UTC+8).
-today = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).strftime("%Y-%m-%d")
+# --date defaults to today in China (UTC+8), or the next trading day while
+# the exchanges are closed.
+closures_csv = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc", "calendar", "closures.csv")
+with open(closures_csv, encoding="utf-8") as f:
+    closed = {line.split(",")[0] for line in f}
+day = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).date()
+while day.weekday() >= 5 or day.isoformat() in closed:
+    day += datetime.timedelta(days=1)
+today = day.isoformat()
 for code in ("600000", "300750", "830799"):
     expect("default date " + code, run(X + ["--code", code, "--name", "*ST", "12.34"]),
            run(X + ["--code", code, "--name", "*ST", "--date", today, "12.34"]))
@@ -327,13 +341,214 @@ for args, out in ((["--code", "830799", "--date", "2024-06-03", "10.05"], "13.06
                   (["--code", "1", "--name", "*st", "--date", "2024/06/03", "10"], "10.50\t9.50\n")):
     rc, stdout, stderr = run(X + args)
     expect("exchange " + " ".join(args), (rc, stdout, stderr), (0, out.encode(), b""))
-rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-06-01", "--days", "30", "10"])
-expect("chain across a rule change", (rc, b"rule change of 2026-07-06" in stderr), (1, True))
+# Chains take each trading day's rule: 5 %, 5 %, then 10 % from 2026-07-06.
+rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-07-02", "--days", "3", "10"])
+expect("chain across a rule change", (rc, stdout, stderr), (0, b"12.13\t8.13\n", b""))
+rc, stdout, stderr = run(X + ["--code", "600001", "--name", "*ST", "--date", "2026-07-02", "--days", "3", "--each-day",
+                              "10"])
+expect("chain each day", (rc, stdout, stderr),
+       (0, b"2026-07-02\t10.50\t9.50\n2026-07-03\t11.03\t9.03\n2026-07-06\t12.13\t8.13\n", b""))
+# Listing days counted in trading days across National Day 2026.
+for date, out in (("2026-10-09", b"none\tnone\n"), ("2026-10-12", b"60.00\t40.00\n")):
+    rc, stdout, stderr = run(X + ["--code", "301001", "--listed", "2026-09-28", "--date", date, "50"])
+    expect("listed across National Day " + date, (rc, stdout, stderr), (0, out, b""))
+
+# Beyond the known closures every weekday trades, said once on stderr; a
+# closures file adds a year (given, or beside the program), a bad one names
+# its line, a missing --calendar file is an error.
+NOTE = (b"orlent-calc: note: the exchanges' closures are known up to 2026-12-31; after it every weekday counts as a "
+        b"trading day (add later closures in closures.csv beside the program or with --calendar FILE)\n")
+rc, stdout, stderr = run(X + ["--code", "600000", "--date", "2027-10-01", "10"])
+expect("date beyond the calendar", (rc, stdout, stderr), (0, b"11.00\t9.00\n", NOTE))
+rc, stdout, stderr = run(X + ["--code", "600000", "--date", "2026-12-31", "--days", "2", "10"])
+expect("chain beyond the calendar", (rc, stdout, stderr), (0, b"12.10\t8.10\n", NOTE))
+rc, stdout, stderr = run(X + ["--date", "2027-10-01", "--csv"], b"600000,a,10\n600000,b,10\n")
+expect("csv beyond the calendar", (rc, stderr), (0, NOTE))
+year_2027 = b"\xef\xbb\xbfdate,reason,source\r\n2027-10-01,National Day,own\r\n2027-10-04,National Day,own\r\n"
+extra = temp_file(year_2027, ".csv")
+bad_extra = temp_file(b"date,reason,source\n2027-10-01,National Day,own\n2027-10-02,National Day,own\n", ".csv")
+try:
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(extra), "--code", "600000", "--date", "2027-10-01", "10"])
+    expect("calendar file adds a holiday", (rc, stdout, stderr),
+           (1, b"", b"orlent-calc: 2027-10-01 is not a trading day (National Day); the next is 2027-10-05\n"))
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(extra), "--code", "600000", "--date", "2027-10-05", "10"])
+    expect("calendar file covers its year", (rc, stdout, stderr), (0, b"11.00\t9.00\n", b""))
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(bad_extra), "--code", "600000", "--date", "2027-10-05", "10"])
+    expect("bad calendar file", (rc, stdout, stderr),
+           (1, b"", b"orlent-calc: " + tool_path(bad_extra).replace("\\", "\\\\").encode() +
+                    b": closures line 3: 2027-10-02 is a Saturday: "
+                    b"the file lists weekdays only, a weekend never trades\n"))
+    rc, stdout, stderr = run(X + ["--calendar", tool_path(extra + ".missing"), "--code", "600000", "10"])
+    expect("missing calendar file", (rc, stdout, b"cannot read closures file" in stderr), (1, b"", True))
+    # closures.csv beside a copy of the program: read without a word, and a
+    # bad one is an error naming it.
+    with tempfile.TemporaryDirectory(dir=os.environ.get("ORLENT_BINARY_DIR")) as folder:
+        tool_copy = os.path.join(folder, os.path.basename(command[-1]))
+        shutil.copy2(command[-1], tool_copy)
+        copy_command = command[:-1] + [tool_copy]
+        args = X + ["--code", "600000", "--date", "2027-10-04", "10"]
+        proc = subprocess.run(copy_command + args, capture_output=True, timeout=120)
+        expect("no closures.csv beside the program", (proc.returncode, proc.stdout, proc.stderr.replace(b"\r\n", b"\n")),
+               (0, b"11.00\t9.00" + (b"\r\n" if windows else b"\n"), NOTE))
+        with open(os.path.join(folder, "closures.csv"), "wb") as f:
+            f.write(year_2027)
+        proc = subprocess.run(copy_command + args, capture_output=True, timeout=120)
+        expect("closures.csv beside the program", (proc.returncode, proc.stderr.replace(b"\r\n", b"\n")),
+               (1, b"orlent-calc: 2027-10-04 is not a trading day (National Day); the next is 2027-10-05\n"))
+        with open(os.path.join(folder, "closures.csv"), "wb") as f:
+            f.write(b"2027-10-01,National Day\n2027-10-01,again\n")
+        proc = subprocess.run(copy_command + args, capture_output=True, timeout=120)
+        expect("bad closures.csv beside the program", (proc.returncode, proc.stdout,
+               proc.stderr.rstrip().endswith(b"closures.csv: closures line 2: 2027-10-01 is listed twice (also line 1)")),
+               (1, b"", True))
+finally:
+    os.unlink(extra)
+    os.unlink(bad_extra)
 
 # Lone CR line ends in CSV input.
 rc, stdout, stderr = run_raw(X + ["--date", "2024-06-03", "--csv"], b"600000,a,10\r600000,b,10\r600000,c,10\r")
 expect("csv lone CR", (rc, stdout, stderr), (0, b"600000,a,10,11.00,9.00,main,10%\r600000,b,10,11.00,9.00,main,10%\r"
                                                 b"600000,c,10,11.00,9.00,main,10%\r", b""))
+
+# Files as traders have them, read by their header's names: each case a small
+# file, the options, and the exact bytes out (same delimiter, encoding, mark
+# and line ends), the reasons on stderr and the exit code.
+def gbk_lines(*lines):
+    return "".join(line + "\r\n" for line in lines).encode("gbk")
+
+
+NO_PRICE = "no price ('--')"
+exports = [
+    ("terminal list: title, padded names, data-source line, rows without a result",
+     ["--date", "2026-07-03"],
+     gbk_lines("K线数据.指标排序 全部Ａ股 周期:日线 日期:2026-07-03 五",
+               "代码   \t名称\t涨幅%\t现价\t 昨收\t换手%",
+               "000725\t京东方Ａ　\t-0.85\t4.67\t4.71\t3.56",
+               "601066\t中信建投\t-1.66\t26.61\t27.06\t0.36",
+               "600001\t*ST东方\t--\t--\t  --  \t--",
+               "HK0001\t长和\t0.10\t40.00\t39.96\t0.01",
+               "#数据来源:终端"),
+     gbk_lines("代码   \t名称\t涨幅%\t现价\t 昨收\t换手%\t涨停价\t跌停价\t板块\t涨跌幅限制",
+               "000725\t京东方Ａ　\t-0.85\t4.67\t4.71\t3.56\t5.18\t4.24\tmain\t10%",
+               "601066\t中信建投\t-1.66\t26.61\t27.06\t0.36\t29.77\t24.35\tmain\t10%",
+               "600001\t*ST东方\t--\t--\t  --  \t--\t\t\t\t",
+               "HK0001\t长和\t0.10\t40.00\t39.96\t0.01\t\t\t\t"),
+     f"line 5: {NO_PRICE}\nline 6: unsupported code 'HK0001': {ACCEPTED}\n"
+     "skipped 1 line before the header and 1 after the data\n", 1),
+    ("terminal list after the close: the close of Friday prices Monday",
+     ["--date", "2026-07-03", "--next-day"],
+     gbk_lines("代码\t名称\t现价\t昨收", "000725\t京东方Ａ\t4.67\t4.71", "600001\t*ST东方\t3.50\t3.40",
+               "数据来源:终端"),
+     gbk_lines("代码\t名称\t现价\t昨收\t涨停价\t跌停价\t板块\t涨跌幅限制", "000725\t京东方Ａ\t4.67\t4.71\t5.14\t4.20\tmain\t10%",
+               "600001\t*ST东方\t3.50\t3.40\t3.85\t3.15\tmain\t10%"),
+     "skipped 1 line after the data\n", 0),
+    ("after the close before a holiday: the list of 2026-09-30 prices 2026-10-08, listing days counted to it",
+     ["--date", "2026-09-30", "--next-day"],
+     gbk_lines("代码\t名称\t收盘\t上市日期", "301001\t新股\t50.00\t2026-09-24", "301002\t次新\t50.00\t2026-09-23"),
+     gbk_lines("代码\t名称\t收盘\t上市日期\t涨停价\t跌停价\t板块\t涨跌幅限制",
+               "301001\t新股\t50.00\t2026-09-24\tnone\tnone\tchinext\tnone",
+               "301002\t次新\t50.00\t2026-09-23\t60.00\t40.00\tchinext\t20%"),
+     "", 0),
+    ("broker positions: formula cells, trailing tabs, the current price after the close",
+     ["--date", "2026-07-03", "--next-day"],
+     gbk_lines('="证券代码"\t="证券名称"\t="股票余额"\t="市价"\t', '="600000"\t="浦发银行"\t="1000"\t="9.26"\t',
+               '="600001"\t="*ST东方"\t="200"\t="3.50"\t'),
+     gbk_lines('="证券代码"\t="证券名称"\t="股票余额"\t="市价"\t涨停价\t跌停价\t板块\t涨跌幅限制\t',
+               '="600000"\t="浦发银行"\t="1000"\t="9.26"\t10.19\t8.33\tmain\t10%\t',
+               '="600001"\t="*ST东方"\t="200"\t="3.50"\t3.85\t3.15\tmain\t10%\t'),
+     "", 0),
+    ("spreadsheet CSV in GBK, codes stripped of their zeros",
+     ["--date", "2024-06-03"],
+     gbk_lines("代码,名称,涨幅%,昨收", "1,平安银行,1.2,12.34", "2752,ST昇兴,0.5,10"),
+     gbk_lines("代码,名称,涨幅%,昨收,涨停价,跌停价,板块,涨跌幅限制", "1,平安银行,1.2,12.34,13.57,11.11,main,10%",
+               "2752,ST昇兴,0.5,10,10.50,9.50,main,5%"),
+     "", 0),
+    ("a holdings column is kept, not read as a listing day",
+     ["--date", "2016-06-03"],
+     b"\xef\xbb\xbf" + "代码,名称,昨收,持仓\n600000,浦发银行,10,3\n600002,新股,10,1\n".encode("utf-8"),
+     b"\xef\xbb\xbf" + ("代码,名称,昨收,持仓,涨停价,跌停价,板块,涨跌幅限制\n600000,浦发银行,10,3,11.00,9.00,main,10%\n"
+                        "600002,新股,10,1,11.00,9.00,main,10%\n").encode("utf-8"),
+     "", 0),
+]
+for label, args, data, want_out, want_err, want_rc in exports:
+    path = temp_file(data, ".xls")
+    try:
+        rc, stdout, stderr = run_raw(X + args + ["--csv", tool_path(path)])
+        expect("export: " + label, (rc, stdout, stderr.decode("utf-8")), (want_rc, want_out, want_err))
+    finally:
+        os.unlink(path)
+
+# The program's rules read the same files; an English header gets English columns.
+program_exports = [
+    ("UTF-8 with mark, LF", "\ufeff代码,名称,现价,昨收\n600000,浦发银行,9.30,9.26\n300750,宁德时代,--,--\n".encode("utf-8"),
+     "\ufeff代码,名称,现价,昨收,涨停价,跌停价\n600000,浦发银行,9.30,9.26,10.19,8.33\n300750,宁德时代,--,--,,\n".encode(
+         "utf-8"), f"line 3: {NO_PRICE}\n", 1),
+    ("tab, English header", b"code\tname\tprice\r\n600000\tST a\t10\r\n",
+     b"code\tname\tprice\tlimit_up\tlimit_down\r\n600000\tST a\t10\t10.50\t9.50\r\n", "", 0),
+]
+for label, data, want_out, want_err, want_rc in program_exports:
+    rc, stdout, stderr = run_raw(["--csv"], data)
+    expect("program export: " + label, (rc, stdout, stderr.decode("utf-8")), (want_rc, want_out, want_err))
+
+# The example of a terminal's list on standard input.
+rc, stdout, stderr = run_raw(X + ["--csv"], enc("代码\t名称\t昨收\n000725\t京东方Ａ\t4.71\n"))
+expect("terminal list on standard input", (rc, stdout, stderr),
+       (0, enc("代码\t名称\t昨收\t涨停价\t跌停价\t板块\t涨跌幅限制\n000725\t京东方Ａ\t4.71\t5.18\t4.24\tmain\t10%\n"), b""))
+
+# Files refused whole: a workbook, a header without the needed columns.
+for label, data, args, want in (
+        ("xlsx", b"PK\x03\x04\x14\x00\x06\x00", [], "{} is an Excel workbook: save or export it as text (tab-separated) "
+                                                  "or CSV"),
+        ("binary xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\x00\x00", [], "{} is an Excel workbook: save or export it "
+                                                                        "as text (tab-separated) or CSV"),
+        ("no previous close", gbk_lines("证券代码\t证券名称\t市价", "600000\t浦发银行\t9.26"), [],
+         "{}: the header on line 1 has no previous close column (昨收, 昨收盘, 前收盘, 前收, price); after the close, "
+         "--next-day reads the close"),
+        ("no code, no close", gbk_lines("名称\t昨收", "浦发银行\t9.26"), ["--next-day"],
+         "{}: the header on line 1 has no code column (代码, 证券代码, 股票代码, code) and no close column (收盘, 现价, 最新价, "
+         "最新, 市价, close)"),
+        ("no header for the close", b"600000,a,10\n", ["--next-day"],
+         "{}: line 1 comes before any header, and the close is read by its column's name (收盘, 现价, 最新价, 最新, 市价, "
+         "close)")):
+    path = temp_file(data, ".xls")
+    try:
+        rc, stdout, stderr = run_raw(X + ["--date", "2026-07-03"] + args + ["--csv", tool_path(path)])
+        expect("refused: " + label, (rc, stdout, stderr.decode("utf-8")),
+               (1, b"", "orlent-calc: " + want.format(tool_path(path).replace("\\", "\\\\")) + "\n"))
+    finally:
+        os.unlink(path)
+
+# -o OUT: the result in a file, the input itself refused (by name or by a
+# second link to it), a file refused whole leaving OUT as it was.
+with tempfile.TemporaryDirectory(dir=os.environ.get("ORLENT_BINARY_DIR")) as folder:
+    source = os.path.join(folder, "list.xls")
+    result = os.path.join(folder, "limits.xls")
+    workbook = os.path.join(folder, "book.xlsx")
+    data = gbk_lines("代码\t名称\t昨收", "000725\t京东方Ａ\t4.71")
+    with open(source, "wb") as f:
+        f.write(data)
+    with open(workbook, "wb") as f:
+        f.write(b"PK\x03\x04")
+    rc, stdout, stderr = run_raw(X + ["--date", "2026-07-03", "--csv", tool_path(source), "-o", tool_path(result)])
+    with open(result, "rb") as f:
+        expect("-o writes the result", (rc, stdout, stderr, f.read()),
+               (0, b"", b"", gbk_lines("代码\t名称\t昨收\t涨停价\t跌停价\t板块\t涨跌幅限制",
+                                      "000725\t京东方Ａ\t4.71\t5.18\t4.24\tmain\t10%")))
+    os.link(source, os.path.join(folder, "link.xls"))
+    for out in (source, os.path.join(folder, "link.xls")):
+        rc, stdout, stderr = run_raw(X + ["--csv", tool_path(source), "-o", tool_path(out)])
+        with open(source, "rb") as f:
+            expect("-o refuses the input " + os.path.basename(out), (rc, b"is the input file" in stderr, f.read()),
+                   (1, True, data))
+    rc, stdout, stderr = run_raw(X + ["--csv", tool_path(workbook), "-o", tool_path(source)])
+    with open(source, "rb") as f:
+        expect("-o left as it was", (rc, f.read()), (1, data))
+    if not windows:
+        rc, stdout, stderr = run_raw(X + ["--csv", source, "-o", "/dev/full"])
+        expect("-o full disk", (rc, stderr), (1, b"orlent-calc: cannot write /dev/full: No space left on device\n"))
+for args in (["-o", "x.csv", "10"], X + ["--next-day", "--csv", "-o"], ["--next-day", "--csv"]):
+    rc, stdout, stderr = run(args)
+    expect("usage " + " ".join(args), (rc, stdout, b"usage:" in stderr), (2, b"", True))
 
 # Read and write errors: a directory, a missing file, a full disk, a closed pipe.
 if not windows:
@@ -355,7 +570,7 @@ for args, stdin in write_cases:
     expect("closed pipe " + " ".join(args), (proc.returncode, b"cannot write standard output" in proc.stderr), (1, True))
 
 # A large listing day and a large rules file cost no more than small ones
-# (constant-time weekday counts, a binary search per lookup): 20,000 lines
+# (binary searches over the closures and the rules): 20,000 lines
 # with listing day 5,000 against a table of 10,000 rows.
 big_rules = temp_file(b"".join(b"main,regular,%s,%s,1000,0,r%d\n" % (
     datetime.date.fromordinal(730000 + 3 * i).isoformat().encode(),
@@ -368,5 +583,4 @@ try:
 finally:
     os.unlink(big_rules)
 
-print(f"{checks - failures} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+finish("orlent-calc")

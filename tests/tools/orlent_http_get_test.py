@@ -12,9 +12,9 @@ import tempfile
 import threading
 import time
 
+from checks import expect, finish
+
 command = sys.argv[1:]
-failures = 0
-checks = 0
 BINARY = bytes(range(256)) * 300 + b"\r\n\n\r end"
 
 
@@ -23,12 +23,6 @@ def run(args):
     return proc.returncode, proc.stdout, proc.stderr.replace(b"\r\n", b"\n")
 
 
-def expect(label, got, want):
-    global failures, checks
-    checks += 1
-    if got != want:
-        failures += 1
-        print(f"FAIL {label}: got {got!r:.300}, want {want!r:.300}")
 
 
 ENDLESS_LIMIT = 64 << 20
@@ -237,5 +231,4 @@ for args in ([], ["--max-size", "-1", "http://127.0.0.1/"], ["--body-timeout", "
     rc, _, err = run(args)
     expect(f"usage {args}", (rc, err.startswith(b"usage: ")), (2, True))
 
-print(f"{checks - failures}/{checks} checks passed")
-sys.exit(1 if failures else 0)
+finish("orlent-http-get")

@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 
+import checks
+from checks import expect, finish
+
 command = sys.argv[1:]
 windows = command[-1].endswith(".exe")
 source_dir = os.environ["ORLENT_SOURCE_DIR"]
@@ -24,13 +27,10 @@ host_packer = os.environ.get("ORLENT_HOST_SKINPACK") or command[-1]
 assets = os.path.join(source_dir, "assets", "skin")
 default_skn = os.path.join(binary_dir, "tools", "default.skn")
 VERSIONS = ["20000", "30000", "40000", "50000", "60000", "70000"]
-failures = 0
-checks = 0
 
 
 def native_path(path):
-    """Paths as the tool under test sees them: Wine maps / to drive Z:."""
-    return "Z:" + path.replace("/", "\\") if windows else path
+    return checks.native_path(path, windows)
 
 
 def run(args, tool=None):
@@ -40,12 +40,6 @@ def run(args, tool=None):
         proc.stderr.replace(b"\r\n", b"\n").decode("latin-1")
 
 
-def expect(label, got, want):
-    global failures, checks
-    checks += 1
-    if got != want:
-        failures += 1
-        print(f"FAIL {label}: got {got!r}, want {want!r}")
 
 
 def folder_listing(folder):
@@ -409,5 +403,4 @@ try:
 finally:
     shutil.rmtree(work, ignore_errors=True)
 
-print(f"{checks - failures} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+finish("skinpack")

@@ -4,6 +4,7 @@
 // arithmetic of the non-client messages and of the first layout. The window
 // procedure in WinSkinForm_win only feeds these and acts on their answers.
 
+#include "base/Geometry.h"
 #include "skin/geometry/CaptionLayout.h"
 #include "skin/file/ImgUtil.h"
 #include "skin/geometry/SkinGeometry.h"
@@ -89,20 +90,8 @@ std::optional<TRect> SkinnedClientRect(const TRect& window, const TFrameMetrics&
 // the caption. y is in window coordinates.
 int SkinHitTest(int systemAnswer, int y, const TFrameMetrics& metrics);
 
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-    bool operator==(const TPoint&) const = default;
-};
-
 // A point in client coordinates made a window point.
 TPoint WindowPointOf(TPoint client, const TFrameMetrics& metrics, bool minimizedMdiChild);
-
-struct TSize {
-    int Width = 0;
-    int Height = 0;
-    bool operator==(const TSize&) const = default;
-};
 
 // The window size that keeps a client of the given size under the frame.
 TSize FirstLayoutSize(TSize client, const TFrameMetrics& metrics);

@@ -1,5 +1,6 @@
 #include "skin/file/SkinRead.h"
 #include "skin/file/SkinWrite.h"
+#include "tests/TestPaths.h"
 #include "tests/skin/SkinTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,6 @@ TEST(LzhDecode, LongRunsAndAllByteValues)
     for (int i = 0; i < 256 * 40; ++i)
         data.push_back(static_cast<std::uint8_t>(i));
     EXPECT_EQ(DecodeOk(TLzhEncoder::Encode(data)), data);
-}
-
-std::string SourcePath(const std::string& relative)
-{
-    const char* dir = std::getenv("ORLENT_SOURCE_DIR");
-    std::string path = std::string(dir ? dir : ".") + "/" + relative;
-#ifdef _WIN32
-    if (path.starts_with("/"))
-        path = "Z:" + path; // Wine maps the Unix root to drive Z:
-#endif
-    return path;
 }
 
 // Streams written by an independent encoder of the published algorithm (it

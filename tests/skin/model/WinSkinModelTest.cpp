@@ -90,14 +90,14 @@ TEST_F(SkinModel, WithoutColoursSectionEverySlotTakesItsSystemDefault)
         {scMenuText, 7},    {scMenu, 4},            {scScrollbar, 0},
     };
     for (auto [slot, sys] : defaults) {
-        EXPECT_EQ(M().Colours[slot], SkinSysColour(sys)) << slot;
+        EXPECT_EQ(M().Colours[slot], SysColour(sys)) << slot;
         EXPECT_FALSE(M().ColourGiven[slot]) << slot;
     }
-    EXPECT_EQ(M().Colours[scMenubar], SkinSysColour(15));
+    EXPECT_EQ(M().Colours[scMenubar], SysColour(15));
     EXPECT_EQ(M().Colours[9], 0);
     EXPECT_EQ(M().Colours[10], 0);
     // No top border image: the title colour is the button face.
-    EXPECT_EQ(M().Colours[scTitle], SkinSysColour(15));
+    EXPECT_EQ(M().Colours[scTitle], SysColour(15));
     for (TColor c : M().CustomColours)
         EXPECT_EQ(c, 0xFFFFFF);
     // The eight slots that always exist, with empty images.
@@ -127,13 +127,13 @@ TEST_F(SkinModel, ColourTableGivenFlagsAndCustomColours)
     EXPECT_TRUE(M().ColourGiven[scButtonFace]);
     EXPECT_EQ(M().Colours[scMenubar], MakeColor(1, 2, 3)); // default follows the face just read
     EXPECT_FALSE(M().ColourGiven[scMenubar]);
-    EXPECT_EQ(M().Colours[scHilight], SkinSysColour(13)); // empty value: default, not given
+    EXPECT_EQ(M().Colours[scHilight], SysColour(13)); // empty value: default, not given
     EXPECT_FALSE(M().ColourGiven[scHilight]);
     EXPECT_EQ(M().Colours[scWindowText], MakeColor(9, 8, 7));
     EXPECT_EQ(M().Colours[scMenu], 0); // a lone number is black, but given
     EXPECT_TRUE(M().ColourGiven[scMenu]);
     // Sections beginning COLOUR other than COLOURS, in file order.
-    EXPECT_EQ(M().CustomColourList, (std::vector<TColor>{MakeColor(4, 5, 6), SkinSysColour(8), SkinSysColour(8)}));
+    EXPECT_EQ(M().CustomColourList, (std::vector<TColor>{MakeColor(4, 5, 6), SysColour(8), SysColour(8)}));
     EXPECT_EQ(M().CustomColours[0], MakeColor(10, 20, 30));
     EXPECT_EQ(M().CustomColours[1], 0xFFFFFF);
     EXPECT_EQ(M().CustomColours[9], 0);
@@ -259,7 +259,7 @@ TEST_F(SkinModel, ButtonsToggleFramesFromGlyphWidth)
     EXPECT_FALSE(M().Buttons->HasNormalColour2);
     EXPECT_TRUE(M().Buttons->HasMouseOverColour2);
     EXPECT_EQ(M().Buttons->MouseOverColour2, MakeColor(1, 2, 3));
-    EXPECT_EQ(M().Buttons->NormalColour2, SkinSysColour(18));
+    EXPECT_EQ(M().Buttons->NormalColour2, SysColour(18));
 }
 
 // Sections beyond what any skin needs are ignored: the first ones are kept
@@ -620,7 +620,7 @@ TEST(SkinModelLoad, WithoutDescriptionEveryValueIsDefault)
     EXPECT_TRUE(ini.Lines().empty());
     data.LoadSkinModel(ini, reader);
     EXPECT_FALSE(data.NotLoaded());
-    EXPECT_EQ(data.Model.Colours[scButtonFace], SkinSysColour(15));
+    EXPECT_EQ(data.Model.Colours[scButtonFace], SysColour(15));
     EXPECT_EQ(data.Model.Title->FontHeight, 14);
 }
 
