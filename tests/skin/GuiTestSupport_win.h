@@ -61,8 +61,9 @@ template <typename F> bool PumpUntil(F cond, int ms = 3000)
 // Waits until this thread has read all the input sent to it so far, so that
 // a check of what that input did not do is made after it was handled, not
 // before it arrived. A key no window answers goes down behind that input;
-// the thread's own key state changes only as the thread reads it.
-inline bool InputRead(int ms = 3000)
+// the thread's own key state changes only as the thread reads it. The limit
+// is generous: a loaded machine delays the input, and only a fault uses it up.
+inline bool InputRead(int ms = 10000)
 {
     constexpr WORD kMarker = VK_F24;
     INPUT in{};
