@@ -342,7 +342,9 @@ bool TMainForm::ExchangeMessageHandled(UINT msg, WPARAM wParam, LPARAM lParam)
             ClearResults();
         return false;
     }
-    if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
+    // Dialog navigation's Enter comes from no control: the form's controls
+    // all have the ID 0.
+    if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED && lParam == 0) {
         const HWND focus = GetFocus();
         if (focus != edit_name->Handle() && focus != edit_lastPrice->Handle())
             return false;
@@ -409,16 +411,16 @@ LRESULT TMainForm::EntryMessage(TEdit& edit, TEntryKind kind, const TWndMethodHo
 {
     if (!ExchangeRules())
         return hook.CallSaved(msg, wParam, lParam);
+    // What an input method composed comes as WM_IME_CHAR; it goes through
+    // the box's filter as the key it stands for, in the order it was typed
+    // (the box's own handling would post it on and let later keys pass it).
     if (msg == WM_CHAR || msg == WM_IME_CHAR) {
         // Enter is the window's (dialog navigation computes); the box
         // would only beep at it.
         if (wParam == VK_RETURN)
             return 0;
-        // An input method's full-width character goes on as the key it
-        // stands for, through the box's filter.
-        if (const char half = HalfWidthEntryChar(static_cast<char32_t>(wParam), DecimalSeparator()))
-            return hook.CallSaved(WM_CHAR, static_cast<unsigned char>(half), lParam);
-        return hook.CallSaved(msg, wParam, lParam);
+        const char half = HalfWidthEntryChar(static_cast<char32_t>(wParam), DecimalSeparator());
+        return hook.CallSaved(WM_CHAR, half ? static_cast<unsigned char>(half) : wParam, lParam);
     }
     if (msg != WM_PASTE)
         return hook.CallSaved(msg, wParam, lParam);
@@ -446,6 +448,9 @@ void TMainForm::EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepte
     const std::wstring text = BoxText(edit.Handle());
     if (IsEntry(kind, WideToAnsi(text), DecimalSeparator(), PriceDecimals())) {
         accepted = text;
+        // A key that went in ends the reason a refused one gave.
+        if (KillTimer(Handle(), kRefusalHintTimer))
+            ShowHint();
         return;
     }
     mPuttingBack = true;
