@@ -161,8 +161,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // U+FF01..U+FF5E in UTF-8 (EF BC 81 .. EF BD 9E) or GBK (A3 A1 .. A3 FE),
 // and the ideographic space (E3 80 80, A1 A1) and tab as ' '. Returns the
 // bytes the character takes and sets `ascii` to 0 for any other character
-// (then the length is only known to be at least 1).
-size_t NarrowAt(std::string_view text, size_t i, char& ascii)
+// (then the length is only known to be at least 1). The forms are read only
+// in the text's own encoding: in GBK, EF BC and EF BD are the characters
+// 锛 and 锝, and the byte after them starts the next character.
+size_t NarrowAt(std::string_view text, size_t i, char& ascii, bool utf8)
 {
     const auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
     const unsigned b0 = at(0);
@@ -173,13 +175,16 @@ size_t NarrowAt(std::string_view text, size_t i, char& ascii)
     }
     const unsigned b1 = at(1);
     const unsigned b2 = at(2);
-    if (b0 == 0xEF && ((b1 == 0xBC && b2 >= 0x81 && b2 <= 0xBF) || (b1 == 0xBD && b2 >= 0x80 && b2 <= 0x9E))) {
-        ascii = static_cast<char>((((b1 & 0x3F) << 6) | (b2 & 0x3F)) + 0xFF00 - 0xFEE0);
-        return 3;
-    }
-    if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) {
-        ascii = ' ';
-        return 3;
+    if (utf8) {
+        if (b0 == 0xEF && ((b1 == 0xBC && b2 >= 0x81 && b2 <= 0xBF) || (b1 == 0xBD && b2 >= 0x80 && b2 <= 0x9E))) {
+            ascii = static_cast<char>((((b1 & 0x3F) << 6) | (b2 & 0x3F)) + 0xFF00 - 0xFEE0);
+            return 3;
+        }
+        if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) {
+            ascii = ' ';
+            return 3;
+        }
+        return 1;
     }
     if (b0 == 0xA3 && b1 >= 0xA1 && b1 <= 0xFE) {
         ascii = static_cast<char>(b1 - 0x80);
@@ -261,23 +266,28 @@ void ClassifyDigits(TCodeReading& r)
 
 // Blanks around, full-width forms and letter case taken out; false when a
 // character is none of ASCII and its full-width forms, or the text is too
-// long to be a code.
+// long to be a code. Blanks count only once something follows them: any
+// number may stand around a code.
 bool NarrowCode(std::string_view text, char (&out)[kMaxCodeChars], size_t& length)
 {
+    const bool utf8 = IsUtf8Text(text);
     length = 0;
+    size_t blanks = 0;
     for (size_t i = 0; i < text.size();) {
         char c = 0;
-        i += NarrowAt(text, i, c);
+        i += NarrowAt(text, i, c, utf8);
         if (c == 0)
             return false;
-        if (c == ' ' && length == 0)
+        if (c == ' ') {
+            blanks += length > 0 ? 1 : 0;
             continue;
-        if (length == kMaxCodeChars)
+        }
+        if (length + blanks >= kMaxCodeChars)
             return false;
+        for (; blanks > 0; --blanks)
+            out[length++] = ' ';
         out[length++] = UpperChar(c);
     }
-    while (length > 0 && out[length - 1] == ' ')
-        --length;
     return true;
 }
 
@@ -327,12 +337,12 @@ TCodeReading ReadCode(std::string_view text)
 
 // Digits, market letters and a dot, with at least one digit: what a user
 // typing a code types.
-bool LooksLikeCode(std::string_view word)
+bool LooksLikeCode(std::string_view word, bool utf8)
 {
     bool digit = false;
     for (size_t i = 0; i < word.size();) {
         char c = 0;
-        i += NarrowAt(word, i, c);
+        i += NarrowAt(word, i, c, utf8);
         c = UpperChar(c);
         if (IsDigit(c))
             digit = true;
@@ -359,14 +369,13 @@ struct TWord {
     size_t end;
 };
 
-std::vector<TWord> SplitWords(std::string_view text)
+std::vector<TWord> SplitWords(std::string_view text, bool utf8)
 {
-    const bool utf8 = IsUtf8Text(text);
     std::vector<TWord> words;
     size_t start = std::string_view::npos;
     for (size_t i = 0; i < text.size();) {
         char c = 0;
-        size_t length = NarrowAt(text, i, c);
+        size_t length = NarrowAt(text, i, c, utf8);
         if (c == 0)
             length = CharLength(text, i, utf8);
         if (c == ' ') {
@@ -383,21 +392,56 @@ std::vector<TWord> SplitWords(std::string_view text)
     return words;
 }
 
-// Six digits (ASCII or full-width) at the start of `text`: their bytes, or 0.
-size_t LeadingCodeBytes(std::string_view text)
+// Six digits (ASCII or full-width) at `start` of `text`: their bytes, or 0.
+size_t CodeDigitsAt(std::string_view text, size_t start, bool utf8)
 {
-    size_t i = 0;
+    size_t i = start;
     for (size_t count = 0; count < kCodeDigits; ++count) {
         char c = 0;
-        const size_t length = NarrowAt(text, i, c);
+        const size_t length = NarrowAt(text, i, c, utf8);
         if (!IsDigit(c))
             return 0;
         i += length;
     }
     char next = 0;
-    if (i < text.size() && (NarrowAt(text, i, next), IsDigit(next)))
+    if (i < text.size() && (NarrowAt(text, i, next, utf8), IsDigit(next)))
         return 0;
-    return i;
+    return i - start;
+}
+
+// The market written as two letters at `i` ("SH", "sz", "ＢＪ"): the market
+// and, in `bytes`, how many bytes the letters take.
+TMarket MarketLettersAt(std::string_view text, size_t i, bool utf8, size_t& bytes)
+{
+    char letters[2];
+    bytes = 0;
+    for (char& letter : letters) {
+        if (i + bytes >= text.size())
+            return mkNone;
+        bytes += NarrowAt(text, i + bytes, letter, utf8);
+        letter = UpperChar(letter);
+    }
+    return MarketOf(std::string_view(letters, 2));
+}
+
+// A word that is only a market's letters ("SH", "sz"): the market it names.
+TMarket MarketWord(std::string_view word, bool utf8)
+{
+    size_t bytes = 0;
+    const TMarket market = MarketLettersAt(word, 0, utf8, bytes);
+    return bytes == word.size() ? market : mkNone;
+}
+
+// The market letters glued after a code at `i`, with or without the dot
+// ("600001.SH*ST东方", "600000sh浦发"): their bytes, or 0.
+size_t MarketSuffixBytes(std::string_view text, size_t i, bool utf8, TMarket& market)
+{
+    char dot = 0;
+    const size_t dotBytes = i < text.size() ? NarrowAt(text, i, dot, utf8) : 0;
+    const size_t from = dot == '.' ? i + dotBytes : i;
+    size_t bytes = 0;
+    market = MarketLettersAt(text, from, utf8, bytes);
+    return market == mkNone ? 0 : from + bytes - i;
 }
 
 // Six digits at the end of `text`: the offset where they start, or npos.
@@ -407,7 +451,7 @@ size_t TrailingCodeStart(std::string_view text, bool utf8)
     std::vector<size_t> digitStarts;
     for (size_t i = 0; i < text.size();) {
         char c = 0;
-        size_t length = NarrowAt(text, i, c);
+        size_t length = NarrowAt(text, i, c, utf8);
         if (c == 0)
             length = CharLength(text, i, utf8);
         if (IsDigit(c))
@@ -421,12 +465,68 @@ size_t TrailingCodeStart(std::string_view text, bool utf8)
     return digitStarts.front();
 }
 
-std::string Trimmed(std::string_view text)
+std::string Trimmed(std::string_view text, bool utf8)
 {
-    const std::vector<TWord> words = SplitWords(text);
+    const std::vector<TWord> words = SplitWords(text, utf8);
     if (words.empty())
         return {};
     return std::string(text.substr(words.front().begin, words.back().end - words.front().begin));
+}
+
+// The market letters that end `text` where a code starts at `end`
+// ("浦发银行SH600000"): their bytes, or 0. The characters are walked
+// forward, so a GBK trail byte never reads as a letter.
+size_t MarketBeforeBytes(std::string_view text, size_t end, bool utf8, TMarket& market)
+{
+    size_t previous = std::string_view::npos;
+    size_t last = std::string_view::npos;
+    for (size_t i = 0; i < end;) {
+        char c = 0;
+        size_t length = NarrowAt(text, i, c, utf8);
+        if (c == 0)
+            length = CharLength(text, i, utf8);
+        previous = last;
+        last = i;
+        i += length;
+    }
+    size_t bytes = 0;
+    if (previous == std::string_view::npos)
+        return 0;
+    const TMarket m = MarketLettersAt(text, previous, utf8, bytes);
+    if (m == mkNone || previous + bytes != end)
+        return 0;
+    market = m;
+    return bytes;
+}
+
+// Bytes of a market written before a name: its letters as a word of their
+// own ("SH 浦发银行"), or after a dot ("." of "600001.SH*ST东方" left on the
+// name); 0 for none.
+size_t MarketPrefixBytes(std::string_view name, bool utf8)
+{
+    size_t i = 0;
+    char c = 0;
+    size_t length = 0;
+    while (i < name.size() && (length = NarrowAt(name, i, c, utf8), c == ' '))
+        i += length;
+    const bool dotted = i < name.size() && c == '.';
+    if (dotted)
+        i += length;
+    size_t bytes = 0;
+    if (MarketLettersAt(name, i, utf8, bytes) == mkNone)
+        return 0;
+    i += bytes;
+    if (dotted || i == name.size())
+        return i;
+    NarrowAt(name, i, c, utf8);
+    return c == ' ' ? i : 0;
+}
+
+// The market a user typed beside a code must be the code's: "SZ 600000" is
+// refused as "600000.SZ" is.
+void CheckMarket(const TStockCode& code, TMarket written)
+{
+    ParseStockCode(std::string(code.Digits()) + "." + kMarketLetters[written]);
 }
 
 } // namespace
@@ -505,13 +605,16 @@ TBoard BoardOfCode(std::string_view code) { return ParseStockCode(code).board; }
 
 TNameMarks ReadNameMarks(std::string_view name)
 {
+    const bool utf8 = IsUtf8Text(name);
     TNameMarks marks;
-    // The mark letters, blanks and case taken out: "* st" reads "*ST".
+    // The mark letters, blanks and case taken out: "* st" reads "*ST". A
+    // market written before the name ("SH 浦发银行", ".SH*ST东方") belongs to
+    // the code: its "S" is no mark.
     char letters[4];
     size_t count = 0;
-    for (size_t i = 0; i < name.size() && count < sizeof letters;) {
+    for (size_t i = MarketPrefixBytes(name, utf8); i < name.size() && count < sizeof letters;) {
         char c = 0;
-        i += NarrowAt(name, i, c);
+        i += NarrowAt(name, i, c, utf8);
         if (c == ' ')
             continue;
         // The listing letters only as the exchanges print them: a lower-case
@@ -537,11 +640,13 @@ TNameMarks ReadNameMarks(std::string_view name)
 TStockText ReadStockText(std::string_view text)
 {
     TStockText result;
-    const std::vector<TWord> words = SplitWords(text);
+    const bool utf8 = IsUtf8Text(text);
+    const std::vector<TWord> words = SplitWords(text, utf8);
+    const auto wordText = [&](const TWord& w) { return text.substr(w.begin, w.end - w.begin); };
     size_t codeWord = words.size();
     for (size_t w = 0; w < words.size() && codeWord == words.size(); ++w) {
-        const std::string_view word = text.substr(words[w].begin, words[w].end - words[w].begin);
-        if (LooksLikeCode(word)) {
+        const std::string_view word = wordText(words[w]);
+        if (LooksLikeCode(word, utf8)) {
             result.code = ParseStockCode(word);
             codeWord = w;
         }
@@ -550,22 +655,57 @@ TStockText ReadStockText(std::string_view text)
         for (size_t w = 0; w < words.size(); ++w) {
             if (w == codeWord)
                 continue;
+            // "sh 600000", "600000 SZ": the market typed as a word of its own
+            // is the code's, never the start of a name.
+            if (const TMarket market = MarketWord(wordText(words[w]), utf8); market != mkNone) {
+                CheckMarket(*result.code, market);
+                continue;
+            }
             if (!result.name.empty())
                 result.name += ' ';
-            result.name.append(text.substr(words[w].begin, words[w].end - words[w].begin));
+            result.name.append(wordText(words[w]));
         }
     } else {
-        const std::string trimmed = Trimmed(text);
-        const std::string_view t = trimmed;
-        if (const size_t lead = LeadingCodeBytes(t); lead > 0) {
-            result.code = TryParseStockCode(t.substr(0, lead));
-            if (result.code)
-                result.name = Trimmed(t.substr(lead));
-        } else if (const size_t start = TrailingCodeStart(t, IsUtf8Text(t)); start != std::string_view::npos) {
-            result.code = TryParseStockCode(t.substr(start));
-            if (result.code)
-                result.name = Trimmed(t.substr(0, start));
+        const std::string trimmed = Trimmed(text, utf8);
+        // Market words around a code glued to its name ("SH 600001*ST东方")
+        // are read as beside a code of its own.
+        size_t first = 0;
+        size_t last = words.size();
+        std::vector<TMarket> markets;
+        for (; first < last && MarketWord(wordText(words[first]), utf8) != mkNone; ++first)
+            markets.push_back(MarketWord(wordText(words[first]), utf8));
+        for (; last > first && MarketWord(wordText(words[last - 1]), utf8) != mkNone; --last)
+            markets.push_back(MarketWord(wordText(words[last - 1]), utf8));
+        const std::string_view t =
+            first < last ? text.substr(words[first].begin, words[last - 1].end - words[first].begin) : std::string_view();
+        // Glued to the name: "SH600000浦发银行", "600001.SH*ST东方",
+        // "浦发银行SH600000"; the market letters go with the code.
+        TMarket written = mkNone;
+        size_t codeStart = 0;
+        size_t lettersBytes = 0;
+        if (const TMarket m = MarketLettersAt(t, 0, utf8, lettersBytes);
+            m != mkNone && CodeDigitsAt(t, lettersBytes, utf8) > 0) {
+            written = m;
+            codeStart = lettersBytes;
         }
+        if (const size_t digits = CodeDigitsAt(t, codeStart, utf8); digits > 0) {
+            result.code = TryParseStockCode(t.substr(codeStart, digits));
+            size_t nameStart = codeStart + digits;
+            if (written == mkNone)
+                nameStart += MarketSuffixBytes(t, nameStart, utf8, written);
+            if (result.code)
+                result.name = Trimmed(t.substr(nameStart), utf8);
+        } else if (const size_t start = TrailingCodeStart(t, utf8); start != std::string_view::npos) {
+            result.code = TryParseStockCode(t.substr(start));
+            const size_t nameEnd = start - MarketBeforeBytes(t, start, utf8, written);
+            if (result.code)
+                result.name = Trimmed(t.substr(0, nameEnd), utf8);
+        }
+        if (written != mkNone)
+            markets.push_back(written);
+        if (result.code)
+            for (const TMarket market : markets)
+                CheckMarket(*result.code, market);
         if (!result.code)
             result.name = trimmed;
     }

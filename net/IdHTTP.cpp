@@ -14,8 +14,6 @@ constexpr const char* PortHTTP = "80";
 constexpr const char* PortHTTPS = "443";
 constexpr const char* KeepAliveValue = "keep-alive";
 constexpr const char* CloseValue = "close";
-constexpr const char* ChunkedValue = "chunked";
-constexpr const char* IdentityValue = "identity";
 constexpr int HttpsPortNumber = 443;
 constexpr int MaxPortNumber = 65535;
 constexpr int StatusSwitchingProtocols = 101;
@@ -25,7 +23,6 @@ constexpr int StatusUnauthorized = 401;
 constexpr int StatusProxyAuthRequired = 407;
 // An authentication scheme that keeps asking is given up after this many rounds.
 constexpr int MaxAuthSteps = 16;
-constexpr size_t BodyBlockSize = 32768;
 
 const char* MethodWord(TIdHTTPMethod method)
 {
@@ -140,84 +137,6 @@ bool IsStatusLine(std::string_view line)
     return line.size() >= 8 && SameText(line.substr(0, 5), "HTTP/") && line[5] >= '0' && line[5] <= '9';
 }
 
-// The chunk size ends at a blank or at the ";" of a chunk extension.
-std::int64_t ParseChunkSize(std::string_view line)
-{
-    const std::string text = Trim(line.substr(0, line.find_first_of(" \t;")));
-    if (text.empty())
-        throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
-    // Leading zeros add nothing to the value, so they do not count towards
-    // the 15 hex digits that always fit in 63 bits.
-    std::string_view digits = text;
-    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
-    if (digits.size() > 15)
-        throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
-    std::int64_t size = 0;
-    for (char c : digits) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            throw EIdHTTPResponseError(RSHTTPInvalidChunkSize);
-        size = size * 16 + digit;
-    }
-    return size;
-}
-
-enum class TBodyFraming { Length, Chunked, UntilClose, None };
-
-// True when the Transfer-Encoding lines name chunked framing; false when
-// they name no coding ("identity", an old way of naming none, does not
-// count). Any other coding, or chunked after or beside another, is refused:
-// its bytes would be handed out still coded.
-bool IsChunkedTransfer(const TIdHeaderList& raw)
-{
-    TIdHeaderList values;
-    raw.Extract("Transfer-Encoding", &values);
-    std::vector<std::string> codings;
-    for (const std::string& value : values.Lines()) {
-        std::string_view rest = value;
-        for (;;) {
-            const size_t comma = rest.find(',');
-            const std::string_view item = rest.substr(0, comma);
-            const std::string coding = Trim(item.substr(0, item.find(';')));
-            if (!coding.empty() && !SameText(coding, IdentityValue))
-                codings.push_back(coding);
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    if (codings.empty())
-        return false;
-    if (codings.size() == 1 && SameText(codings.front(), ChunkedValue))
-        return true;
-    std::string named;
-    for (const std::string& coding : codings)
-        named += (named.empty() ? "" : ", ") + coding;
-    throw EIdHTTPResponseError(FormatMessageText(RSHTTPUnsupportedTransferCoding, named));
-}
-
-// A body sent in chunks whose header also names a length is framed by the
-// chunks (a length there would leave chunk framing in the body), and coding
-// names are case-insensitive.
-TBodyFraming ChooseBodyFraming(const TIdHeaderList& raw, std::int64_t& length)
-{
-    if (IsChunkedTransfer(raw))
-        return TBodyFraming::Chunked;
-    const TContentLengthRead read = ReadContentLength(raw);
-    if (read.Refused)
-        throw EIdHTTPResponseError(read.Refused);
-    if (read.Length < 0)
-        return TBodyFraming::UntilClose;
-    length = read.Length;
-    return length > 0 ? TBodyFraming::Length : TBodyFraming::None;
-}
-
 // Restores a value when the scope ends, also by an exception.
 template <typename T>
 class TValueGuard {
@@ -327,14 +246,14 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
     request.Method = method;
     request.Source = source;
     mProtocol.Response.ContentStream = content;
-    mHasRequestDeadline = RequestTimeout > 0;
-    mRequestDeadline = Clock::now() + std::chrono::milliseconds(RequestTimeout);
+    mRequestDeadline = TIdReadDeadline(RequestTimeout);
     try {
         for (bool again = true; again;) {
             ++mRedirectCount;
             PrepareRequest();
-            SendAndReadStatusLine();
-            ReadResponseHead();
+            TResponseHead head;
+            SendAndReadStatusLine(head);
+            ReadResponseHead(head);
             const TIdHTTPWhatsNext next = ProcessResponse();
             mRequestInFlight = false;
             switch (next) {
@@ -361,8 +280,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         }
     } catch (...) {
         mRedirectCount = 0;
-        mHasDeadline = false;
-        mHasRequestDeadline = false;
+        mRequestDeadline = TIdReadDeadline();
         // Once a request is out, its answer may still be on the way: what
         // comes next on this connection is not the answer to the next request.
         if (mRequestInFlight || !ResponseKeepAlive())
@@ -370,7 +288,7 @@ void TIdCustomHTTP::DoRequest(TIdHTTPMethod method, const std::string& url, TIdS
         mRequestInFlight = false;
         throw;
     }
-    mHasRequestDeadline = false;
+    mRequestDeadline = TIdReadDeadline();
     if (!ResponseKeepAlive())
         Disconnect();
     mRedirectCount = 0;
@@ -490,12 +408,12 @@ void TIdCustomHTTP::SetConnectionField()
 // A kept connection may have been closed by the server just before the
 // request went out; that request never reached it, so it is sent once more
 // on a new connection (unless it carries a body, which may be half sent).
-void TIdCustomHTTP::SendAndReadStatusLine()
+void TIdCustomHTTP::SendAndReadStatusLine(TResponseHead& head)
 {
-    const auto exchange = [this] {
+    const auto exchange = [this, &head] {
         SendRequest();
-        StartResponseHead();
-        ReadStatusLine();
+        head = StartResponseHead();
+        ReadStatusLine(head);
     };
     const bool reused = ConnectToHost();
     try {
@@ -511,18 +429,17 @@ void TIdCustomHTTP::SendAndReadStatusLine()
     exchange();
 }
 
-void TIdCustomHTTP::ReadResponseHead()
+void TIdCustomHTTP::ReadResponseHead(TResponseHead& head)
 {
-    RetrieveHeaders();
+    RetrieveHeaders(head);
     // Every interim answer (100 Continue, 102 Processing, 103 Early Hints,
     // ...) comes before the final one and is passed over; 101 would switch
     // the connection to another protocol, which this client never asks for,
     // so it counts as the final answer and fails the request.
     while (IsInterimStatus(mProtocol.Response.ResponseCode())) {
-        ReadStatusLine();
-        RetrieveHeaders();
+        ReadStatusLine(head);
+        RetrieveHeaders(head);
     }
-    mHasDeadline = false;
 }
 
 bool TIdCustomHTTP::ConnectToHost()
@@ -591,32 +508,52 @@ int ShorterWait(int a, int b)
     return b == IdTimeoutInfinite ? a : std::min(a, b);
 }
 
-// ms until a deadline, at least 1 while it is still ahead; 0 once passed.
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, INT32_MAX));
-}
-
 } // namespace
+
+// The connection as the body reader sees it: its waits are cut short by
+// the read time-out and the call's RequestTimeout as well as by the
+// reader's own deadline.
+class TIdCustomHTTP::TConnectionInput : public TIdResponseInput {
+public:
+    explicit TConnectionInput(TIdCustomHTTP& http) : mHttp(http) {}
+    TIdManagedBuffer& Held() override { return mHttp.InputBuffer(); }
+    void ReceiveMore(const TIdReadDeadline& deadline) override
+    {
+        if (mHttp.ReceiveWithin(deadline) <= 0)
+            throw EIdConnClosedGracefully(RSConnectionClosedGracefully);
+    }
+    bool ReceiveUntilClose(const TIdReadDeadline& deadline) override
+    {
+        if (mHttp.ClosedGracefully() || !mHttp.Connected())
+            return false;
+        try {
+            return mHttp.ReceiveWithin(deadline) > 0;
+        } catch (const EIdConnClosedGracefully&) {
+            return false;
+        }
+    }
+    void Delivered(std::int64_t bytes) override { mHttp.DoWork(wmRead, bytes); }
+
+private:
+    TIdCustomHTTP& mHttp;
+};
 
 int TIdCustomHTTP::RequestTimeLeft() const
 {
-    if (!mHasRequestDeadline)
+    if (!mRequestDeadline.IsSet())
         return IdTimeoutInfinite;
-    const int left = MillisecondsUntil(mRequestDeadline);
+    const int left = mRequestDeadline.Left();
     if (left <= 0)
         throw EIdRequestTimeout(RSHTTPRequestTimeout);
     return left;
 }
 
-int TIdCustomHTTP::NextWait() const
+int TIdCustomHTTP::NextWait(const TIdReadDeadline& deadline) const
 {
     int wait = ShorterWait(ReadTimeout > 0 ? ReadTimeout : IdTimeoutInfinite, RequestTimeLeft());
-    if (!mHasDeadline)
+    if (!deadline.IsSet())
         return wait;
-    const int left = MillisecondsUntil(mDeadline);
+    const int left = deadline.Left();
     if (left <= 0)
         throw EIdReadTimeout(RSReadTimeout);
     return ShorterWait(wait, left);
@@ -624,121 +561,36 @@ int TIdCustomHTTP::NextWait() const
 
 // One wait for data; a wait that the call's RequestTimeout cut short fails
 // as the call's time-out, not as a read's.
-int TIdCustomHTTP::ReceiveWithin()
+int TIdCustomHTTP::ReceiveWithin(const TIdReadDeadline& deadline)
 {
     try {
-        return ReadFromStack(true, NextWait(), true);
+        return ReadFromStack(true, NextWait(deadline), true);
     } catch (const EIdReadTimeout&) {
         RequestTimeLeft();
         throw;
     }
 }
 
-void TIdCustomHTTP::ReceiveMore()
+std::string TIdCustomHTTP::ReadResponseLine(TResponseHead& head)
 {
-    if (ReceiveWithin() <= 0)
-        throw EIdConnClosedGracefully(RSConnectionClosedGracefully);
-}
-
-// For a body that runs until the peer closes: false once it has.
-bool TIdCustomHTTP::ReceiveUntilClose()
-{
-    if (ClosedGracefully() || !Connected())
-        return false;
-    try {
-        return ReceiveWithin() > 0;
-    } catch (const EIdConnClosedGracefully&) {
-        return false;
-    }
-}
-
-// One line ended by LF (a CR before it is dropped), charged to budget.
-std::string TIdCustomHTTP::ReadResponseLine(size_t& budget)
-{
-    size_t searched = 0;
-    for (;;) {
-        const std::string_view held = InputBuffer().View();
-        const size_t end = held.find('\n', searched);
-        // A CR before the LF counts towards the line, as in every line read.
-        // A line too long always fails: split, its rest would pose as the
-        // next header line.
-        const size_t lineLength = end == std::string_view::npos ? held.size() : end;
-        if (MaxLineLength > 0 && lineLength > static_cast<size_t>(MaxLineLength))
-            throw EIdReadLnMaxLineLengthExceeded(RSMaxLineLengthExceeded);
-        const size_t length = end == std::string_view::npos ? held.size() : end + 1;
-        if (length > budget)
-            throw EIdHTTPResponseError(RSHTTPHeaderBlockTooLarge);
-        if (end != std::string_view::npos) {
-            budget -= length;
-            std::string line = InputBuffer().Extract(length);
-            line.pop_back();
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
-        }
-        searched = held.size();
-        ReceiveMore();
-    }
-}
-
-// count bytes (or all until the peer closes) into the content stream, as
-// they arrive; a count cut short by the peer's close fails.
-void TIdCustomHTTP::ReadBodyBytes(std::int64_t count, bool untilClose)
-{
-    TIdStream* stream = mProtocol.Response.ContentStream;
-    std::int64_t remaining = untilClose ? INT64_MAX : count;
-    BeginWork(wmRead, untilClose ? 0 : count);
-    try {
-        while (remaining > 0) {
-            TIdManagedBuffer& input = InputBuffer();
-            if (input.Size() == 0) {
-                if (untilClose && !ReceiveUntilClose())
-                    break;
-                if (!untilClose)
-                    ReceiveMore();
-                continue;
-            }
-            const size_t n = static_cast<size_t>(std::min<std::int64_t>(remaining, std::min(input.Size(), BodyBlockSize)));
-            WriteBody(*stream, input.View().substr(0, n));
-            input.Remove(n);
-            remaining -= static_cast<std::int64_t>(n);
-            DoWork(wmRead, static_cast<std::int64_t>(n));
-        }
-    } catch (...) {
-        EndWork(wmRead);
-        throw;
-    }
-    EndWork(wmRead);
-}
-
-void TIdCustomHTTP::WriteBody(TIdStream& stream, std::string_view bytes)
-{
-    const std::int64_t allowed = mBodyLimit - mBodyRead;
-    if (mBodyLimit > 0 && static_cast<std::int64_t>(bytes.size()) > allowed) {
-        stream.Write(bytes.data(), static_cast<size_t>(allowed));
-        mBodyRead = mBodyLimit;
-        throw EIdHTTPBodyTooLarge(RSHTTPBodyTooLarge);
-    }
-    stream.Write(bytes.data(), bytes.size());
-    mBodyRead += static_cast<std::int64_t>(bytes.size());
+    TConnectionInput input(*this);
+    return orlent::ReadResponseLine(input, head.budget, MaxLineLength, head.deadline);
 }
 
 // ---- the response ----
 
-void TIdCustomHTTP::StartResponseHead()
+TIdCustomHTTP::TResponseHead TIdCustomHTTP::StartResponseHead() const
 {
     // The status lines and header blocks of a response, and of every interim
     // answer before it, must come within one read time-out and one budget in
     // total: a peer that trickles a byte at a time, or repeats "100 Continue"
     // for ever, cannot hold the caller any longer.
-    mHeaderBudget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
-    mHasDeadline = ReadTimeout > 0;
-    mDeadline = Clock::now() + std::chrono::milliseconds(ReadTimeout);
+    return {static_cast<size_t>(std::max(MaxHeaderBlockSize, 0)), TIdReadDeadline(ReadTimeout)};
 }
 
-void TIdCustomHTTP::ReadStatusLine()
+void TIdCustomHTTP::ReadStatusLine(TResponseHead& head)
 {
-    std::string line = ReadResponseLine(mHeaderBudget);
+    std::string line = ReadResponseLine(head);
     // No status to report: the reply code says none could be read, and the
     // peer's bytes are not passed off as one.
     if (!IsStatusLine(line))
@@ -746,7 +598,7 @@ void TIdCustomHTTP::ReadStatusLine()
     mProtocol.Response.ResponseText = std::move(line);
 }
 
-void TIdCustomHTTP::RetrieveHeaders()
+void TIdCustomHTTP::RetrieveHeaders(TResponseHead& head)
 {
     TIdHTTPResponse& response = mProtocol.Response;
     TIdHeaderList& raw = response.RawHeaders();
@@ -754,7 +606,7 @@ void TIdCustomHTTP::RetrieveHeaders()
     for (;;) {
         std::string line;
         try {
-            line = ReadResponseLine(mHeaderBudget);
+            line = ReadResponseLine(head);
         } catch (const EIdConnClosedGracefully&) {
             if (raw.Count() == 0)
                 throw;
@@ -978,43 +830,23 @@ void TIdCustomHTTP::ReadResult(std::int64_t limit, int totalTime)
     TIdHTTPResponse& response = mProtocol.Response;
     if (!response.ContentStream)
         return;
-    mBodyLimit = limit;
-    mBodyRead = 0;
-    mHasDeadline = totalTime > 0;
-    mDeadline = Clock::now() + std::chrono::milliseconds(totalTime);
+    std::int64_t length = 0;
+    const TBodyFraming framing = ChooseBodyFraming(response.RawHeaders(), length);
+    if (framing == TBodyFraming::None)
+        return;
+    if (framing == TBodyFraming::Chunked)
+        DoStatus(hsStatusText, RSHTTPChunkStarted);
+    TConnectionInput input(*this);
+    TIdHTTPBodyReader reader(input, *response.ContentStream,
+                             {limit, totalTime, static_cast<size_t>(std::max(MaxHeaderBlockSize, 0)), MaxLineLength});
+    BeginWork(wmRead, framing == TBodyFraming::Length ? length : 0);
     try {
-        std::int64_t length = 0;
-        switch (ChooseBodyFraming(response.RawHeaders(), length)) {
-        case TBodyFraming::Length: ReadBodyBytes(length, false); break;
-        case TBodyFraming::Chunked: ReadChunkedBody(); break;
-        case TBodyFraming::UntilClose: ReadBodyBytes(0, true); break;
-        case TBodyFraming::None: break;
-        }
+        reader.Read(framing, length);
     } catch (...) {
-        mHasDeadline = false;
+        EndWork(wmRead);
         throw;
     }
-    mHasDeadline = false;
-}
-
-void TIdCustomHTTP::ReadChunkedBody()
-{
-    DoStatus(hsStatusText, RSHTTPChunkStarted);
-    // Chunk-size lines and the closing lines share one budget, so a peer
-    // cannot send endless empty chunks' worth of extension text.
-    for (;;) {
-        size_t budget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
-        const std::int64_t size = ParseChunkSize(ReadResponseLine(budget));
-        if (size <= 0)
-            break;
-        ReadBodyBytes(size, false);
-        // The chunk's data ends exactly where its line end follows; anything
-        // else there means the size and the data disagree.
-        if (!ReadResponseLine(budget).empty())
-            throw EIdHTTPResponseError(RSHTTPChunkNotEnded);
-    }
-    size_t budget = static_cast<size_t>(std::max(MaxHeaderBlockSize, 0));
-    ReadResponseLine(budget);
+    EndWork(wmRead);
 }
 
 } // namespace orlent

@@ -23,11 +23,11 @@
 
 #include "net/IdBuffer.h"
 #include "net/IdCookieManager.h"
+#include "net/IdHTTPBody.h"
 #include "net/IdHTTPHeaderInfo.h"
 #include "net/IdTCPConnection.h"
 #include "net/IdURI.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,15 +41,10 @@ inline constexpr const char* RSIOHandlerPropInvalid = "IOHandler value is not va
 inline constexpr const char* RSHTTPChunkStarted = "Chunk Started";
 inline constexpr const char* RSHTTPControlCharInURL = "URL contains a control character";
 inline constexpr const char* RSHTTPInvalidPort = "Invalid port number";
-inline constexpr const char* RSHTTPHeaderBlockTooLarge = "Response header block too large";
-inline constexpr const char* RSHTTPInvalidChunkSize = "Invalid chunk size";
-inline constexpr const char* RSHTTPBodyTooLarge = "Response body too large";
 inline constexpr const char* RSHTTPTooManyRedirects = "Too many redirects (%s)";
 inline constexpr const char* RSHTTPRedirectProtocol = "Redirect to an unsupported protocol: %s";
 inline constexpr const char* RSHTTPIPv6NotSupported = "IPv6 literals are not supported";
 inline constexpr const char* RSHTTPNotHTTPResponse = "Not an HTTP response (no status line)";
-inline constexpr const char* RSHTTPChunkNotEnded = "Chunk not followed by CR LF";
-inline constexpr const char* RSHTTPUnsupportedTransferCoding = "Unsupported Transfer-Encoding: %s";
 
 // A reply that carries the server's error code.
 class EIdProtocolReplyError : public EIdException {
@@ -87,14 +82,9 @@ public:
 
 ORLENT_EXCEPTION_CLASS(EIdUnknownProtocol, EIdException);
 ORLENT_EXCEPTION_CLASS(EIdIOHandlerPropInvalid, EIdException);
-// A response that breaks the framing rules (oversized header block, chunk
-// size that is not a number or does not fit).
-ORLENT_EXCEPTION_CLASS(EIdHTTPResponseError, EIdException);
 // The call took longer than RequestTimeout.
 ORLENT_EXCEPTION_CLASS(EIdRequestTimeout, EIdReadTimeout);
 inline constexpr const char* RSHTTPRequestTimeout = "Request time limit reached";
-// A body beyond the size the caller allows (MaxBodySize).
-ORLENT_EXCEPTION_CLASS(EIdHTTPBodyTooLarge, EIdHTTPResponseError);
 
 enum TIdHTTPMethod { hmHead, hmGet, hmPost, hmOptions, hmTrace, hmPut, hmDelete, hmConnect };
 enum TIdHTTPProtocolVersion { pv1_0, pv1_1 };
@@ -207,7 +197,13 @@ protected:
     void DoRequest(TIdHTTPMethod method, const std::string& url, TIdStream* source, TIdStream* content);
 
 private:
-    using Clock = std::chrono::steady_clock;
+    class TConnectionInput;
+    // The status lines and header blocks of one response, interim answers
+    // included: one byte budget and one time limit for all of them.
+    struct TResponseHead {
+        size_t budget = 0;
+        TIdReadDeadline deadline;
+    };
 
     // request side
     void PrepareRequest();
@@ -219,13 +215,13 @@ private:
     void SetConnectionField();
     bool ConnectToHost();
     void SendRequest();
-    void SendAndReadStatusLine();
-    void ReadResponseHead();
+    void SendAndReadStatusLine(TResponseHead& head);
+    void ReadResponseHead(TResponseHead& head);
 
     // response side
-    void StartResponseHead();
-    void ReadStatusLine();
-    void RetrieveHeaders();
+    TResponseHead StartResponseHead() const;
+    void ReadStatusLine(TResponseHead& head);
+    void RetrieveHeaders(TResponseHead& head);
     void ProcessCookies();
     TIdHTTPWhatsNext ProcessResponse();
     TIdHTTPWhatsNext ProcessRedirect(bool& failed, bool& tooMany);
@@ -236,20 +232,15 @@ private:
     // limit: bytes the body may have (0: none); totalTime: ms for all of it
     // (0: none).
     void ReadResult(std::int64_t limit, int totalTime);
-    void ReadChunkedBody();
     bool ResponseKeepAlive();
 
     // reading under the limits
-    std::string ReadResponseLine(size_t& budget);
-    int ReceiveWithin();
-    void ReceiveMore();
-    bool ReceiveUntilClose();
-    int NextWait() const;
+    std::string ReadResponseLine(TResponseHead& head);
+    int ReceiveWithin(const TIdReadDeadline& deadline);
+    int NextWait(const TIdReadDeadline& deadline) const;
     // ms left of the call's RequestTimeout (fails once none is left), or
     // IdTimeoutInfinite without one.
     int RequestTimeLeft() const;
-    void ReadBodyBytes(std::int64_t count, bool untilClose);
-    void WriteBody(TIdStream& stream, std::string_view bytes);
 
     TIdURI mURI;
     TIdHTTPProtocol mProtocol;
@@ -260,13 +251,8 @@ private:
     int mAuthProxyRetryCount = 0;
     std::string mCallerURL;
     bool mRequestInFlight = false;
-    size_t mHeaderBudget = 0;
-    std::int64_t mBodyLimit = 0;
-    std::int64_t mBodyRead = 0;
-    bool mHasDeadline = false;
-    Clock::time_point mDeadline;
-    bool mHasRequestDeadline = false;
-    Clock::time_point mRequestDeadline;
+    // The call's RequestTimeout, from its start.
+    TIdReadDeadline mRequestDeadline;
 };
 
 class TIdHTTP : public TIdCustomHTTP {};

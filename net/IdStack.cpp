@@ -2,6 +2,7 @@
 
 #include "base/AsciiText.h"
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -61,6 +62,8 @@ constexpr ErrorText kErrorTexts[] = {
     {Id_WSAEHOSTUNREACH, "No route to host."},
     {Id_WSAENOTEMPTY, "Directory not empty"},
     {Id_WSAHOST_NOT_FOUND, "Host not found."},
+    {Id_WSATRY_AGAIN, "Nonauthoritative host not found."},
+    {Id_WSANO_RECOVERY, "This is a nonrecoverable error."},
 };
 
 constexpr int kMaxAddressPart = 255;
@@ -109,6 +112,20 @@ std::shared_ptr<TIdStack> SharedStack(const TIdStack* stack)
 {
     std::lock_guard<std::mutex> guard(StackLock());
     return gStack.get() == stack ? gStack : nullptr;
+}
+
+// Lookups with a time limit whose thread has not yet ended.
+std::atomic<int> gPendingLookups{0};
+
+// Takes one of the kMaxPendingLookups places; false when none is free.
+bool TakeLookupPlace()
+{
+    int pending = gPendingLookups.load();
+    do {
+        if (pending >= kMaxPendingLookups)
+            return false;
+    } while (!gPendingLookups.compare_exchange_weak(pending, pending + 1));
+    return true;
 }
 
 // One lookup's answer, shared by the thread that waits for the resolver and
@@ -189,25 +206,41 @@ std::string TIdStack::ResolveHost(const std::string& host, int timeoutMs)
 // it likes. The lookup runs on a thread the caller can stop waiting for.
 std::string TIdStack::LookUpWithin(const std::string& name, int timeoutMs, int& errorNumber)
 {
-    auto lookup = std::make_shared<TLookup>();
-    std::shared_ptr<TIdStack> kept = SharedStack(this);
-    TIdStack* stack = kept ? kept.get() : this;
-    std::thread([stack, kept, lookup, name] {
-        int error = 0;
-        std::string ip;
-        std::exception_ptr failure;
-        try {
-            ip = stack->WSGetHostByName(name, error);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::lock_guard<std::mutex> guard(lookup->lock);
-        lookup->ip = std::move(ip);
-        lookup->error = error;
-        lookup->failure = failure;
-        lookup->done = true;
-        lookup->answered.notify_all();
-    }).detach();
+    if (!TakeLookupPlace()) {
+        errorNumber = Id_WSATRY_AGAIN;
+        return {};
+    }
+    std::shared_ptr<TLookup> lookup;
+    try {
+        lookup = std::make_shared<TLookup>();
+        std::shared_ptr<TIdStack> kept = SharedStack(this);
+        TIdStack* stack = kept ? kept.get() : this;
+        std::thread([stack, kept, lookup, name] {
+            int error = 0;
+            std::string ip;
+            std::exception_ptr failure;
+            try {
+                ip = stack->WSGetHostByName(name, error);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> guard(lookup->lock);
+                lookup->ip = std::move(ip);
+                lookup->error = error;
+                lookup->failure = failure;
+                lookup->done = true;
+                lookup->answered.notify_all();
+            }
+            --gPendingLookups;
+        }).detach();
+    } catch (const std::exception&) {
+        // No thread (or no memory) for the lookup: a failure of this one
+        // request, never of the program.
+        --gPendingLookups;
+        errorNumber = Id_WSAENOBUFS;
+        return {};
+    }
     std::unique_lock<std::mutex> guard(lookup->lock);
     if (!lookup->answered.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return lookup->done; })) {
         errorNumber = Id_WSAETIMEDOUT;

@@ -85,6 +85,14 @@ inline constexpr int Id_WSAEHOSTUNREACH = 10065;
 inline constexpr int Id_WSAENOTEMPTY = 10066;
 inline constexpr int Id_WSANOTINITIALISED = 10093;
 inline constexpr int Id_WSAHOST_NOT_FOUND = 11001;
+inline constexpr int Id_WSATRY_AGAIN = 11002;
+inline constexpr int Id_WSANO_RECOVERY = 11003;
+
+// Name lookups with a time limit that may wait for the resolver at once, in
+// the whole process: each abandoned one keeps a thread until the resolver
+// lets go of it, so a resolver that never answers must not gather threads
+// without end.
+inline constexpr int kMaxPendingLookups = 8;
 
 // Messages of the socket layer's string table.
 inline constexpr const char* RSSocketError = "Socket Error # %d\r\n%s";
@@ -151,7 +159,10 @@ public:
     // looked up and the first IPv4 address is returned as dotted text.
     // With a time limit (timeoutMs above 0) the lookup runs on a thread of
     // its own; one that has not answered in time is abandoned (its late
-    // answer is dropped) and EIdSocketError 10060 is raised. The
+    // answer is dropped) and EIdSocketError 10060 is raised. While
+    // kMaxPendingLookups are still waiting, another fails at once with
+    // EIdSocketError 11002, as a resolver does that cannot answer now; one
+    // whose thread the system cannot give fails with 10055. The
     // process-wide stack outlives such a lookup; any other stack must.
     std::string ResolveHost(const std::string& host, int timeoutMs = IdTimeoutInfinite);
     static bool IsIP(const std::string& text);

@@ -67,9 +67,6 @@ constexpr ErrnoMap kErrnoMap[] = {
     {ENOTEMPTY, Id_WSAENOTEMPTY},
 };
 
-constexpr int kResolveTryAgain = 11002;
-constexpr int kResolveNoRecovery = 11003;
-
 int Fd(TIdStackSocketHandle s)
 {
     return static_cast<int>(s);
@@ -253,8 +250,8 @@ std::string TIdStackPosix::WSGetHostByName(const std::string& name, int& errorNu
     addrinfo* answer = nullptr;
     int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &answer);
     if (result != 0 || !answer) {
-        errorNumber = result == EAI_AGAIN ? kResolveTryAgain
-                    : result == EAI_FAIL  ? kResolveNoRecovery
+        errorNumber = result == EAI_AGAIN ? Id_WSATRY_AGAIN
+                    : result == EAI_FAIL  ? Id_WSANO_RECOVERY
                                           : Id_WSAHOST_NOT_FOUND;
         return {};
     }

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace orlent;
 namespace fs = std::filesystem;
 
@@ -50,6 +54,8 @@ const char* const kUsage =
     "pack stores the skin of DIR into a new skin file: its description (the first\n"
     "file, in sorted order, whose name contains \".ini\") and the images the\n"
     "description names; with --all every file of DIR; symbolic links are skipped;\n"
+    "an image the description names must be in DIR, and a skin larger than the\n"
+    "program holds or reads is not written;\n"
     "preview draws the skin's frames, caption buttons, push button, edit border,\n"
     "menu item and message box on one sheet.\n";
 
@@ -71,8 +77,15 @@ TBytes ReadFile(const std::string& path, std::size_t limit)
     if (!in)
         throw Failure{path + ": cannot open: " + Reason()};
     TBytes bytes;
+    // Room for what will be read at once: growing by doubling would hold
+    // twice the limit at the end.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (!ec)
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit) + 1));
     std::vector<char> chunk(1 << 16);
-    while (bytes.size() <= limit && (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
+    const auto wanted = [&] { return std::min(chunk.size(), limit + 1 - bytes.size()); };
+    while (bytes.size() <= limit && (in.read(chunk.data(), static_cast<std::streamsize>(wanted())) || in.gcount() > 0))
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
     if (in.bad())
         throw Failure{path + ": cannot read: " + Reason()};
@@ -139,13 +152,36 @@ int Check(const std::string& file)
 
 void Warn(const std::string& text) { std::cerr << "skinpack: " << text << '\n'; }
 
-// True when something other than a plain file (a link, a folder) already
-// has that name: writing there would go where the link points.
+// The names a file has (hard links); 0 when they cannot be told. The
+// runtime's count is always 1 on Windows, so the system is asked there.
+std::uintmax_t LinkCount(const fs::path& path)
+{
+#ifdef _WIN32
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return known ? info.nNumberOfLinks : 0;
+#else
+    std::error_code ec;
+    const std::uintmax_t links = fs::hard_link_count(path, ec);
+    return ec ? 0 : links;
+#endif
+}
+
+// True when something other than a plain file of its own (a link, a folder,
+// a file with another name elsewhere) already has that name: writing there
+// would change what the link leads to.
 bool OccupiedByOther(const fs::path& path)
 {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
-    return !ec && fs::exists(status) && !fs::is_regular_file(status);
+    if (ec || !fs::exists(status))
+        return false;
+    return !fs::is_regular_file(status) || LinkCount(path) != 1;
 }
 
 // Unusable entries are reported and skipped; the others are still written.
@@ -216,43 +252,89 @@ std::vector<std::string> PlainFiles(const std::string& dir)
     return names;
 }
 
-// The skin's own files among names: the description (the first name that
-// holds ".ini", as the program finds it) and every file its values name as
-// an image, matched without regard to case as the program does.
-std::vector<std::string> SkinOwnFiles(const std::string& dir, const std::vector<std::string>& names)
+// The description among names: the first that holds ".ini", as the
+// program finds it.
+std::vector<std::string>::const_iterator FindDescription(const std::vector<std::string>& names)
 {
-    const auto description = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+    return std::find_if(names.begin(), names.end(), [](const std::string& name) {
         return LowerCase(name).find(kSkinDescriptionPart) != std::string::npos;
     });
+}
+
+// The skin's own files among names: the description and every file its
+// values name as an image, matched without regard to case as the program
+// does. An image named but not among names is reported: the program would
+// miss it, and without its caption image would not load the skin at all.
+std::vector<std::string> SkinOwnFiles(const std::string& dir, const std::vector<std::string>& names)
+{
+    const auto description = FindDescription(names);
     if (description == names.end())
         throw Failure{dir + ": no description (a file whose name contains \"" + kSkinDescriptionPart + "\")"};
     const TBytes text = ReadFile((fs::path(dir) / *description).string(), kMaxSkinFileBytes);
     TQuickIni ini;
     ini.LoadFromStream(&text, 0);
     std::set<std::string> named;
+    std::vector<std::string> shown; // as the description writes them, in its order
     for (const std::string& line : ini.Lines())
         if (const auto eq = line.find('='); eq != std::string::npos)
             if (const std::string entry = SkinImageEntryName(TrimView(line.substr(eq + 1))); !entry.empty())
-                named.insert(LowerCase(entry));
+                if (named.insert(LowerCase(entry)).second)
+                    shown.push_back(entry);
     std::vector<std::string> own;
-    for (const std::string& name : names)
+    std::set<std::string> present;
+    for (const std::string& name : names) {
         if (name == *description || named.count(LowerCase(name)) > 0)
             own.push_back(name);
+        present.insert(LowerCase(name));
+    }
+    std::size_t missing = 0;
+    for (const std::string& entry : shown)
+        if (present.count(LowerCase(entry)) == 0) {
+            Warn("\"" + EscapeForTerminal(entry) + "\", named by " + EscapeForTerminal(*description) +
+                 ", is not a file of the folder");
+            ++missing;
+        }
+    if (missing > 0)
+        throw Failure{dir + ": " + std::to_string(missing) + " named image(s) missing; nothing written"};
     return own;
 }
 
 int Pack(const std::string& dir, const std::string& out, bool all, std::uint32_t version)
 {
     const std::vector<std::string> files = PlainFiles(dir);
-    const std::vector<std::string> names = all ? files : SkinOwnFiles(dir, files);
+    // With --all a folder may be no skin at all; one with a description is
+    // still held to the images it names.
+    std::vector<std::string> names = files;
+    if (!all || FindDescription(files) != files.end()) {
+        std::vector<std::string> own = SkinOwnFiles(dir, files);
+        if (!all)
+            names = std::move(own);
+    }
+    // Reading stops once the files pass what the program holds of a skin, so
+    // a huge file in the folder costs no more memory than that.
     std::vector<TSkinEntry> entries;
-    for (const std::string& name : names)
-        entries.push_back({name, ReadFile((fs::path(dir) / name).string(), SIZE_MAX - 1)});
+    std::size_t total = 0;
+    for (const std::string& name : names) {
+        TBytes bytes = ReadFile((fs::path(dir) / name).string(), kMaxSkinLoadImage - total);
+        total += bytes.size();
+        if (total > kMaxSkinLoadImage)
+            throw Failure{dir + ": the files come to more than the " + std::to_string(kMaxSkinLoadImage) +
+                          " bytes a skin may hold; nothing written"};
+        entries.push_back({name, std::move(bytes)});
+    }
+    TBytes packed;
     try {
-        WriteFile(fs::path(out), PackSkin(entries, version));
+        packed = PackSkin(entries, version);
     } catch (const ESkinPackError& e) {
         throw Failure{e.Message()};
     }
+    if (packed.size() > kMaxSkinFileBytes)
+        throw Failure{out + ": the skin would be " + std::to_string(packed.size()) + " bytes, more than the " +
+                      std::to_string(kMaxSkinFileBytes) + " bytes a skin file may have; nothing written"};
+    TSkinReader reader;
+    if (!reader.LoadSkin(packed, kMaxSkinLoadImage))
+        throw Failure{out + ": " + SkinContainerProblem(packed, kMaxSkinLoadImage) + "; nothing written"};
+    WriteFile(fs::path(out), packed);
     return 0;
 }
 

@@ -6,12 +6,14 @@
 #include "ProgramRun_win.h"
 #include "WinTestSupport_win.h"
 
+#include "app/RulesSetting.h"
 #include "skin/manage/SkinMessages.h"
 #include "tests/net/RawHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -83,6 +85,86 @@ TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
     EXPECT_EQ(RemoteText(up), L"11.00 ") << "results stay as they were";
 
     ExpectExitsCleanly(run, main);
+}
+
+// Started with no rules chosen, used under the program's rules, switched
+// to the exchanges' rules from the system menu, used there and left with a
+// message box up: closing the window ends the process as promptly as ever.
+TEST(OrlentProcessTest, ClosedWindowEndsItsProcessAtOnce)
+{
+    const auto deleteRulesValue = [] {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, kRulesValue);
+            RegCloseKey(key);
+        }
+    };
+    deleteRulesValue();
+    const std::wstring folder = AppFolder();
+    ASSERT_FALSE(folder.empty());
+    ProgramRun run(folder + L"\\orlent.exe", folder);
+    ASSERT_TRUE(run.Started());
+    HWND main = run.WaitForWindow(L"TMainForm");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitUntilSkinned(main));
+    SetForegroundWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }));
+    ASSERT_TRUE(run.WaitUntilIdle(main));
+    const auto c = Children(main);
+    ASSERT_EQ(c.size(), 11u);
+    HWND price = c[0], up = c[1], regular = c[3], special = c[4], count = c[6], compute = c[7], upAfter = c[8],
+         name = c[10];
+    const auto click = [&](HWND button) {
+        RECT r;
+        GetWindowRect(button, &r);
+        test::LeftClick({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return run.WaitUntilIdle(main);
+    };
+    const auto put = [](HWND edit, const wchar_t* text) {
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    };
+
+    // Without a price the program's rules ask for one.
+    ASSERT_TRUE(click(regular));
+    HWND box = run.WaitForWindow(L"TMessageForm");
+    ASSERT_NE(box, nullptr) << "the box asks for a price";
+    test::PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }));
+    put(price, L"10");
+    ASSERT_TRUE(click(regular));
+    EXPECT_TRUE(WaitFor([&] { return RemoteText(up) == L"11.00 "; }));
+    test::AltKey(VK_SPACE);
+    ASSERT_NE(run.WaitForWindow(L"#32768"), nullptr) << "the system menu opens";
+    test::PressKey('E');
+    const auto rulesValue = [] {
+        wchar_t text[32] = {};
+        DWORD bytes = sizeof text;
+        RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kRulesValue, RRF_RT_REG_SZ, nullptr, text, &bytes);
+        return std::wstring(text);
+    };
+    ASSERT_TRUE(WaitFor([&] { return rulesValue() == L"exchange"; })) << "Alt+Space, E switched the rules";
+    ASSERT_TRUE(run.WaitUntilIdle(main));
+    put(name, L"600000");
+    put(count, L"2");
+    for (int i = 0; i < 6; ++i) {
+        put(upAfter, L"");
+        ASSERT_TRUE(click(compute));
+        ASSERT_TRUE(WaitFor([&] { return !RemoteText(upAfter).empty(); })) << "calculation " << i;
+    }
+    put(name, L"");
+    ASSERT_TRUE(click(special));
+    ASSERT_NE(run.WaitForWindow(L"TMessageForm"), nullptr) << "the box asks for a code";
+
+    // Posted, not sent: the box's own loop is running when it comes. The
+    // wait is generous; the time taken is printed for the record.
+    const auto closed = std::chrono::steady_clock::now();
+    const Ending ending = run.Close(main);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+    EXPECT_TRUE(ending.exited);
+    EXPECT_EQ(ending.exitCode, 0u);
+    std::printf("closed window: the process ended %lld ms after WM_CLOSE\n", static_cast<long long>(ms));
+    deleteRulesValue();
 }
 
 // Every show command a starter may pass is honoured. Minimized means the

@@ -39,6 +39,10 @@ TEST(StockCodeTest, CodesReadInTheFormsTradersWrite)
         {"bj920002", "920002 bse"},
         {"  600000 ", "600000 main"},
         {"\t000001.SZ\t", "000001 main"},
+        // Any number of blanks after a code, as before it.
+        {"600000           ", "600000 main"},
+        {"600000.SH" + std::string(40, ' '), "600000 main"},
+        {"６０００００　　　　　　　　　　　　", "600000 main"},
         // Full-width digits, letters and dot, in UTF-8 and in GBK.
         {"６０００００", "600000 main"},
         {"\xA3\xB6\xA3\xB0\xA3\xB0\xA3\xB0\xA3\xB0\xA3\xB0", "600000 main"},
@@ -218,6 +222,16 @@ TEST(StockCodeTest, NameMarksReadAsPeopleTypeThem)
         {"中国C", false, false, 0},
         // A GBK character whose trail byte is "S" is no mark.
         {"\xB0\x53T", false, false, 0},
+        // GBK 锛成 and 锝成: their bytes start the UTF-8 full-width forms
+        // (EF BC B3 is Ｓ), but the text is GBK.
+        {"\xEF\xBC\xB3\xC9", false, false, 0},
+        {"\xEF\xBD\xB3\xC9", false, false, 0},
+        // A market before the name is the code's, not a mark.
+        {"SH 浦发银行", false, false, 0},
+        {"sz", false, false, 0},
+        {".SH*ST东方", true, false, 0},
+        {".SHN中芯", false, false, 1},
+        {"SHN中芯", false, true, 0},
     };
     for (const auto& c : cases) {
         const TNameMarks m = ReadNameMarks(c.name);
@@ -260,6 +274,56 @@ TEST(StockCodeTest, OneTextHoldsCodeNameOrBoth)
     }
     // A word that can only be a code must read as one.
     for (const char* text : {"000001.SH 平安", "399006", "平安 SZ600000"}) {
+        EXPECT_THROW(ReadStockText(text), EExchangeRule) << text;
+    }
+}
+
+// A market typed as a word, or glued to the code, is the code's market: its
+// "S" never reads as the unreformed mark, nor does it hide the marks after it.
+TEST(StockCodeTest, MarketLettersGoWithTheCode)
+{
+    struct Case {
+        std::string text;
+        const char* code;
+        std::string name;
+        bool risk;
+        bool unreformed;
+        int32_t listingDay;
+    };
+    const Case cases[] = {
+        {"sh 600000", "600000", "", false, false, 0},
+        {"SH 600000 浦发银行", "600000", "浦发银行", false, false, 0},
+        {"600000 SH", "600000", "", false, false, 0},
+        {"sz 000001 平安银行", "000001", "平安银行", false, false, 0},
+        {"ＳＨ　６０００００", "６０００００", "", false, false, 0},
+        {"\xA3\xD3\xA3\xC8 600000", "600000", "", false, false, 0}, // GBK ＳＨ
+        {"600001.SH*ST东方", "600001", "*ST东方", true, false, 0},
+        {"688981.SHN中芯", "688981", "N中芯", false, false, 1},
+        {"600000sh浦发银行", "600000", "浦发银行", false, false, 0},
+        {"SH600000浦发银行", "600000", "浦发银行", false, false, 0},
+        {"浦发银行SH600000", "600000", "浦发银行", false, false, 0},
+        {"ＳＨ６０００００S佳通", "600000", "S佳通", false, true, 0},
+        {"SH 600001*ST东方 ", "600001", "*ST东方", true, false, 0},
+        {"浦发银行600000 sh", "600000", "浦发银行", false, false, 0},
+        // A real mark after the market still counts.
+        {"sh 600001 *ST东方", "600001", "*ST东方", true, false, 0},
+        {"SH 600000 S佳通", "600000", "S佳通", false, true, 0},
+        // The GBK name 锛成 (EF BC B3 C9) is no full-width "S".
+        {"\xEF\xBC\xB3\xC9 600000", "600000", "\xEF\xBC\xB3\xC9", false, false, 0},
+        {"600000" + std::string(11, ' '), "600000", "", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        const TStockText t = ReadStockText(c.text);
+        ASSERT_TRUE(t.code) << c.text;
+        EXPECT_EQ(t.code->Digits(), ParseStockCode(c.code).Digits()) << c.text;
+        EXPECT_EQ(t.name, c.name) << c.text;
+        EXPECT_EQ(t.marks.riskWarning, c.risk) << c.text;
+        EXPECT_EQ(t.marks.unreformed, c.unreformed) << c.text;
+        EXPECT_EQ(t.marks.listingDay, c.listingDay) << c.text;
+    }
+    // A market that is not the code's is refused, as "600000.SZ" is.
+    for (const char* text : {"SZ 600000", "600000 sz 浦发银行", "SH600000 SZ", "000001.SH平安银行", "平安银行SH000001",
+                             "SH 000001平安银行"}) {
         EXPECT_THROW(ReadStockText(text), EExchangeRule) << text;
     }
 }

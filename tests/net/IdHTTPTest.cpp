@@ -271,6 +271,76 @@ TEST(IdHTTPTest, ReceiveBoundariesDoNotMatter)
     }
 }
 
+// A chunked body ends at the empty line after its trailer, however the
+// receives cut the trailer: what is left unread would be taken for the next
+// response on the connection, or would cost a new connection for every
+// request.
+TEST(IdHTTPTest, ChunkTrailersAreReadToTheEmptyLine)
+{
+    // The second answer comes only once the second request is out, as from
+    // a real server.
+    struct CountingHandler : test::ScriptedIOHandler {
+        int connects = 0;
+        std::string second;
+        void ConnectClient(const std::string& host, int port, const TIdBoundSettings& bound, int timeout) override
+        {
+            ++connects;
+            ScriptedIOHandler::ConnectClient(host, port, bound, timeout);
+        }
+        int Send(const void* buffer, int length) override
+        {
+            if (!sent.empty())
+                chunks.push_back(second);
+            return ScriptedIOHandler::Send(buffer, length);
+        }
+    };
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> first; // the chunked answer, one string per receive
+    };
+    const Case cases[] = {
+        {"no trailer", {head + "\r\n"}},
+        {"trailer in one piece", {head + "X-Trailer: 1\r\n\r\n"}},
+        {"empty line a moment later", {head + "X-Trailer: 1\r\n", "\r\n"}},
+        {"two trailer lines, bare LF", {head + "A: 1\nB: 2\n", "\n"}},
+        {"trailer cut mid-line", {head + "X-Tra", "iler: 1\r", "\n\r", "\n"}},
+    };
+    for (const Case& c : cases) {
+        CountingHandler handler;
+        handler.closeAtEnd = false;
+        for (const std::string& piece : c.first)
+            handler.chunks.push_back(piece);
+        handler.second = Ok("two");
+        TIdHTTP http;
+        http.SetIOHandler(&handler);
+        http.ReadTimeout = kShortTimeoutMs;
+        EXPECT_EQ(http.Get("http://memory.invalid/1"), "abc") << c.what;
+        EXPECT_EQ(http.Get("http://memory.invalid/2"), "two") << c.what;
+        EXPECT_EQ(handler.connects, 1) << c.what << ": the connection is kept";
+        http.SetIOHandler(nullptr);
+    }
+
+    // Trailer lines share one budget; a trailer that never ends is cut off.
+    TIdHTTP http;
+    http.ReadTimeout = kShortTimeoutMs;
+    http.MaxHeaderBlockSize = 64;
+    test::ScriptedIOHandler endless;
+    endless.chunks.push_back(head);
+    for (int i = 0; i < 10; ++i)
+        endless.chunks.push_back("X-Trailer: " + std::to_string(i) + "\r\n");
+    http.SetIOHandler(&endless);
+    try {
+        http.Get("http://memory.invalid/");
+        ADD_FAILURE() << "an endless trailer passed";
+    } catch (const EIdHTTPResponseError& e) {
+        EXPECT_STREQ(e.what(), RSHTTPHeaderBlockTooLarge);
+    }
+    http.SetIOHandler(nullptr);
+    EXPECT_EQ(GetOnce(head + "X-Trailer: 1\r\n", kAnswerTimeoutMs).errorClass, "EIdConnClosedGracefully")
+        << "a trailer the peer never ends";
+}
+
 TEST(IdHTTPTest, ProtocolExceptionCarriesTheStatusCode)
 {
     EXPECT_EQ(GetOnce("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n").replyCode, 404);

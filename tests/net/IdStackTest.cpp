@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace orlent {
 namespace {
 
@@ -46,6 +48,8 @@ TEST(IdStack, SocketErrorMessagesHaveTwoLines)
     EXPECT_EQ(SocketErrorMessage(10035), "Socket Error # 10035\r\nOperation would block. ");
     EXPECT_EQ(SocketErrorMessage(10066), "Socket Error # 10066\r\nDirectory not empty");
     EXPECT_EQ(SocketErrorMessage(11001), "Socket Error # 11001\r\nHost not found.");
+    EXPECT_EQ(SocketErrorMessage(11002), "Socket Error # 11002\r\nNonauthoritative host not found.");
+    EXPECT_EQ(SocketErrorMessage(11003), "Socket Error # 11003\r\nThis is a nonrecoverable error.");
     EXPECT_EQ(SocketErrorMessage(12345), "Socket Error # 12345\r\n");
 }
 
@@ -151,6 +155,42 @@ TEST(IdStack, LookupWithALimitIsAbandonedWhenTheResolverHangs)
     EXPECT_EQ(StackClientCount(), 0);
     lookups.Gate().Open();
     EXPECT_TRUE(lookups.Gate().WaitAllAnswered());
+}
+
+// A resolver that never answers keeps each abandoned lookup's thread: past
+// kMaxPendingLookups waiting at once, a lookup fails at once with a socket
+// error instead of adding a thread; once the resolver lets them go there is
+// room again.
+TEST(IdStack, OutstandingLookupsAreBounded)
+{
+    test::TGatedLookupScope lookups("10.1.2.3");
+    TIdStackClient client;
+    const auto errorOf = [](const char* name, int timeoutMs) {
+        try {
+            GStack().ResolveHost(name, timeoutMs);
+            return 0;
+        } catch (const EIdSocketError& e) {
+            return e.LastError();
+        }
+    };
+    for (int i = 0; i < kMaxPendingLookups; ++i)
+        EXPECT_EQ(errorOf("hang.test", 20), Id_WSAETIMEDOUT) << i;
+    try {
+        GStack().ResolveHost("one-more.test", 10000);
+        FAIL() << "no exception";
+    } catch (const EIdSocketError& e) {
+        EXPECT_EQ(e.LastError(), Id_WSATRY_AGAIN);
+        EXPECT_STREQ(e.what(), "Socket Error # 11002\r\nNonauthoritative host not found.");
+    }
+    EXPECT_EQ(lookups.Gate().Entered(), kMaxPendingLookups) << "the refused lookup started no thread";
+    lookups.Gate().Open();
+    ASSERT_TRUE(lookups.Gate().WaitAllAnswered());
+    // The answered threads give their places back as they end.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int error = Id_WSATRY_AGAIN;
+    while (error == Id_WSATRY_AGAIN && std::chrono::steady_clock::now() < limit)
+        error = errorOf("again.test", 10000);
+    EXPECT_EQ(error, 0);
 }
 
 TEST(IdStack, DottedTextAndAddressConvert)

@@ -280,29 +280,60 @@ try:
         expect(f"{args[0]} of a file over 16 MiB", (rc, "larger than the 16777216 bytes" in err), (1, True))
 
     # pack takes the description and the images it names, never what else
-    # lies in the folder; --all takes every plain file. Symbolic links are
-    # skipped (checked natively: Wine shows a Unix link as the file it names).
+    # lies in the folder; --all takes every plain file.
     own = skin_folder("own-files")
     for name, data in (("notes.txt", b"private"), ("unused.bmp", b"BM")):
         with open(os.path.join(own, name), "wb") as f:
             f.write(data)
+    rc, out, err = run(["pack", native_path(own), native_path(own + ".skn")])
+    rc2, out, _ = run(["list", native_path(own + ".skn")])
+    names = [l.split("\t")[1] for l in out.splitlines()]
+    expect("pack takes only the skin's own files", (rc, rc2, sorted(names)), (0, 0, sorted(os.listdir(assets))))
+    rc, out, _ = run(["pack", native_path(own), native_path(own + "-all.skn"), "--all"])
+    rc2, out2, _ = run(["list", native_path(own + "-all.skn")])
+    expect("pack --all takes every plain file",
+           (rc, rc2, "notes.txt" in out2, "unused.bmp" in out2, "top.bmp" in out2), (0, 0, True, True, True))
+
+    # An image the description names must be in the folder: a skin without
+    # it would lose that image, and without its caption image the program
+    # would not load it at all. Nothing is written, with or without --all.
+    # A symbolic link is skipped, so the image it stands for is missing too
+    # (checked natively: Wine shows a Unix link as the file it names).
+    lacking = skin_folder("lacking-caption")
+    os.remove(os.path.join(lacking, "top.bmp"))
+    linked = skin_folder("linked-caption")
     if not windows:
         outside = os.path.join(work, "outside-secret.bmp")
         with open(outside, "wb") as f:
             f.write(b"secret")
-        os.remove(os.path.join(own, "top.bmp"))
-        os.symlink(outside, os.path.join(own, "top.bmp"))
-    rc, out, err = run(["pack", native_path(own), native_path(own + ".skn")])
-    expect("pack skips links", (rc, windows or 'skipped "top.bmp": a symbolic link' in err), (0, True))
-    rc, out, _ = run(["list", native_path(own + ".skn")])
-    names = [l.split("\t")[1] for l in out.splitlines()]
-    expect("pack takes only the skin's own files",
-           (rc, sorted(names)), (0, sorted(n for n in os.listdir(assets) if windows or n != "top.bmp")))
-    rc, out, _ = run(["pack", native_path(own), native_path(own + "-all.skn"), "--all"])
-    rc2, out2, _ = run(["list", native_path(own + "-all.skn")])
-    expect("pack --all takes every plain file",
-           (rc, rc2, "notes.txt" in out2, "unused.bmp" in out2, windows or "top.bmp" not in out2),
-           (0, 0, True, True, True))
+        os.remove(os.path.join(linked, "top.bmp"))
+        os.symlink(outside, os.path.join(linked, "top.bmp"))
+    for folder in [lacking] + ([] if windows else [linked]):
+        for options in ([], ["--all"]):
+            label = f"pack {os.path.basename(folder)} {' '.join(options)}"
+            out_skn = folder + "".join(options) + ".skn"
+            rc, out, err = run(["pack", native_path(folder), native_path(out_skn), *options])
+            expect(label, (rc, '"top.bmp", named by orlent.ini, is not a file of the folder' in err,
+                           "1 named image(s) missing; nothing written" in err, os.path.exists(out_skn)),
+                   (1, True, True, False))
+            if folder == linked:
+                expect(label + " reports the link", 'skipped "top.bmp": a symbolic link' in err, True)
+
+    # A skin beyond what the program holds (64 MiB unpacked) or reads (a
+    # 16 MiB file) is not written, and reading the folder stops at the first.
+    big = os.path.join(work, "big")
+    os.mkdir(big)
+    with open(os.path.join(big, "huge.bin"), "wb") as f:
+        f.truncate(80 << 20)
+    noisy = os.path.join(work, "noisy")
+    os.mkdir(noisy)
+    with open(os.path.join(noisy, "noise.bin"), "wb") as f:
+        f.write(os.urandom(17 << 20))
+    for label, folder, message in (
+            ("80 MiB", big, f"the files come to more than the {64 << 20} bytes a skin may hold; nothing written"),
+            ("17 MiB of noise", noisy, f"more than the {16 << 20} bytes a skin file may have; nothing written")):
+        rc, out, err = run(["pack", native_path(folder), native_path(folder + ".skn"), "--all"])
+        expect(f"pack {label}", (rc, message in err, os.path.exists(folder + ".skn")), (1, True, False))
     nodesc = os.path.join(work, "no-description")
     os.mkdir(nodesc)
     with open(os.path.join(nodesc, "a.bmp"), "wb") as f:
@@ -321,10 +352,17 @@ try:
     if not windows:
         os.symlink(victim, os.path.join(guarded, "top.bmp"))
     os.mkdir(os.path.join(guarded, "left.bmp"))
+    # A hard link is a name for the same file as its other names.
+    hard_victim = os.path.join(work, "hard-victim.txt")
+    with open(hard_victim, "wb") as f:
+        f.write(b"untouched")
+    os.link(hard_victim, os.path.join(guarded, "right.bmp"))
     rc, out, err = run(["extract", native_path(default_skn), native_path(guarded)])
     expect("extract past links", (rc, open(victim, "rb").read(), os.path.isfile(os.path.join(guarded, "bottom.bmp")),
                                   windows or 'skipped entry "top.bmp"' in err, 'skipped entry "left.bmp"' in err),
            (1, b"untouched", True, True, True))
+    expect("extract past a hard link", (open(hard_victim, "rb").read(), 'skipped entry "right.bmp"' in err),
+           (b"untouched", True))
 
     # Names and bytes from outside reach the terminal escaped, whole (file
     # names with control bytes are checked natively: Wine renames them).
