@@ -259,7 +259,8 @@ TEST(ExchangeModeTest, LeavingTheModeTakesTheCodeOutOfTheNameBox)
     const std::pair<const char*, const char*> cases[] = {
         {"600000.SH", ""},          {"浦发银行 600000.SH", "浦发银行"}, {"SH600000 浦发银行", "浦发银行"},
         {"*ST东方 600001", "*ST东方"}, {"宁德时代(300750)", "宁德时代"},  {"宁德时代", "宁德时代"},
-        {"600000 300750", "600000 300750"}, {"", ""},
+        {"600000 300750", "600000 300750"}, {"", ""}, {"600000 SH 浦发银行", "浦发银行"},
+        {"sh 600000", ""},
     };
     for (const auto& [box, name] : cases)
         EXPECT_EQ(NameWithoutCode(box), name) << box;
