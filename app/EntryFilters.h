@@ -43,4 +43,19 @@ void FilterEntryKey(char& key, TEntryKind kind, std::string_view head, std::stri
 std::optional<std::string> AcceptedPaste(TEntryKind kind, std::string_view head, std::string_view pasted,
                                          std::string_view tail, char separator, int decimals);
 
+// Why a keystroke or paste was refused, for the hint line.
+enum TEntryFault { efNone, efNotDigits, efTwoSeparators, efDecimals, efCountDigits, efEmptyPaste };
+// What would be wrong with `text` as the box's entry; efNone for an entry.
+TEntryFault EntryFault(TEntryKind kind, std::string_view text, char separator, int decimals);
+// Why AcceptedPaste refused this paste: efEmptyPaste for one of blanks only.
+TEntryFault PasteFault(TEntryKind kind, std::string_view head, std::string_view pasted, std::string_view tail,
+                       char separator, int decimals);
+// The hint line's text for a refusal, UTF-8: "（价格最多两位小数）".
+std::string EntryFaultHint(TEntryFault fault, TEntryKind kind, int decimals);
+
+// An input method in full-width mode types "１２" and "。": the half-width
+// character a full-width digit, "．" or "。" stands for in these boxes (the
+// stop is the user's decimal symbol); 0 for any other character.
+char HalfWidthEntryChar(char32_t c, char separator);
+
 } // namespace orlent

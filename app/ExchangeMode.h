@@ -2,8 +2,9 @@
 // The main window's answers when it computes by the exchanges' rules, on the
 // texts of its boxes: the name box gives the stock (a code, alone or with its
 // name), the price box the day's reference price, and the day is today in
-// China, or the next trading day while the exchanges are closed. The rules, the rounding and the reading of code and name are the
-// calculator's, so the window and orlent-calc --rules exchange agree.
+// China, or the next trading day while the exchanges are closed. The rules,
+// the rounding and the reading of code and name are the calculator's, so the
+// window and orlent-calc --rules exchange agree.
 
 #include "calc/ExchangeLimit.h"
 #include "calc/TradingCalendar.h"
@@ -26,7 +27,8 @@ inline constexpr const char* SNoLimitText = "不设涨跌幅";
 // its board or type, band and a currency other than the yuan: "（创业板 ±20%）",
 // "（主板 ST ±10%）", "（ETF ±10%）", "（可转债 ±20%）", "（B股 ±10% 美元）";
 // "（请填写股票代码）" without a code, "（不支持的代码）" for a code that has no
-// daily limit here, "（已改为920代码）" for a BSE code retired by the move.
+// daily limit here, "（已改为920代码）" for a BSE code retired by the move,
+// "（请只填写一个股票代码）" for two codes.
 std::string ExchangeHint(std::string_view nameBox, TDay date,
                          const TTradingCalendar& calendar = TTradingCalendar::Builtin());
 
@@ -36,6 +38,24 @@ int ExchangePriceDecimals(std::string_view nameBox, TDay date);
 
 // Whether the name box holds a stock code at all.
 bool HoldsStockCode(std::string_view nameBox);
+
+// The name box read as orlent-calc reads --code and --name, and also where
+// traders write a code: in brackets after the name, any kind ("宁德时代(300750)",
+// "宁德时代（300750）", "宁德时代【300750】"). Raises EExchangeRule as
+// ReadStockText does, and with erTwoCodes for a box holding two codes: which
+// one was meant, no one can tell.
+TStockText ReadNameBox(std::string_view nameBox);
+
+// The name box as the program's rules should see it after the mode: the
+// name without the code and its market letters, which the program's rules
+// would read as marks ("S" of "SH"); the text as it stands when it holds no
+// code that reads.
+std::string NameWithoutCode(std::string_view nameBox);
+
+// What the window says, in Chinese, when a calculation is refused; UTF-8.
+// The reason picks the text; a reason that only the message describes (a
+// rules or closures file's fault) keeps that message after a Chinese lead.
+std::string ExchangeMessage(const EExchangeRule& refusal);
 
 // The price box's text as a price; the box uses the user's decimal symbol.
 // Raises EExchangeRule for what is no price.

@@ -91,6 +91,14 @@ private:
     void ShowDayLimits(StockKind kind, float price);
     void ExchangeKindClick(TExchangeButton button);
     void ExchangeCompute();
+    void ExchangeChain();
+    void ExchangeGuarded(const std::function<void()>& calculate);
+    bool ExchangeMessageHandled(UINT msg, WPARAM wParam, LPARAM lParam);
+    void ExchangeModeEntered();
+    void ExchangeModeLeft();
+    void ClearResults();
+    void SetHint(const std::wstring& text);
+    void EntryRefused(TEntryKind kind, TEntryFault fault);
     std::optional<std::string> StockBoxText();
     void ShowHint();
     int PriceDecimals() const;

@@ -29,6 +29,9 @@ float ParsePrice(const std::string& text) { return RoundToSingle(ParseFloatText(
 constexpr size_t kMaxPasteChars = 256;
 // The hint as the program's rules show it.
 constexpr const wchar_t* SNameOptional = L"（可不填写）";
+// How long the hint line says why a key or paste was refused.
+constexpr UINT kRefusalHintMs = 2500;
+constexpr UINT_PTR kRefusalHintTimer = 1;
 
 class TClipboardScope {
 public:
@@ -87,6 +90,16 @@ TAroundSelection AroundSelection(HWND edit)
     start = std::min(start, end);
     const std::wstring_view view(text);
     return {WideToAnsi(view.substr(0, start)), WideToAnsi(view.substr(end))};
+}
+
+// The clipboard's text with what an input method in full-width mode types
+// ("１２．３４", "12。5") in its half-width form.
+std::wstring HalfWidthPaste(std::wstring text, char separator)
+{
+    for (wchar_t& c : text)
+        if (const char half = HalfWidthEntryChar(c, separator))
+            c = static_cast<unsigned char>(half);
+    return text;
 }
 
 // The box's text when it holds one; otherwise the message says what is missing.
@@ -227,6 +240,9 @@ void TMainForm::CreateHandle(HWND owner)
     if (created)
         return;
     AddRulesMenuItem();
+    // The mode reads the code first: the caret starts where it goes.
+    if (ExchangeRules())
+        ControlFocused(edit_name->Handle());
     ShowHint();
     mAcceptedPrice = BoxText(edit_lastPrice->Handle());
     mAcceptedCount = BoxText(edit_num->Handle());
@@ -250,6 +266,13 @@ LRESULT TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         SetExchangeRules(!ExchangeRules());
         return 0;
     }
+    if (msg == WM_TIMER && wParam == kRefusalHintTimer) {
+        KillTimer(Handle(), kRefusalHintTimer);
+        ShowHint();
+        return 0;
+    }
+    if (ExchangeRules() && ExchangeMessageHandled(msg, wParam, lParam))
+        return 0;
     if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && lParam) {
         const auto from = reinterpret_cast<HWND>(lParam);
         if (from == edit_name->Handle())
@@ -273,11 +296,62 @@ void TMainForm::SetExchangeRules(bool on)
     if (HMENU menu = GetSystemMenu(Handle(), FALSE))
         CheckMenuItem(menu, kCmdExchangeRules, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
     // Results of the other rules would read as answers of these.
-    for (TEdit* result : {edit_ztPrice, edit_dtPrice, edit_upPrice, edit_downPrice})
-        result->SetText("");
+    ClearResults();
     mAcceptedPrice = BoxText(edit_lastPrice->Handle());
     mAcceptedCount = BoxText(edit_num->Handle());
+    if (on)
+        ExchangeModeEntered();
+    else
+        ExchangeModeLeft();
     ShowHint();
+}
+
+// The mode reads the code first: the caret goes to the name box.
+void TMainForm::ExchangeModeEntered()
+{
+    ControlFocused(edit_name->Handle());
+    if (GetActiveWindow() == Handle())
+        SetFocus(edit_name->Handle());
+}
+
+// The program's rules read the name's marks and would take the code's
+// market letters for one ("S" of "SH"): the name stays, the code goes.
+void TMainForm::ExchangeModeLeft()
+{
+    const std::string name = NameWithoutCode(edit_name->Text());
+    if (name != edit_name->Text())
+        edit_name->SetText(name);
+}
+
+void TMainForm::ClearResults()
+{
+    for (TEdit* result : {edit_ztPrice, edit_dtPrice, edit_upPrice, edit_downPrice})
+        result->SetText("");
+}
+
+// What the window does differently in the mode, before the shared handling:
+// a change of stock or price makes the shown results stale, and Enter in
+// the name or price box (dialog navigation's IDOK) computes.
+bool TMainForm::ExchangeMessageHandled(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_COMMAND)
+        return false;
+    if (HIWORD(wParam) == EN_CHANGE && lParam) {
+        const auto from = reinterpret_cast<HWND>(lParam);
+        if (from == edit_name->Handle() || from == edit_lastPrice->Handle())
+            ClearResults();
+        return false;
+    }
+    // Dialog navigation's Enter comes from no control: the form's controls
+    // all have the ID 0.
+    if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED && lParam == 0) {
+        const HWND focus = GetFocus();
+        if (focus != edit_name->Handle() && focus != edit_lastPrice->Handle())
+            return false;
+        ExchangeKindClick(mExchangeButton == ebNone ? ebAsNamed : mExchangeButton);
+        return true;
+    }
+    return false;
 }
 
 // Under the exchanges' rules the hint says what applies to the stock as
@@ -286,17 +360,22 @@ void TMainForm::ShowHint()
 {
     if (!Handle())
         return;
+    KillTimer(Handle(), kRefusalHintTimer);
+    if (ExchangeRules()) {
+        const TTradingCalendar& calendar = mCalendar.ForHint();
+        SetHint(Utf8ToWide(ExchangeHint(edit_name->Text(), ExchangeDay(TodayInChina(), calendar), calendar)));
+    } else {
+        SetHint(SNameOptional);
+    }
+}
+
+void TMainForm::SetHint(const std::wstring& text)
+{
     RECT client{};
     GetClientRect(Handle(), &client);
     RECT before = Label9->BoundsRect();
-    if (ExchangeRules()) {
-        const TTradingCalendar& calendar = mCalendar.ForHint();
-        Label9->Caption = Utf8ToWide(ExchangeHint(edit_name->Text(), ExchangeDay(TodayInChina(), calendar), calendar));
-        Label9->Width = std::max(mHintWidth, static_cast<int>(client.right) - Label9->Left);
-    } else {
-        Label9->Caption = SNameOptional;
-        Label9->Width = mHintWidth;
-    }
+    Label9->Caption = text;
+    Label9->Width = ExchangeRules() ? std::max(mHintWidth, static_cast<int>(client.right) - Label9->Left) : mHintWidth;
     RECT after = Label9->BoundsRect();
     UnionRect(&before, &before, &after);
     InvalidateRect(Handle(), &before, FALSE);
@@ -308,27 +387,52 @@ int TMainForm::PriceDecimals() const
     return ExchangePriceDecimals(edit_name->Text(), TodayInChina());
 }
 
+// A refused key or paste beeps, and the hint line says why for a moment.
+void TMainForm::EntryRefused(TEntryKind kind, TEntryFault fault)
+{
+    RefusedInput();
+    if (fault == efNone)
+        return;
+    SetHint(Utf8ToWide(EntryFaultHint(fault, kind, PriceDecimals())));
+    SetTimer(Handle(), kRefusalHintTimer, kRefusalHintMs, nullptr);
+}
+
 void TMainForm::EntryKeyPress(TEdit& edit, TEntryKind kind, char& key)
 {
     const char typed = key;
     const TAroundSelection around = AroundSelection(edit.Handle());
     FilterEntryKey(key, kind, around.head, around.tail, DecimalSeparator(), PriceDecimals());
     if (typed != 0 && key == 0)
-        RefusedInput();
+        EntryRefused(kind, EntryFault(kind, around.head + typed + around.tail, DecimalSeparator(), PriceDecimals()));
 }
 
 LRESULT TMainForm::EntryMessage(TEdit& edit, TEntryKind kind, const TWndMethodHook& hook, UINT msg, WPARAM wParam,
                                 LPARAM lParam)
 {
-    if (msg != WM_PASTE || !ExchangeRules())
+    if (!ExchangeRules())
+        return hook.CallSaved(msg, wParam, lParam);
+    // What an input method composed comes as WM_IME_CHAR; it goes through
+    // the box's filter as the key it stands for, in the order it was typed
+    // (the box's own handling would post it on and let later keys pass it).
+    if (msg == WM_CHAR || msg == WM_IME_CHAR) {
+        // Enter is the window's (dialog navigation computes); the box
+        // would only beep at it.
+        if (wParam == VK_RETURN)
+            return 0;
+        const char half = HalfWidthEntryChar(static_cast<char32_t>(wParam), DecimalSeparator());
+        return hook.CallSaved(WM_CHAR, half ? static_cast<unsigned char>(half) : wParam, lParam);
+    }
+    if (msg != WM_PASTE)
         return hook.CallSaved(msg, wParam, lParam);
     const TAroundSelection around = AroundSelection(edit.Handle());
     const std::optional<std::wstring> pasted = ClipboardTextUpTo(Handle(), kMaxPasteChars);
+    const std::string text = pasted ? WideToAnsi(HalfWidthPaste(*pasted, DecimalSeparator())) : std::string();
     const std::optional<std::string> accepted =
-        pasted ? AcceptedPaste(kind, around.head, WideToAnsi(*pasted), around.tail, DecimalSeparator(), PriceDecimals())
+        pasted ? AcceptedPaste(kind, around.head, text, around.tail, DecimalSeparator(), PriceDecimals())
                : std::nullopt;
     if (!accepted) {
-        RefusedInput();
+        EntryRefused(kind, pasted ? PasteFault(kind, around.head, text, around.tail, DecimalSeparator(), PriceDecimals())
+                                  : efNotDigits);
         return 0;
     }
     SendMessageW(edit.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AnsiToWide(*accepted).c_str()));
@@ -344,14 +448,18 @@ void TMainForm::EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepte
     const std::wstring text = BoxText(edit.Handle());
     if (IsEntry(kind, WideToAnsi(text), DecimalSeparator(), PriceDecimals())) {
         accepted = text;
+        // A key that went in ends the reason a refused one gave.
+        if (KillTimer(Handle(), kRefusalHintTimer))
+            ShowHint();
         return;
     }
     mPuttingBack = true;
     SetWindowTextW(edit.Handle(), accepted.c_str());
     mPuttingBack = false;
     SendMessageW(edit.Handle(), EM_SETSEL, accepted.size(), accepted.size());
-    RefusedInput();
+    EntryRefused(kind, EntryFault(kind, WideToAnsi(text), DecimalSeparator(), PriceDecimals()));
 }
+
 
 void TMainForm::ShowDayLimits(StockKind kind, float price)
 {
@@ -418,29 +526,51 @@ std::optional<std::string> TMainForm::StockBoxText()
 
 // As the program's special-treatment and new-stock buttons do, the button's
 // kind is chosen before the price is converted.
+// A new pair makes the chain beside it stale; a refusal leaves no result of
+// an earlier stock standing.
 void TMainForm::ExchangeKindClick(TExchangeButton button)
 {
+    ClearResults();
     const std::optional<std::string> priceText = Required(*edit_lastPrice, SPriceEmpty);
     const std::optional<std::string> name = priceText ? StockBoxText() : std::nullopt;
     if (!name)
         return;
     mExchangeButton = button;
-    const TPrice price = PriceFromBox(*priceText, DecimalSeparator());
-    const TTradingCalendar& calendar = mCalendar.ForCalculation();
-    ShowResults(*edit_ztPrice, *edit_dtPrice,
-                WindowExchangeLimit(*name, button, price, ExchangeDay(TodayInChina(), calendar), 0, calendar));
+    ExchangeGuarded([&] {
+        const TPrice price = PriceFromBox(*priceText, DecimalSeparator());
+        const TTradingCalendar& calendar = mCalendar.ForCalculation();
+        ShowResults(*edit_ztPrice, *edit_dtPrice,
+                    WindowExchangeLimit(*name, button, price, ExchangeDay(TodayInChina(), calendar), 0, calendar));
+    });
 }
 
-void TMainForm::ExchangeCompute()
+// The calculator's refusal in the window's own words and box; no result
+// stays from before.
+void TMainForm::ExchangeGuarded(const std::function<void()>& calculate)
+{
+    try {
+        calculate();
+    } catch (const EExchangeRule& e) {
+        ClearResults();
+        ShowMessage(Utf8ToWide(ExchangeMessage(e)));
+    }
+}
+
+void TMainForm::ExchangeCompute() { ExchangeGuarded([&] { ExchangeChain(); }); }
+
+void TMainForm::ExchangeChain()
 {
     const std::optional<std::string> priceText = Required(*edit_lastPrice, SPriceEmpty);
     const std::optional<std::string> countText = priceText ? Required(*edit_num, SCountEmpty) : std::nullopt;
     const std::optional<std::string> name = countText ? StockBoxText() : std::nullopt;
-    if (!name)
+    if (!name) {
+        ClearResults();
         return;
+    }
     const TPrice price = PriceFromBox(*priceText, DecimalSeparator());
     const int32_t count = ParseIntText(*countText);
     if (count <= 0) {
+        ClearResults();
         ShowMessage(SCountNotPositive);
         return;
     }
@@ -448,6 +578,7 @@ void TMainForm::ExchangeCompute()
     const TTradingCalendar& calendar = mCalendar.ForCalculation();
     const TDay day = ExchangeDay(TodayInChina(), calendar);
     if (!WindowExchangeLimit(*name, button, price, day, 0, calendar).limited) {
+        ClearResults();
         ShowMessage(SChainWithoutLimit);
         return;
     }

@@ -16,7 +16,7 @@ constexpr int32_t kLastCNameDay = 5;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-[[noreturn]] void Raise(const std::string& why) { throw EExchangeRule(why); }
+[[noreturn]] void Raise(const std::string& why, TExchangeReason reason = erOther) { throw EExchangeRule(why, reason); }
 
 // How a listing's day trades under one listing row.
 enum TListingTreatment { ltNormal, ltNoLimit, ltFirstDayBand };
@@ -251,20 +251,20 @@ TPrice ParseExchangePrice(std::string_view text)
             if (decimals < kPriceDecimals)
                 fraction = fraction * 10 + (t[i] - '0');
             else if (t[i] != '0')
-                Raise(Quoted(text) + " has more than 3 decimals: no tick is finer than 0.001");
+                Raise(Quoted(text) + " has more than 3 decimals: no tick is finer than 0.001", erFinerThanMil);
     }
     if (i != t.size() || (integerDigits == 0 && decimals == 0))
-        Raise(Quoted(text) + " is not a price (digits with at most 3 decimals)");
+        Raise(Quoted(text) + " is not a price (digits with at most 3 decimals)", erNotAPrice);
     // Trailing zeros beyond the finest tick do not change the price ("10.5000").
     for (int d = decimals; d < kPriceDecimals; ++d)
         fraction *= 10;
     const TPrice price = tooHigh ? kMaxPrice + 1 : units * kUnitsPerYuan + fraction;
     if (negative && price != 0)
-        Raise(Quoted(text) + " is negative: a price lies above zero");
+        Raise(Quoted(text) + " is negative: a price lies above zero", erNegativePrice);
     if (price == 0)
-        Raise(Quoted(text) + " is zero: a price lies above zero");
+        Raise(Quoted(text) + " is zero: a price lies above zero", erZeroPrice);
     if (price > kMaxPrice)
-        Raise(Quoted(text) + " lies above 99999.99");
+        Raise(Quoted(text) + " lies above 99999.99", erPriceTooHigh);
     return price;
 }
 
@@ -325,7 +325,7 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
         Raise(FormatIsoDate(date) + " lies before the " + BoardName(limit.board) + " board's first day in the rules, " +
               FormatIsoDate(first));
     if (!calendar.IsTradingDay(date))
-        Raise(calendar.ClosedDayText(date));
+        Raise(calendar.ClosedDayText(date), erClosedDay);
     limit.latestDay = date;
     const TNameMarks marks = ReadNameMarks(stock.name);
     status.riskWarning = stock.riskWarning || marks.riskWarning;
@@ -336,11 +336,11 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     limit.currency = current.rule->currency;
     if (limit.tick == kTickCent && price % kTickCent != 0)
         Raise("the price " + FormatPrice(price, kTickMil) + " is finer than the tick of " + BoardName(limit.board) +
-              ", " + TickName(limit.tick));
+              ", " + TickName(limit.tick), erFinerThanTick);
     if (stock.noLimitDay) {
         if (days > 0)
             Raise("the first day of a delisting arrangement period or a relisting day has no price limit: a chain of "
-                  "limit days starts the day after");
+                  "limit days starts the day after", erNoChain);
         return limit;
     }
 
@@ -351,7 +351,7 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     if (treatment == ltNoLimit) {
         if (days > 0)
             Raise("listing day " + std::to_string(listing.day) +
-                  " has no price limit: a chain of limit days starts after the no-limit days");
+                  " has no price limit: a chain of limit days starts after the no-limit days", erNoChain);
         limit.rule = listing.rule;
         return limit;
     }
@@ -361,7 +361,7 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
     if (!firstRule.limited) {
         if (days > 0)
             Raise(std::string(BoardName(limit.board)) + " has no daily band on " + FormatIsoDate(date) +
-                  ": no chain of limit days");
+                  ": no chain of limit days", erNoChain);
         return limit;
     }
     limit.limited = true;
@@ -381,7 +381,8 @@ TExchangeLimit GetExchangeLimit(const TExchangeRuleTable& table, const TExchange
         const TPrice nextUp = LimitUpPrice(up, rule.upBp, rule.rounding, limit.tick);
         const TPrice nextDown = LimitDownPrice(down, rule.downBp, rule.rounding, limit.tick);
         if (nextUp > kMaxPrice)
-            Raise("the limit-up chain passes 99999.99 on day " + std::to_string(done + 1));
+            Raise("the limit-up chain passes 99999.99 on day " + std::to_string(done + 1),
+                  days > 0 ? erChainTooHigh : erLimitTooHigh);
         up = nextUp;
         down = nextDown;
         if (eachDay)

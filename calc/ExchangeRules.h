@@ -17,7 +17,43 @@
 
 namespace orlent {
 
-ORLENT_EXCEPTION_CLASS(EExchangeRule, Exception);
+// Why a calculation by the exchanges' rules was refused, for a reader that
+// words it in its own language (the window says it in Chinese); the message
+// keeps the English the command line prints. erOther: a fault of a rules or
+// closures file, or a rule the table leaves open, which only the message
+// describes.
+enum TExchangeReason : uint8_t {
+    erOther,
+    erUnsupportedCode, // no security this calculator prices
+    erRefusedCode,     // an index or another code without a daily limit of its own
+    erWrongMarket,     // the market letters name another exchange
+    erRetiredCode,     // a BSE code retired by the move to 920 codes
+    erNotAPrice,
+    erFinerThanMil,    // more than three decimals
+    erNegativePrice,
+    erZeroPrice,
+    erPriceTooHigh,    // above 99999.99
+    erFinerThanTick,   // finer than the security's tick
+    erLimitTooHigh,    // the day's limit-up lies above 99999.99
+    erChainTooHigh,    // a later day of the chain does
+    erNoChain,         // the day has no limit to chain from
+    erClosedDay,
+    erTwoCodes,        // the name box holds two codes
+    erClosuresFile,    // closures.csv beside the program does not read
+};
+
+class EExchangeRule : public Exception {
+public:
+    explicit EExchangeRule(const std::string& message, TExchangeReason reason = erOther)
+        : Exception(message), mReason(reason)
+    {
+    }
+    const char* ClassName() const noexcept override { return "EExchangeRule"; }
+    TExchangeReason Reason() const noexcept { return mReason; }
+
+private:
+    TExchangeReason mReason;
+};
 
 // The A-share boards, then every other security type with a daily band of
 // its own. A type is a board of the table: its rows carry its band, tick and

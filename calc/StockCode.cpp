@@ -569,17 +569,19 @@ TStockCode ParseStockCode(std::string_view text)
         const std::string what = r.refusal == rfIndex && r.code.Digits() == "000001" && r.actual == mkShanghai
                                      ? "the Shanghai Composite index"
                                      : kRefusalKinds[r.refusal];
-        throw EExchangeRule(std::string(text) + " is " + what + ": " + kRefusalReasons[r.refusal]);
+        throw EExchangeRule(std::string(text) + " is " + what + ": " + kRefusalReasons[r.refusal], erRefusedCode);
     }
     if (r.fault == cfWrongMarket)
         throw EExchangeRule("code '" + std::string(text) + "': " + std::string(r.code.Digits()) + " trades in " +
                             kMarketPlaces[r.actual] + " (" + kMarketLetters[r.actual] + "), not with " +
-                            kMarketLetters[r.written]);
+                            kMarketLetters[r.written],
+                            erWrongMarket);
     if (r.fault == cfUnsupported)
         throw EExchangeRule("unsupported code '" + std::string(text) +
                             "': A shares, CDRs, ETFs, LOFs, closed-end funds, REITs, convertible and public "
                             "exchangeable bonds and B shares of SSE, SZSE and BSE, written 600000, 600000.SH or "
-                            "SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)");
+                            "SH600000 (also SZ and BJ, any case, full-width; 1 for 000001)",
+                            erUnsupportedCode);
     return r.code;
 }
 
@@ -590,11 +592,13 @@ void RequireCodeInUse(const TStockCode& code, TDay date)
     for (const TCodeMove& move : kEarlyBseMoves)
         if (code.Digits() == move.from)
             throw EExchangeRule(std::string(move.from) + " trades as " + std::string(move.to) + " since " +
-                                FormatIsoDate(kEarlyMoveDay) + ": BSE stocks trade under 920 codes");
+                                FormatIsoDate(kEarlyMoveDay) + ": BSE stocks trade under 920 codes",
+                                erRetiredCode);
     if (date >= kCodeSwitchDay)
         throw EExchangeRule("BSE stocks trade under 920 codes since " + FormatIsoDate(kCodeSwitchDay) + ": " +
                             std::string(code.Digits()) +
-                            " is no BSE stock on " + FormatIsoDate(date));
+                            " is no BSE stock on " + FormatIsoDate(date),
+                            erRetiredCode);
 }
 
 TBoard BoardOfCode(std::string_view code) { return ParseStockCode(code).board; }

@@ -138,5 +138,53 @@ TEST(EntryFiltersTest, EntriesAreDigitsWithTheTicksDecimals)
         EXPECT_FALSE(IsCountEntry(text)) << text;
 }
 
+// A refusal says why in the hint line; the reason is judged on the text the
+// box would hold, as the filter judges it.
+TEST(EntryFiltersTest, ARefusalNamesItsReason)
+{
+    struct FaultCase {
+        TEntryKind kind;
+        const char* text;
+        int decimals;
+        TEntryFault fault;
+        const char* hint;
+    };
+    const FaultCase cases[] = {
+        {ekPrice, "4.709", 2, efDecimals, "（价格最多两位小数）"},
+        {ekPrice, "4.7091", 3, efDecimals, "（价格最多三位小数）"},
+        {ekPrice, "1,234.50", 2, efNotDigits, "（价格只能填写数字和小数点）"},
+        {ekPrice, "¥12.34", 2, efNotDigits, "（价格只能填写数字和小数点）"},
+        {ekPrice, "12.34元", 2, efNotDigits, "（价格只能填写数字和小数点）"},
+        {ekPrice, "-5", 2, efNotDigits, "（价格只能填写数字和小数点）"},
+        {ekPrice, "1.2.3", 2, efTwoSeparators, "（价格只能有一个小数点）"},
+        {ekPrice, "12.", 2, efNone, ""},
+        {ekCount, "1000", 0, efCountDigits, "（次数最多三位数）"},
+        {ekCount, "1a", 0, efNotDigits, "（次数只能填写数字）"},
+        {ekCount, "999", 0, efNone, ""},
+    };
+    for (const FaultCase& c : cases) {
+        EXPECT_EQ(EntryFault(c.kind, c.text, '.', c.decimals), c.fault) << c.text;
+        EXPECT_EQ(EntryFaultHint(c.fault, c.kind, c.decimals), c.hint) << c.text;
+        EXPECT_EQ(IsEntry(c.kind, c.text, '.', c.decimals), c.fault == efNone) << c.text;
+    }
+    EXPECT_EQ(PasteFault(ekPrice, "", " \r\n", "", '.', 2), efEmptyPaste);
+    EXPECT_EQ(PasteFault(ekPrice, "1.2", "34", "", '.', 2), efDecimals);
+    EXPECT_EQ(PasteFault(ekPrice, "", " 12.34 ", "", '.', 2), efNone);
+}
+
+// What an input method in full-width mode types stands for its half-width
+// key; the stops for the user's decimal symbol.
+TEST(EntryFiltersTest, FullWidthDigitsAndStopsAreTheirHalfWidthKeys)
+{
+    EXPECT_EQ(HalfWidthEntryChar(U'０', '.'), '0');
+    EXPECT_EQ(HalfWidthEntryChar(U'５', '.'), '5');
+    EXPECT_EQ(HalfWidthEntryChar(U'９', '.'), '9');
+    EXPECT_EQ(HalfWidthEntryChar(U'．', '.'), '.');
+    EXPECT_EQ(HalfWidthEntryChar(U'。', '.'), '.');
+    EXPECT_EQ(HalfWidthEntryChar(U'。', ','), ',');
+    for (char32_t other : {U'1', U'.', U'，', U'／', U'：', U'Ａ', U'元', char32_t(0xFF10 - 1), char32_t(0xFF1A)})
+        EXPECT_EQ(HalfWidthEntryChar(other, '.'), 0) << static_cast<uint32_t>(other);
+}
+
 } // namespace
 } // namespace orlent

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orlent {
 namespace {
 
@@ -74,10 +76,14 @@ TEST(ExchangeModeTest, EachButtonReadsTheStockItsOwnWay)
         // The example: ChiNext at 20 %, half up to the cent.
         {"300750", ebAsNamed, kDecember2026, "185.55", "222.66", "148.44"},
         {"600000", ebAsNamed, kDecember2026, "10.05", "11.06", "9.05"},
-        // The risk-warning button takes the board's risk-warning rule
-        // whatever the name says; the regular one reads it from the name.
+        // The risk-warning button reads the stock as orlent-calc --kind st
+        // does: the warning beside the name's marks, so a listing's first
+        // day keeps its missing limit (N中芯 688981 gave 12.06 / 8.04).
         {"600000", ebRiskWarning, kJune2025, "10.00", "10.50", "9.50"},
-        {"600000 N新股", ebRiskWarning, kJune2025, "10.00", "10.50", "9.50"},
+        {"600000 N新股", ebRiskWarning, kJune2025, "10.00", "不设涨跌幅", "不设涨跌幅"},
+        {"N中芯 688981", ebRiskWarning, kDecember2026, "10.05", "不设涨跌幅", "不设涨跌幅"},
+        {"C中芯 688981", ebRiskWarning, kDecember2026, "10.05", "不设涨跌幅", "不设涨跌幅"},
+        {"S佳通 600182", ebRiskWarning, kDecember2026, "10.00", "10.50", "9.50"},
         {"*ST东方 600001", ebAsNamed, kDecember2026, "3.33", "3.66", "3.00"},
         // The BSE rounds inward: 13.065 is 13.06 up there, 7.035 is 7.04 down.
         {"920799", ebAsNamed, kDecember2026, "10.05", "13.06", "7.04"},
@@ -196,6 +202,116 @@ TEST(ExchangeModeTest, TheBoxesTextsAreReadAsTyped)
                                   DecimalsCase{"600000", 2}, DecimalsCase{"", 2}, DecimalsCase{"宁德时代", 2},
                                   DecimalsCase{"399006", 2}})
         EXPECT_EQ(ExchangePriceDecimals(c.box, kDecember2026), c.decimals) << c.box;
+}
+
+// Where traders write a code: in brackets after the name, any kind, in the
+// box's UTF-8 or the system's GBK; two codes price nothing.
+TEST(ExchangeModeTest, TheNameBoxFindsACodeInBracketsAndRefusesTwo)
+{
+    struct BoxCase {
+        const char* box;
+        const char* code; // nullptr: none; "" : refused as two codes
+        const char* name;
+    };
+    const BoxCase cases[] = {
+        {"宁德时代(300750)", "300750", "宁德时代"},
+        {"宁德时代（300750）", "300750", "宁德时代"},
+        {"宁德时代 (300750)", "300750", "宁德时代"},
+        {"宁德时代[300750]", "300750", "宁德时代"},
+        {"宁德时代【300750】", "300750", "宁德时代"},
+        {"宁德时代［300750.SZ］", "300750", "宁德时代"},
+        {"(600000)", "600000", ""},
+        // GBK: （ and ）, and a name whose trail bytes hold '(' (0x28) and '[' (0x5B).
+        {"\xC4\xFE\xB5\xC2\xCA\xB1\xB4\xFA\xA3\xA8" "300750\xA3\xA9", "300750", "\xC4\xFE\xB5\xC2\xCA\xB1\xB4\xFA"},
+        {"\x81\x28\x81\x5B 600000", "600000", "\x81\x28\x81\x5B"},
+        {"宁德时代", nullptr, "宁德时代"},
+        {"沪深300ETF(510300)", "510300", "沪深300ETF"},
+        {"600000 300750", "", ""},
+        {"300750 600000", "", ""},
+        {"宁德时代(300750) 600000.SH", "", ""},
+        {"600000 30075", "", ""},
+    };
+    for (const BoxCase& c : cases) {
+        if (c.code && *c.code == '\0') {
+            try {
+                ReadNameBox(c.box);
+                ADD_FAILURE() << c.box << " was read";
+            } catch (const EExchangeRule& e) {
+                EXPECT_EQ(e.Reason(), erTwoCodes) << c.box;
+                EXPECT_EQ(ExchangeMessage(e), "请只填写一个股票代码");
+            }
+            EXPECT_EQ(ExchangeHint(c.box, kDecember2026), "（请只填写一个股票代码）") << c.box;
+            EXPECT_THROW(WindowExchangeLimit(c.box, ebAsNamed, 10000, kDecember2026), EExchangeRule) << c.box;
+            continue;
+        }
+        const TStockText read = ReadNameBox(c.box);
+        EXPECT_EQ(read.code ? std::string(read.code->Digits()) : std::string("none"), c.code ? c.code : "none")
+            << c.box;
+        EXPECT_EQ(read.name, c.name) << c.box;
+    }
+    EXPECT_EQ(ExchangeHint("宁德时代（300750）", kDecember2026), "（创业板 ±20%）");
+}
+
+// Switching the mode off leaves the name for the program's rules, without
+// the code and market letters they would read as marks.
+TEST(ExchangeModeTest, LeavingTheModeTakesTheCodeOutOfTheNameBox)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"600000.SH", ""},          {"浦发银行 600000.SH", "浦发银行"}, {"SH600000 浦发银行", "浦发银行"},
+        {"*ST东方 600001", "*ST东方"}, {"宁德时代(300750)", "宁德时代"},  {"宁德时代", "宁德时代"},
+        {"600000 300750", "600000 300750"}, {"", ""}, {"600000 SH 浦发银行", "浦发银行"},
+        {"sh 600000", ""},
+    };
+    for (const auto& [box, name] : cases)
+        EXPECT_EQ(NameWithoutCode(box), name) << box;
+}
+
+// Every refusal the window meets is worded in Chinese by its reason; the
+// English stays the command line's.
+TEST(ExchangeModeTest, RefusalsAreWordedInChineseByTheirReason)
+{
+    struct MessageCase {
+        std::function<void()> compute;
+        TExchangeReason reason;
+        const char* message;
+    };
+    const MessageCase cases[] = {
+        {[] { WindowExchangeLimit("399006", ebAsNamed, 10000, kDecember2026); }, erRefusedCode,
+         "该代码的品种不能按涨跌幅计算（如指数、申购代码、普通债券）。"},
+        {[] { WindowExchangeLimit("60000", ebAsNamed, 10000, kDecember2026); }, erUnsupportedCode, nullptr},
+        {[] { WindowExchangeLimit("600000.SZ", ebAsNamed, 10000, kDecember2026); }, erWrongMarket, nullptr},
+        {[] { WindowExchangeLimit("830799", ebAsNamed, 10000, kDecember2026); }, erRetiredCode, nullptr},
+        {[] { PriceFromBox("100000", '.'); }, erPriceTooHigh, "价格不能高于99999.99。"},
+        {[] { PriceFromBox("0", '.'); }, erZeroPrice, "价格必须大于0。"},
+        {[] { PriceFromBox(".", '.'); }, erNotAPrice, nullptr},
+        {[] { PriceFromBox("1.0001", '.'); }, erFinerThanMil, nullptr},
+        {[] { WindowExchangeLimit("600000", ebAsNamed, 4709, kDecember2026); }, erFinerThanTick,
+         "该股价格最多两位小数。"},
+        // No chain was asked for: the day's own limit lies above the top.
+        {[] { WindowExchangeLimit("600000", ebAsNamed, 99999990, kDecember2026); }, erLimitTooHigh,
+         "涨停价将高于99999.99，不能计算。"},
+        {[] { WindowExchangeLimit("600000", ebAsNamed, 90000000, kDecember2026, 5); }, erChainTooHigh, nullptr},
+        {[] { WindowExchangeLimit("688981", ebFirstDay, 10000, kDecember2026, 2); }, erNoChain, nullptr},
+    };
+    for (const MessageCase& c : cases) {
+        try {
+            c.compute();
+            ADD_FAILURE() << "no refusal for reason " << static_cast<int>(c.reason);
+        } catch (const EExchangeRule& e) {
+            EXPECT_EQ(e.Reason(), c.reason) << e.Message();
+            const std::string message = ExchangeMessage(e);
+            if (c.message)
+                EXPECT_EQ(message, c.message);
+            // Chinese, without the command line's English.
+            EXPECT_EQ(message.find(e.Message()), std::string::npos) << message;
+            EXPECT_GE(static_cast<unsigned char>(message[0]), 0xE0) << message;
+        }
+    }
+    // A reason only the message describes keeps it, after a Chinese lead.
+    const std::string closures = ExchangeMessage(EExchangeRule("closures.csv: closures line 2: x", erClosuresFile));
+    EXPECT_EQ(closures.rfind("休市日文件有误", 0), 0u) << closures;
+    EXPECT_NE(closures.find("closures line 2"), std::string::npos);
+    EXPECT_NE(ExchangeMessage(EExchangeRule("rules line 3: bad")).find("rules line 3: bad"), std::string::npos);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/Main.h"
 
 #include "calc/ExchangeRules.h"
+#include "forms/Dialogs_win.h"
 #include "forms/WinText_win.h"
 #include "skin/win/SkinManage_win.h"
 #include "skin/win/MenuItemPainter_win.h"
@@ -242,6 +243,59 @@ protected:
         ASSERT_TRUE(InputRead());
     }
     std::wstring Text(TEdit* edit) const { return WindowTextOf(edit->Handle()); }
+    // Types as an input method delivers what it composed (full-width
+    // characters, "。"): a WM_IME_CHAR each, into the focused box.
+    void ImeType(TEdit* edit, const std::wstring& text, bool clear = true)
+    {
+        Focus(edit);
+        if (clear)
+            SetWindowTextW(edit->Handle(), L"");
+        for (wchar_t c : text)
+            SendMessageW(edit->Handle(), WM_IME_CHAR, c, 1);
+        Pump();
+    }
+    bool ResultsEmpty() const
+    {
+        for (TEdit* result : {form->edit_ztPrice, form->edit_dtPrice, form->edit_upPrice, form->edit_downPrice})
+            if (!Text(result).empty())
+                return false;
+        return true;
+    }
+    // The one box a click shows: its text, and whether it is the window's
+    // own message box (the one of "昨收盘价不能为空!").
+    std::wstring BoxOfClick(TButton* button)
+    {
+        BoxWatcher watcher;
+        Click(button->Handle());
+        if (watcher.Boxes().size() != 1)
+            return L"(" + std::to_wstring(watcher.Boxes().size()) + L" boxes)";
+        if (watcher.Boxes()[0].className != OwnBoxClass())
+            return L"(a box of class " + watcher.Boxes()[0].className + L")";
+        return watcher.Boxes()[0].text;
+    }
+    std::wstring OwnBoxClass()
+    {
+        if (ownBoxClass_.empty()) {
+            BoxWatcher watcher;
+            ShowMessage(SPriceEmpty);
+            ownBoxClass_ = watcher.Boxes().empty() ? L"(none)" : watcher.Boxes()[0].className;
+        }
+        return ownBoxClass_;
+    }
+    // Pumps as the program's own loop does, dialog navigation included.
+    bool AppPumpUntil(const std::function<bool()>& cond)
+    {
+        const ULONGLONG end = GetTickCount64() + 3000;
+        for (;;) {
+            sApplication->ProcessMessages();
+            if (cond())
+                return true;
+            if (GetTickCount64() > end)
+                return false;
+            Sleep(10);
+        }
+    }
+    std::wstring ownBoxClass_;
     // Ctrl+V with this text on the clipboard, into the focused box.
     void Paste(const std::wstring& clipboard)
     {
@@ -355,6 +409,9 @@ TEST_F(ExchangeWindow, AnswersEqualOrlentCalcForTheSameStockAndDay)
         {L"688981", L"27.46", &TMainForm::Button3, L"--code 688981 --listing-day 1"},
         {L"920799", L"5.00", &TMainForm::Button3, L"--code 920799 --listing-day 1"},
         {L"603999 N读者", L"4.05", &TMainForm::Button1, L"--code 603999 --name N读者"},
+        // A listing name with the risk-warning button reads as --kind st.
+        {L"N中芯 688981", L"10.05", &TMainForm::Button2, L"--code 688981 --name N中芯 --kind st"},
+        {L"宁德时代（300750）", L"185.55", &TMainForm::Button1, L"--code 300750"},
     };
     for (const Case& c : cases) {
         Type(form->edit_name, c.box);
@@ -693,6 +750,184 @@ TEST_F(ExchangeWindow, SwitchedOffTheProgramsAnswersComeBack)
     EXPECT_EQ(Text(form->edit_lastPrice), L"12.34");
     // The program's filters refuse without a sound.
     EXPECT_EQ(refused, 0);
+}
+
+// Old results never stand beside a new stock or price: they clear as the
+// name or price box changes and when a calculation is refused; a kind
+// button's new pair clears the chain computed from the old one.
+TEST_F(ExchangeWindow, ResultsClearWhenTheStockOrPriceChanges)
+{
+    form->SetExchangeRules(true);
+    auto computeBoth = [&](TButton* kind) {
+        Press(kind);
+        Type(form->edit_num, L"2");
+        Press(form->Button4);
+        ASSERT_FALSE(ResultsEmpty());
+    };
+    Type(form->edit_name, L"300750");
+    Type(form->edit_lastPrice, L"20");
+    computeBoth(form->Button1);
+    EXPECT_EQ(Text(form->edit_ztPrice), L"24.00");
+    Type(form->edit_name, L"600000");
+    EXPECT_EQ(form->Label9->Caption, L"（主板 ±10%）");
+    EXPECT_TRUE(ResultsEmpty()) << "a result of 300750 stayed";
+    computeBoth(form->Button1);
+    Type(form->edit_lastPrice, L"1", false);
+    EXPECT_TRUE(ResultsEmpty()) << "a result of the old price stayed";
+    computeBoth(form->Button1);
+    Press(form->Button2);
+    EXPECT_EQ(Text(form->edit_ztPrice), L"221.10");
+    EXPECT_EQ(Text(form->edit_upPrice), L"") << "the chain of the regular pair stayed";
+    // A refusal leaves nothing of the stock before.
+    computeBoth(form->Button1);
+    Type(form->edit_name, L"600000", true);
+    Press(form->Button1);
+    SetWindowTextW(form->edit_name->Handle(), L"60000");
+    SetWindowTextW(form->edit_ztPrice->Handle(), L"22.00");
+    SetWindowTextW(form->edit_upPrice->Handle(), L"24.20");
+    EXPECT_EQ(BoxOfClick(form->Button1).substr(0, 6), L"不支持的代码");
+    EXPECT_TRUE(ResultsEmpty());
+    SetWindowTextW(form->edit_ztPrice->Handle(), L"22.00");
+    SetWindowTextW(form->edit_upPrice->Handle(), L"24.20");
+    EXPECT_EQ(BoxOfClick(form->Button4).substr(0, 6), L"不支持的代码");
+    EXPECT_TRUE(ResultsEmpty());
+}
+
+// The mode's refusals in Chinese, in the box the window shows its own
+// messages in; two codes price nothing.
+TEST_F(ExchangeWindow, RefusalsAreChineseInTheWindowsOwnBox)
+{
+    form->SetExchangeRules(true);
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* price;
+        TButton* TMainForm::*button;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"60000", L"10", &TMainForm::Button1,
+         L"不支持的代码：本程序计算沪深北交易所的A股、存托凭证、ETF、LOF、封闭式基金、REITs、可转债、可交换债和B股。"},
+        {L"399006", L"10", &TMainForm::Button3, L"该代码的品种不能按涨跌幅计算（如指数、申购代码、普通债券）。"},
+        {L"600000", L"100000", &TMainForm::Button1, L"价格不能高于99999.99。"},
+        {L"600000", L"0", &TMainForm::Button2, L"价格必须大于0。"},
+        {L"600000", L"99999.99", &TMainForm::Button1, L"涨停价将高于99999.99，不能计算。"},
+        {L"600000", L"90000", &TMainForm::Button4, L"连续涨停价将高于99999.99，请减少次数。"},
+        {L"600000 300750", L"10", &TMainForm::Button1, L"请只填写一个股票代码"},
+        {L"300750 600000", L"10", &TMainForm::Button4, L"请只填写一个股票代码"},
+    };
+    Type(form->edit_num, L"5");
+    for (const Case& c : cases) {
+        Type(form->edit_name, c.name);
+        Type(form->edit_lastPrice, c.price);
+        EXPECT_EQ(BoxOfClick(form.get()->*c.button), c.message) << c.name << " " << c.price;
+        EXPECT_TRUE(ResultsEmpty()) << c.name;
+    }
+    EXPECT_EQ(form->Label9->Caption, L"（请只填写一个股票代码）");
+    // A code in brackets after the name, any kind, is found.
+    for (const wchar_t* box : {L"宁德时代(300750)", L"宁德时代 (300750)", L"宁德时代[300750]", L"宁德时代【300750】"}) {
+        Type(form->edit_name, box);
+        Type(form->edit_lastPrice, L"20");
+        Press(form->Button1);
+        EXPECT_EQ(Text(form->edit_ztPrice), L"24.00") << box;
+        EXPECT_EQ(form->Label9->Caption, L"（创业板 ±20%）") << box;
+    }
+}
+
+// An input method in full-width mode types "１２" and "。"; the price and
+// count boxes take them as their half-width keys, typed or pasted. A
+// refusal says why in the hint line for a moment.
+TEST_F(ExchangeWindow, FullWidthInputIsTakenAndARefusalSaysWhy)
+{
+    form->SetExchangeRules(true);
+    Type(form->edit_name, L"600000");
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* shown;
+    } typed[] = {{L"12。5", L"12.5"}, {L"１２.５", L"12.5"}, {L"１２．３４", L"12.34"}, {L"０。５", L"0.5"}};
+    for (const auto& t : typed) {
+        ImeType(form->edit_lastPrice, t.typed);
+        EXPECT_EQ(Text(form->edit_lastPrice), t.shown) << t.typed;
+    }
+    ImeType(form->edit_lastPrice, L"12。5");
+    Press(form->Button1);
+    EXPECT_EQ(Text(form->edit_ztPrice), L"13.75");
+    EXPECT_EQ(Text(form->edit_dtPrice), L"11.25");
+    ImeType(form->edit_num, L"３");
+    EXPECT_EQ(Text(form->edit_num), L"3");
+    for (const wchar_t* clipboard : {L"１２.３４", L"12．34", L"１２。３４"}) {
+        Focus(form->edit_lastPrice);
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"");
+        Paste(clipboard);
+        EXPECT_EQ(Text(form->edit_lastPrice), L"12.34") << clipboard;
+    }
+    EXPECT_EQ(refused, 0);
+
+    // Refusals: the beep, and the reason in the hint line until it passes.
+    const struct {
+        const wchar_t* clipboard;
+        const wchar_t* hint;
+    } pastes[] = {
+        {L"1,234.50", L"（价格只能填写数字和小数点）"}, {L"¥12.34", L"（价格只能填写数字和小数点）"},
+        {L"12.34元", L"（价格只能填写数字和小数点）"},  {L"-5", L"（价格只能填写数字和小数点）"},
+        {L"4.709", L"（价格最多两位小数）"},
+    };
+    for (const auto& p : pastes) {
+        Focus(form->edit_lastPrice);
+        SetWindowTextW(form->edit_lastPrice->Handle(), L"");
+        const int before = refused;
+        Paste(p.clipboard);
+        EXPECT_EQ(refused - before, 1) << p.clipboard;
+        EXPECT_EQ(form->Label9->Caption, p.hint) << p.clipboard;
+    }
+    Type(form->edit_lastPrice, L"4.70");
+    EXPECT_EQ(form->Label9->Caption, L"（主板 ±10%）") << "typing a price took the reason away";
+    Type(form->edit_lastPrice, L"9", false);
+    EXPECT_EQ(Text(form->edit_lastPrice), L"4.70");
+    EXPECT_EQ(form->Label9->Caption, L"（价格最多两位小数）");
+    EXPECT_TRUE(PumpUntil([&] { return form->Label9->Caption == L"（主板 ±10%）"; }, 5000))
+        << "the reason stayed in the hint line";
+    Type(form->edit_num, L"9999");
+    EXPECT_EQ(Text(form->edit_num), L"999");
+    EXPECT_EQ(form->Label9->Caption, L"（次数最多三位数）");
+}
+
+// The caret starts in the name box; Enter in the name or price box computes
+// as the last kind button did (the regular one before any), as the program's
+// own loop delivers it; switching the mode off leaves the name without its
+// code.
+TEST_F(ExchangeWindow, EnterComputesAndTheCaretStartsInTheNameBox)
+{
+    PutRulesText(L"exchange");
+    Close();
+    Open();
+    EXPECT_EQ(GetFocus(), form->edit_name->Handle());
+    Type(form->edit_name, L"300750");
+    Type(form->edit_lastPrice, L"20");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(AppPumpUntil([&] { return !Text(form->edit_ztPrice).empty(); }));
+    EXPECT_EQ(Text(form->edit_ztPrice), L"24.00");
+    EXPECT_EQ(Text(form->edit_lastPrice), L"20");
+    Press(form->Button3);
+    Type(form->edit_name, L"600000");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(AppPumpUntil([&] { return !Text(form->edit_ztPrice).empty(); }));
+    EXPECT_EQ(Text(form->edit_ztPrice), L"不设涨跌幅") << "not the new-stock button's reading";
+    EXPECT_EQ(refused, 0);
+
+    // Off again: the code and its market letters leave the name box, so the
+    // program's rules read no mark in "SH".
+    Type(form->edit_name, L"浦发银行 600000.SH");
+    form->SetExchangeRules(false);
+    EXPECT_EQ(Text(form->edit_name), L"浦发银行");
+    form->SetExchangeRules(true);
+    Type(form->edit_name, L"600000.SH");
+    Type(form->edit_lastPrice, L"10");
+    Press(form->Button1);
+    EXPECT_EQ(Text(form->edit_ztPrice), L"11.00");
+    form->SetExchangeRules(false);
+    EXPECT_EQ(Text(form->edit_name), L"");
+    Press(form->Button1);
+    EXPECT_EQ(Text(form->edit_ztPrice), L"11.00 ");
 }
 
 } // namespace
