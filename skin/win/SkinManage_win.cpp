@@ -5,6 +5,8 @@
 #include "skin/win/WinSkinPopMenu_win.h"
 #include "skin/win/WinSubClass_win.h"
 
+#include "base/ValueGuard.h"
+
 #include <algorithm>
 
 namespace orlent {
@@ -406,9 +408,9 @@ void TSkinManage::RunCommand(int kind)
     const bool onlyThisForm = current->SkinFormtype == sfOnlyThisForm;
     auto usesCurrent = [&](const TWinSkinForm& painter) { return &painter.SkinData() == current; };
     switch (kind) {
-    case scmActivate:
+    case scmActivate: {
         mSkinning = true;
-        mForce = true;
+        const TValueGuard<bool> force(mForce, true);
         Purge();
         if (onlyThisForm) {
             SkinOwnerForm(current);
@@ -417,8 +419,8 @@ void TSkinManage::RunCommand(int kind)
             for (auto it = forms.rbegin(); it != forms.rend(); ++it)
                 SkinForm(*it);
         }
-        mForce = false;
         break;
+    }
     case scmDeactivate:
         mSkinning = false;
         Purge();
