@@ -1,16 +1,18 @@
 #pragma once
-// A C stream written through a std::streambuf that keeps its first error.
+// A C stream written through a std::streambuf that keeps its first error,
+// and the one way the tools report a write the system refused.
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <streambuf>
 #include <string>
 #include <utility>
 
 namespace orlent {
 
-// Standard output through the C library, its first error kept with its
-// errno. After an error nothing more is written, and the stream using it
+// Standard output or a file through the C library, its first error kept
+// with its errno. After an error nothing more is written, and the stream using it
 // fails, so a batch stops.
 class TFileWriter : public std::streambuf {
 public:
@@ -77,5 +79,13 @@ private:
     std::FILE* file_ = nullptr;
     int error_ = 0;
 };
+
+// What the tools print for a failed write, WHAT being kStandardOutput or the
+// file's name: "cannot write WHAT: REASON".
+inline constexpr const char* kStandardOutput = "standard output";
+inline std::string CannotWrite(const std::string& what, int error)
+{
+    return "cannot write " + what + ": " + std::strerror(error ? error : EIO);
+}
 
 } // namespace orlent

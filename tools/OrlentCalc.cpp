@@ -316,7 +316,7 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date, const T
             struct stat written{};
             if (stat(o.outputFile->c_str(), &written) == 0 && S_ISREG(written.st_mode))
                 std::remove(o.outputFile->c_str());
-            return report("cannot write " + *o.outputFile + ": " + std::strerror(outputFile->Error()));
+            return report(CannotWrite(*o.outputFile, outputFile->Error()));
         }
     }
     return bad > 0 ? kExitConversion : 0;
@@ -557,7 +557,7 @@ int main(int argc, char** argv)
     }
     std::cout.flush();
     if (!output.Finish()) {
-        std::cerr << "orlent-calc: cannot write standard output: " << std::strerror(output.Error()) << '\n';
+        std::cerr << "orlent-calc: " << CannotWrite(kStandardOutput, output.Error()) << '\n';
         code = kExitConversion;
     }
     std::cout.rdbuf(nullptr);
