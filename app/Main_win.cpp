@@ -7,6 +7,7 @@
 #include "app/OrlentIcon.h"
 #include "app/UsageReport.h"
 #include "base/NumText.h"
+#include "forms/Clipboard_win.h"
 #include "forms/Dialogs_win.h"
 #include "forms/WinText_win.h"
 
@@ -29,42 +30,6 @@ float ParsePrice(const std::string& text) { return RoundToSingle(ParseFloatText(
 constexpr size_t kMaxPasteChars = 256;
 // The hint as the program's rules show it.
 constexpr const wchar_t* SNameOptional = L"（可不填写）";
-
-class TClipboardScope {
-public:
-    explicit TClipboardScope(HWND owner) : mOpen(OpenClipboard(owner) != FALSE) {}
-    ~TClipboardScope()
-    {
-        if (mOpen)
-            CloseClipboard();
-    }
-    TClipboardScope(const TClipboardScope&) = delete;
-    TClipboardScope& operator=(const TClipboardScope&) = delete;
-    bool Open() const { return mOpen; }
-
-private:
-    bool mOpen;
-};
-
-// The clipboard's text, at most `limit` characters; nothing when it holds no
-// text or more than that.
-std::optional<std::wstring> ClipboardTextUpTo(HWND owner, size_t limit)
-{
-    TClipboardScope clipboard(owner);
-    HANDLE data = clipboard.Open() ? GetClipboardData(CF_UNICODETEXT) : nullptr;
-    if (!data)
-        return std::nullopt;
-    const size_t capacity = GlobalSize(data) / sizeof(wchar_t);
-    const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
-    if (!text)
-        return std::nullopt;
-    const size_t length = wcsnlen(text, std::min(capacity, limit + 1));
-    std::optional<std::wstring> result;
-    if (length <= limit)
-        result.emplace(text, length);
-    GlobalUnlock(data);
-    return result;
-}
 
 std::wstring BoxText(HWND edit)
 {
