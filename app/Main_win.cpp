@@ -9,13 +9,12 @@
 #include "base/NumText.h"
 #include "forms/Clipboard_win.h"
 #include "forms/Dialogs_win.h"
+#include "forms/IconFromPixels_win.h"
 #include "forms/WinText_win.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
-#include <array>
-#include <cwchar>
 #include <optional>
 
 namespace orlent {
@@ -71,41 +70,6 @@ void ShowResults(TEdit& up, TEdit& down, const TExchangeLimit& limit)
     up.SetText(Utf8ToAnsi(texts.up));
 }
 
-HICON CreateOrlentIcon()
-{
-    const IconPixels pixels = OrlentIconPixels();
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof header;
-    header.bV5Width = kIconSize;
-    header.bV5Height = -kIconSize;
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00FF0000;
-    header.bV5GreenMask = 0x0000FF00;
-    header.bV5BlueMask = 0x000000FF;
-    header.bV5AlphaMask = 0xFF000000;
-    void* bits = nullptr;
-    WindowDC screen(nullptr);
-    UniqueBitmap colour(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                         nullptr, 0));
-    if (!colour)
-        return nullptr;
-    memcpy(bits, pixels.data(), sizeof pixels);
-    // The mask is what a drawing without alpha uses: set (transparent) where
-    // the image is fully transparent. CreateBitmap without bits leaves it
-    // undefined.
-    constexpr int kMaskStride = (kIconSize + 15) / 16 * 2; // rows of whole words
-    std::array<uint8_t, kMaskStride * kIconSize> maskBits{};
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x)
-            if (pixels[static_cast<size_t>(y * kIconSize + x)] >> 24 == 0)
-                maskBits[static_cast<size_t>(y * kMaskStride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    UniqueBitmap mask(CreateBitmap(kIconSize, kIconSize, 1, 1, maskBits.data()));
-    ICONINFO info{TRUE, 0, 0, mask.get(), colour.get()};
-    return CreateIconIndirect(&info);
-}
-
 } // namespace
 
 TMainForm::TMainForm() : TForm(nullptr)
@@ -156,7 +120,7 @@ TMainForm::TMainForm() : TForm(nullptr)
     // The program's own icon from its resources; a build without them still
     // gets the drawn one.
     UniqueIcon big = LoadProgramIcon(SM_CXICON);
-    SetIcons(big ? std::move(big) : UniqueIcon(CreateOrlentIcon()), LoadProgramIcon(SM_CXSMICON));
+    SetIcons(big ? std::move(big) : IconFromPixels(OrlentIconPixels(), kIconSize), LoadProgramIcon(SM_CXSMICON));
 }
 
 std::function<void()> TMainForm::FindNotifyMethod(std::string_view name)
