@@ -112,7 +112,8 @@ inline constexpr int kVisPlainDialog = 200;
 inline constexpr int kVisAskFirst = 1000;
 inline constexpr int kVisAskLast = 2000;
 
-// Caption-button actions: what a click on the button does (CaptionButtonCommand).
+// Caption-button actions: what a click on the button does (the painters'
+// CaptionButtonCommand turns them into commands).
 inline constexpr int kActClose = 0;
 inline constexpr int kActMaximize = 1;
 inline constexpr int kActMinimize = 2;
@@ -128,6 +129,15 @@ inline constexpr int kActMinimize2 = 23;
 inline constexpr int kActMdiMinimize2 = 60;
 inline constexpr int kActMdiRestore2 = 61;
 inline constexpr int kActMdiClose2 = 62;
+
+// Align values: where a button sits (the painters' PlaceCaptionButton).
+inline constexpr int kAlignLeft = 0;
+inline constexpr int kAlignRight = 1;
+inline constexpr int kAlignBeforeText = 2;
+inline constexpr int kAlignBeforeText2 = 8;
+inline constexpr int kAlignAfterText = 3;
+inline constexpr int kAlignAfterText2 = 9;
+inline constexpr int kAlignMdiChild = 100;
 
 // One caption button; placing, showing and acting belong to the painter.
 class TDataSkinSysButton : public TDataSkinObject {
@@ -177,8 +187,6 @@ inline constexpr int kCustomColours = 10;
 // many thousands of them neither holds start-up back nor fills the caption.
 inline constexpr std::size_t kMaxCaptionButtons = 64;
 inline constexpr std::size_t kMaxCustomColourSections = 256;
-// Caption-button actions of the three MDI child buttons.
-inline constexpr int kMdiButtonActions[] = {7, 8, 9};
 
 // A colour string of the description: up to three numbers, red, green, blue.
 // Gives def when the text holds nothing.

@@ -21,8 +21,6 @@
 
 namespace orlent {
 
-class TDataSkinSysButton;
-
 // Frames of a caption button image: 1 normal, 2 pressed, 3 mouse over, 4 disabled.
 inline constexpr int kStateNormal = 1;
 inline constexpr int kStatePressed = 2;
