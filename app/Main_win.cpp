@@ -30,13 +30,6 @@ constexpr size_t kMaxPasteChars = 256;
 // The hint as the program's rules show it.
 constexpr const wchar_t* SNameOptional = L"（可不填写）";
 
-std::wstring BoxText(HWND edit)
-{
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The box's text before and after its selection, in the system code page.
 struct TAroundSelection {
     std::string head;
@@ -44,7 +37,7 @@ struct TAroundSelection {
 };
 TAroundSelection AroundSelection(HWND edit)
 {
-    const std::wstring text = BoxText(edit);
+    const std::wstring text = WindowTextOf(edit);
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     end = std::min<DWORD>(end, static_cast<DWORD>(text.size()));
@@ -157,8 +150,8 @@ void TMainForm::CreateHandle(HWND owner)
         return;
     AddRulesMenuItem();
     ShowHint();
-    mAcceptedPrice = BoxText(edit_lastPrice->Handle());
-    mAcceptedCount = BoxText(edit_num->Handle());
+    mAcceptedPrice = WindowTextOf(edit_lastPrice->Handle());
+    mAcceptedCount = WindowTextOf(edit_num->Handle());
 }
 
 // Below the system's own items, apart from them: the skinned system menu
@@ -204,8 +197,8 @@ void TMainForm::SetExchangeRules(bool on)
     // Results of the other rules would read as answers of these.
     for (TEdit* result : {edit_ztPrice, edit_dtPrice, edit_upPrice, edit_downPrice})
         result->SetText("");
-    mAcceptedPrice = BoxText(edit_lastPrice->Handle());
-    mAcceptedCount = BoxText(edit_num->Handle());
+    mAcceptedPrice = WindowTextOf(edit_lastPrice->Handle());
+    mAcceptedCount = WindowTextOf(edit_num->Handle());
     ShowHint();
 }
 
@@ -270,7 +263,7 @@ void TMainForm::EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepte
 {
     if (mPuttingBack || !ExchangeRules())
         return;
-    const std::wstring text = BoxText(edit.Handle());
+    const std::wstring text = WindowTextOf(edit.Handle());
     if (IsEntry(kind, WideToAnsi(text), DecimalSeparator(), PriceDecimals())) {
         accepted = text;
         return;
