@@ -158,4 +158,15 @@ bool TryStrToInt32(std::string_view text, int32_t& value)
     return true;
 }
 
+std::string_view NextLine(std::string_view& text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+        text = {};
+    else
+        text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
+    return line;
+}
+
 } // namespace orlent

@@ -30,6 +30,11 @@ std::string TrimRight(std::string_view text);
 // is -1); decimal ones must fit a signed 32-bit value. False for anything else.
 bool TryStrToInt(std::string_view text, int32_t& value);
 
+// Takes the next line off the front of `text` and returns it without its
+// ending; LF, CR LF and a lone CR all end a line, as files from any system
+// end them.
+std::string_view NextLine(std::string_view& text);
+
 // Decimal integers with an optional sign and nothing else around them; false
 // when the text is not one or does not fit.
 bool TryStrToInt32(std::string_view text, int32_t& value);

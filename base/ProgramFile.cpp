@@ -41,4 +41,14 @@ std::string ReadOpenFile(std::FILE* file, const std::string& shown, size_t limit
     return text;
 }
 
+std::optional<std::string> ReadFileIfOpened(std::FILE* file, const char* name, size_t limit)
+{
+    if (!file) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw EProgramFile(std::string("cannot read ") + name + ": " + std::strerror(errno));
+    }
+    return ReadOpenFile(file, name, limit);
+}
+
 } // namespace orlent

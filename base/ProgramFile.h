@@ -22,4 +22,8 @@ std::optional<std::string> ReadFileBesideProgram(const char* name, size_t limit)
 // shared half of the above. Raises EProgramFile naming `shown`.
 std::string ReadOpenFile(std::FILE* file, const std::string& shown, size_t limit);
 
+// What the platform's open of `name` gave: nullopt when the file does not
+// exist (errno ENOENT, set by that open), else as ReadOpenFile.
+std::optional<std::string> ReadFileIfOpened(std::FILE* file, const char* name, size_t limit);
+
 } // namespace orlent

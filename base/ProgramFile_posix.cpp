@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace orlent {
 
@@ -24,13 +23,7 @@ std::optional<std::string> ReadFileBesideProgram(const char* name, size_t limit)
     path.resize(path.find_last_of('/') + 1);
     path += name;
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw EProgramFile(std::string("cannot read ") + name + ": " + std::strerror(errno));
-    }
-    return ReadOpenFile(file, name, limit);
+    return ReadFileIfOpened(std::fopen(path.c_str(), "rb"), name, limit);
 }
 
 } // namespace orlent

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace orlent {
 
@@ -35,13 +34,7 @@ std::optional<std::string> ReadFileBesideProgram(const char* name, size_t limit)
     for (const char* c = name; *c; ++c)
         path += static_cast<wchar_t>(*c); // names given here are ASCII
     errno = 0;
-    std::FILE* file = _wfopen(path.c_str(), L"rb");
-    if (!file) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw EProgramFile(std::string("cannot read ") + name + ": " + std::strerror(errno));
-    }
-    return ReadOpenFile(file, name, limit);
+    return ReadFileIfOpened(_wfopen(path.c_str(), L"rb"), name, limit);
 }
 
 } // namespace orlent

@@ -96,22 +96,27 @@ static void BM_CsvRows(benchmark::State& state)
 }
 BENCHMARK(BM_CsvRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The exchanges' rules, as `orlent-calc --rules exchange --csv` runs them.
-static void BM_ExchangeCsvRows(benchmark::State& state)
+// The exchanges' CSV path over `input` of `rows` rows, in rows per second.
+static void RunExchangeCsv(benchmark::State& state, std::string input, long rows, const char* date)
 {
-    const long rows = state.range(0);
-    std::string input = CsvInput(rows);
-    const TDay date = *ParseIsoDate("2024-06-03");
+    const TDay day = *ParseIsoDate(date);
     for (auto _ : state) {
         TMemoryIn inBuffer(input);
         std::istream in(&inBuffer);
         TCountingOut outBuffer;
         std::ostream out(&outBuffer);
         std::ostringstream errors;
-        benchmark::DoNotOptimize(ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), date));
+        benchmark::DoNotOptimize(ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), day));
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The exchanges' rules, as `orlent-calc --rules exchange --csv` runs them.
+static void BM_ExchangeCsvRows(benchmark::State& state)
+{
+    const long rows = state.range(0);
+    RunExchangeCsv(state, CsvInput(rows), rows, "2024-06-03");
 }
 BENCHMARK(BM_ExchangeCsvRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -144,18 +149,7 @@ static std::string TerminalExport(long rows)
 static void BM_TerminalExportRows(benchmark::State& state)
 {
     const long rows = state.range(0);
-    std::string input = TerminalExport(rows);
-    const TDay date = *ParseIsoDate("2026-07-06");
-    for (auto _ : state) {
-        TMemoryIn inBuffer(input);
-        std::istream in(&inBuffer);
-        TCountingOut outBuffer;
-        std::ostream out(&outBuffer);
-        std::ostringstream errors;
-        benchmark::DoNotOptimize(ProcessExchangeCsv(in, out, errors, TExchangeRuleTable::Builtin(), date));
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    RunExchangeCsv(state, TerminalExport(rows), rows, "2026-07-06");
 }
 BENCHMARK(BM_TerminalExportRows)->Arg(5000)->Unit(benchmark::kMillisecond);
 

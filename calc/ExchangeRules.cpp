@@ -1,5 +1,7 @@
 #include "calc/ExchangeRules.h"
 
+#include "base/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -249,18 +251,6 @@ std::optional<TDay> ParseDateParts(std::string_view text, size_t monthAt, size_t
     if (FormatIsoDate(result).substr(8) != text.substr(dayAt, 2))
         return std::nullopt;
     return result;
-}
-
-// The next line of `text` without its ending (LF, CR LF or a lone CR).
-std::string_view NextLine(std::string_view& text)
-{
-    const size_t end = text.find_first_of("\r\n");
-    const std::string_view line = text.substr(0, end);
-    if (end == std::string_view::npos)
-        text = {};
-    else
-        text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
-    return line;
 }
 
 TExchangeRule ParseRow(std::string_view line, int lineNumber)

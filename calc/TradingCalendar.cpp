@@ -1,5 +1,6 @@
 #include "calc/TradingCalendar.h"
 
+#include "base/AsciiText.h"
 #include "base/Calendar.h"
 
 #include <algorithm>
@@ -46,18 +47,6 @@ int64_t WeekdaysThrough(int64_t day)
 {
     const int64_t n = day - kMondayBefore1970;
     return n / kDaysPerWeek * kWeekdaysPerWeek + std::min<int64_t>(n % kDaysPerWeek + 1, kWeekdaysPerWeek);
-}
-
-// The next line of `text` without its ending (LF, CR LF or a lone CR).
-std::string_view NextLine(std::string_view& text)
-{
-    const size_t end = text.find_first_of("\r\n");
-    const std::string_view line = text.substr(0, end);
-    if (end == std::string_view::npos)
-        text = {};
-    else
-        text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
-    return line;
 }
 
 struct TClosureRow {

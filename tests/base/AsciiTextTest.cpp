@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 using namespace orlent;
 
@@ -67,6 +68,20 @@ TEST(AsciiText, CaseAndTrimLeaveDoubleByteTextAlone)
     EXPECT_EQ(view, "[frame]");
     EXPECT_EQ(view.data(), text.data() + 2);
     EXPECT_EQ(TrimView(" \x1f "), "");
+}
+
+// Files reach the tables from any system: every line ending ends one line,
+// and a CR LF split from nothing is still one ending.
+TEST(AsciiText, NextLineTakesEveryEnding)
+{
+    std::string_view text = "a\nb\r\nc\rd\r\r\ne";
+    std::vector<std::string_view> lines;
+    while (!text.empty())
+        lines.push_back(NextLine(text));
+    EXPECT_EQ(lines, (std::vector<std::string_view>{"a", "b", "c", "d", "", "e"}));
+    std::string_view last = "x\r";
+    EXPECT_EQ(NextLine(last), "x");
+    EXPECT_TRUE(last.empty());
 }
 
 } // namespace
