@@ -12,8 +12,8 @@
 namespace orlent {
 
 // Standard output or a file through the C library, its first error kept
-// with its errno. After an error nothing more is written, and the stream using it
-// fails, so a batch stops.
+// with its errno. After an error nothing more is written, and the stream
+// using it fails, so a batch stops.
 class TFileWriter : public std::streambuf {
 public:
     explicit TFileWriter(std::FILE* file) : file_(file) {}
