@@ -7,14 +7,14 @@
 #include "app/OrlentIcon.h"
 #include "app/UsageReport.h"
 #include "base/NumText.h"
+#include "forms/Clipboard_win.h"
 #include "forms/Dialogs_win.h"
+#include "forms/IconFromPixels_win.h"
 #include "forms/WinText_win.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
-#include <array>
-#include <cwchar>
 #include <optional>
 
 namespace orlent {
@@ -33,49 +33,6 @@ constexpr const wchar_t* SNameOptional = L"（可不填写）";
 constexpr UINT kRefusalHintMs = 2500;
 constexpr UINT_PTR kRefusalHintTimer = 1;
 
-class TClipboardScope {
-public:
-    explicit TClipboardScope(HWND owner) : mOpen(OpenClipboard(owner) != FALSE) {}
-    ~TClipboardScope()
-    {
-        if (mOpen)
-            CloseClipboard();
-    }
-    TClipboardScope(const TClipboardScope&) = delete;
-    TClipboardScope& operator=(const TClipboardScope&) = delete;
-    bool Open() const { return mOpen; }
-
-private:
-    bool mOpen;
-};
-
-// The clipboard's text, at most `limit` characters; nothing when it holds no
-// text or more than that.
-std::optional<std::wstring> ClipboardTextUpTo(HWND owner, size_t limit)
-{
-    TClipboardScope clipboard(owner);
-    HANDLE data = clipboard.Open() ? GetClipboardData(CF_UNICODETEXT) : nullptr;
-    if (!data)
-        return std::nullopt;
-    const size_t capacity = GlobalSize(data) / sizeof(wchar_t);
-    const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
-    if (!text)
-        return std::nullopt;
-    const size_t length = wcsnlen(text, std::min(capacity, limit + 1));
-    std::optional<std::wstring> result;
-    if (length <= limit)
-        result.emplace(text, length);
-    GlobalUnlock(data);
-    return result;
-}
-
-std::wstring BoxText(HWND edit)
-{
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The box's text before and after its selection, in the system code page.
 struct TAroundSelection {
     std::string head;
@@ -83,7 +40,7 @@ struct TAroundSelection {
 };
 TAroundSelection AroundSelection(HWND edit)
 {
-    const std::wstring text = BoxText(edit);
+    const std::wstring text = WindowTextOf(edit);
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     end = std::min<DWORD>(end, static_cast<DWORD>(text.size()));
@@ -117,41 +74,6 @@ void ShowResults(TEdit& up, TEdit& down, const TExchangeLimit& limit)
     const TResultTexts texts = ExchangeResultTexts(limit);
     down.SetText(Utf8ToAnsi(texts.down));
     up.SetText(Utf8ToAnsi(texts.up));
-}
-
-HICON CreateOrlentIcon()
-{
-    const IconPixels pixels = OrlentIconPixels();
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof header;
-    header.bV5Width = kIconSize;
-    header.bV5Height = -kIconSize;
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00FF0000;
-    header.bV5GreenMask = 0x0000FF00;
-    header.bV5BlueMask = 0x000000FF;
-    header.bV5AlphaMask = 0xFF000000;
-    void* bits = nullptr;
-    WindowDC screen(nullptr);
-    UniqueBitmap colour(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                         nullptr, 0));
-    if (!colour)
-        return nullptr;
-    memcpy(bits, pixels.data(), sizeof pixels);
-    // The mask is what a drawing without alpha uses: set (transparent) where
-    // the image is fully transparent. CreateBitmap without bits leaves it
-    // undefined.
-    constexpr int kMaskStride = (kIconSize + 15) / 16 * 2; // rows of whole words
-    std::array<uint8_t, kMaskStride * kIconSize> maskBits{};
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x)
-            if (pixels[static_cast<size_t>(y * kIconSize + x)] >> 24 == 0)
-                maskBits[static_cast<size_t>(y * kMaskStride + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    UniqueBitmap mask(CreateBitmap(kIconSize, kIconSize, 1, 1, maskBits.data()));
-    ICONINFO info{TRUE, 0, 0, mask.get(), colour.get()};
-    return CreateIconIndirect(&info);
 }
 
 } // namespace
@@ -204,7 +126,7 @@ TMainForm::TMainForm() : TForm(nullptr)
     // The program's own icon from its resources; a build without them still
     // gets the drawn one.
     UniqueIcon big = LoadProgramIcon(SM_CXICON);
-    SetIcons(big ? std::move(big) : UniqueIcon(CreateOrlentIcon()), LoadProgramIcon(SM_CXSMICON));
+    SetIcons(big ? std::move(big) : IconFromPixels(OrlentIconPixels(), kIconSize), LoadProgramIcon(SM_CXSMICON));
 }
 
 std::function<void()> TMainForm::FindNotifyMethod(std::string_view name)
@@ -244,8 +166,8 @@ void TMainForm::CreateHandle(HWND owner)
     if (ExchangeRules())
         ControlFocused(edit_name->Handle());
     ShowHint();
-    mAcceptedPrice = BoxText(edit_lastPrice->Handle());
-    mAcceptedCount = BoxText(edit_num->Handle());
+    mAcceptedPrice = WindowTextOf(edit_lastPrice->Handle());
+    mAcceptedCount = WindowTextOf(edit_num->Handle());
 }
 
 // Below the system's own items, apart from them: the skinned system menu
@@ -297,8 +219,8 @@ void TMainForm::SetExchangeRules(bool on)
         CheckMenuItem(menu, kCmdExchangeRules, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
     // Results of the other rules would read as answers of these.
     ClearResults();
-    mAcceptedPrice = BoxText(edit_lastPrice->Handle());
-    mAcceptedCount = BoxText(edit_num->Handle());
+    mAcceptedPrice = WindowTextOf(edit_lastPrice->Handle());
+    mAcceptedCount = WindowTextOf(edit_num->Handle());
     if (on)
         ExchangeModeEntered();
     else
@@ -445,7 +367,7 @@ void TMainForm::EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepte
 {
     if (mPuttingBack || !ExchangeRules())
         return;
-    const std::wstring text = BoxText(edit.Handle());
+    const std::wstring text = WindowTextOf(edit.Handle());
     if (IsEntry(kind, WideToAnsi(text), DecimalSeparator(), PriceDecimals())) {
         accepted = text;
         // A key that went in ends the reason a refused one gave.

@@ -4,6 +4,7 @@
 #include "forms/WinText_win.h"
 
 #include "base/NumText.h"
+#include "base/ValueGuard.h"
 
 #include <algorithm>
 
@@ -311,7 +312,7 @@ TModalScope::~TModalScope()
 int TForm::ShowModal()
 {
     TModalScope modal;
-    mModal = true;
+    const TValueGuard<bool> modalFlag(mModal, true);
     ModalResult = 0;
     Show();
     SetForegroundWindow(mHandle);
@@ -337,7 +338,6 @@ int TForm::ShowModal()
     modal.EnableWindows();
     if (mHandle)
         ShowWindow(mHandle, SW_HIDE);
-    mModal = false;
     if (quit)
         PostQuitMessage(quitCode);
     return ModalResult;

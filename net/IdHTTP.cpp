@@ -2,6 +2,8 @@
 
 #include "net/IdTextUtils.h"
 
+#include "base/ValueGuard.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -136,20 +138,6 @@ bool IsStatusLine(std::string_view line)
 {
     return line.size() >= 8 && SameText(line.substr(0, 5), "HTTP/") && line[5] >= '0' && line[5] <= '9';
 }
-
-// Restores a value when the scope ends, also by an exception.
-template <typename T>
-class TValueGuard {
-public:
-    TValueGuard(T& target, T value) : mTarget(target), mSaved(target) { mTarget = value; }
-    ~TValueGuard() { mTarget = mSaved; }
-    TValueGuard(const TValueGuard&) = delete;
-    TValueGuard& operator=(const TValueGuard&) = delete;
-
-private:
-    T& mTarget;
-    T mSaved;
-};
 
 } // namespace
 

@@ -7,6 +7,8 @@
 // After winsock2.h: its s_addr macro must be seen by the address helpers.
 #include "net/IdSockAddr.h"
 
+#include "base/ProcAddress_win.h"
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -32,13 +34,13 @@ WinsockLibrary& Library()
     return library;
 }
 
-FARPROC LookUp(const char* name)
+template <typename Fn>
+Fn LookUp(const char* name)
 {
-    HMODULE module = Library().module;
-    FARPROC proc = module ? GetProcAddress(module, name) : nullptr;
-    if (!proc)
+    const Fn fn = ProcAddressOf<Fn>(Library().module, name);
+    if (!fn)
         throw EIdWS2StubError(Id_WSANOTINITIALISED, FormatMessageText(RSWS2CallError, name));
-    return proc;
+    return fn;
 }
 
 // One library function, looked up on its first call.
@@ -50,7 +52,7 @@ public:
     {
         Fn fn = mFn.load();
         if (!fn) {
-            fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(LookUp(mName)));
+            fn = LookUp<Fn>(mName);
             mFn.store(fn);
         }
         return fn;

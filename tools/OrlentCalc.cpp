@@ -12,6 +12,7 @@
 #include "calc/TradingCalendar.h"
 #include "base/NumText.h"
 #include "base/ProgramFile.h"
+#include "tools/FileWriter.h"
 
 #include <sys/stat.h>
 
@@ -189,75 +190,6 @@ private:
     char buffer_[64 * 1024];
 };
 
-// Standard output through the C library, its first error kept with its
-// errno. After an error nothing more is written, and the stream using it
-// fails, so a batch stops.
-class TFileWriter : public std::streambuf {
-public:
-    explicit TFileWriter(std::FILE* file) : file_(file) {}
-    // A file opened at the first write (or by Finish), so a run refused
-    // before its first line leaves an existing file as it was.
-    explicit TFileWriter(std::string path) : path_(std::move(path)) {}
-    ~TFileWriter() override { Close(); }
-    int Error() const { return error_; }
-    // Flushes the C library's buffer too: a full disk shows only here.
-    bool Finish()
-    {
-        Open();
-        errno = 0;
-        if (!error_ && std::fflush(file_) != 0)
-            error_ = errno ? errno : EIO;
-        return error_ == 0;
-    }
-    // A file of its own closed, which may report a write the disk refused.
-    bool Close()
-    {
-        if (!path_.empty() && file_) {
-            errno = 0;
-            if (std::fclose(file_) != 0 && !error_)
-                error_ = errno ? errno : EIO;
-            file_ = nullptr;
-        }
-        return error_ == 0;
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* data, std::streamsize count) override
-    {
-        if (!Open())
-            return 0;
-        errno = 0;
-        const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), file_);
-        if (written < static_cast<size_t>(count))
-            error_ = errno ? errno : EIO;
-        return static_cast<std::streamsize>(written);
-    }
-    int sync() override { return Finish() ? 0 : -1; }
-
-private:
-    bool Open()
-    {
-        if (!file_ && !error_) {
-            errno = 0;
-            file_ = std::fopen(path_.c_str(), "wb");
-            if (!file_)
-                error_ = errno ? errno : EIO;
-        }
-        return !error_;
-    }
-
-    std::string path_;
-    std::FILE* file_ = nullptr;
-    int error_ = 0;
-};
-
 // Whether `path` names the file open as `file` (a link or another spelling
 // of its name included): writing there would destroy the input before it is
 // read.
@@ -384,7 +316,7 @@ int RunCsv(const Options& o, const TExchangeRuleTable* table, TDay date, const T
             struct stat written{};
             if (stat(o.outputFile->c_str(), &written) == 0 && S_ISREG(written.st_mode))
                 std::remove(o.outputFile->c_str());
-            return report("cannot write " + *o.outputFile + ": " + std::strerror(outputFile->Error()));
+            return report(CannotWrite(*o.outputFile, outputFile->Error()));
         }
     }
     return bad > 0 ? kExitConversion : 0;
@@ -625,7 +557,7 @@ int main(int argc, char** argv)
     }
     std::cout.flush();
     if (!output.Finish()) {
-        std::cerr << "orlent-calc: cannot write standard output: " << std::strerror(output.Error()) << '\n';
+        std::cerr << "orlent-calc: " << CannotWrite(kStandardOutput, output.Error()) << '\n';
         code = kExitConversion;
     }
     std::cout.rdbuf(nullptr);

@@ -6,7 +6,9 @@
 // shown as \xHH, so a server cannot drive the terminal.
 #include "net/IdHTTP.h"
 #include "net/IdTextUtils.h"
+#include "tools/FileWriter.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -91,12 +93,19 @@ bool ParseOptions(int argc, char** argv, Options& options)
 // memory does not grow with its size. The client only rewinds its content
 // stream after a followed redirect, whose body never reaches this stream.
 class TStdoutStream : public TIdSinkStream {
+public:
+    explicit TStdoutStream(TFileWriter& output) : mOutput(output) {}
+
 protected:
     void Take(const char* data, size_t count) override
     {
-        if (std::fwrite(data, 1, count, stdout) != count)
-            throw EIdException("cannot write the body to standard output");
+        // Stops the transfer; main reports the write's own reason.
+        if (mOutput.sputn(data, static_cast<std::streamsize>(count)) != static_cast<std::streamsize>(count))
+            throw EIdException(CannotWrite(kStandardOutput, mOutput.Error()));
     }
+
+private:
+    TFileWriter& mOutput;
 };
 
 } // namespace
@@ -107,11 +116,20 @@ int main(int argc, char** argv)
     // The body is bytes: no line-end translation on the way out.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+#ifdef SIGPIPE
+    // A closed pipe is reported as a failed write, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
+    TFileWriter output(stdout);
+    auto failed = [&output] {
+        std::fprintf(stderr, "orlent-http-get: %s\n", CannotWrite(kStandardOutput, output.Error()).c_str());
+        return kExitFailure;
+    };
     try {
         TIdHTTP http;
         http.ReadTimeout = options.timeout;
@@ -119,16 +137,18 @@ int main(int argc, char** argv)
         http.RequestTimeout = options.maxTime;
         http.MaxBodySize = options.maxSize;
         http.HandleRedirects = options.follow;
-        TStdoutStream body;
+        TStdoutStream body(output);
         http.Get(options.url, body);
-        if (std::fflush(stdout) != 0)
-            throw EIdException("cannot write the body to standard output");
     } catch (const Exception& e) {
+        if (output.Error())
+            return failed();
         std::fprintf(stderr, "%s: %s\n", e.ClassName(), EscapeForTerminal(e.Message()).c_str());
         return kExitFailure;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", EscapeForTerminal(e.what()).c_str());
         return kExitFailure;
     }
+    if (!output.Finish())
+        return failed();
     return 0;
 }

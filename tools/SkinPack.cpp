@@ -9,6 +9,7 @@
 #include "skin/file/SkinWrite.h"
 #include "skin/file/WinSkinIni.h"
 #include "skin/model/WinSkinData.h"
+#include "tools/FileWriter.h"
 #include "tools/SkinCheck.h"
 #ifndef ORLENT_SKINPACK_PACK_ONLY
 #include "skin/paint/preview/SkinPreview.h"
@@ -110,17 +111,7 @@ void WriteFile(const fs::path& path, const TBytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw Failure{path.string() + ": cannot write: " + Reason()};
-}
-
-// Standard output is checked once the command is done: a full disk or a
-// closed pipe behind it is a failure, not a success with lost lines.
-void FinishOutput()
-{
-    errno = 0;
-    std::cout.flush();
-    if (!std::cout)
-        throw Failure{"cannot write the output: " + Reason()};
+        throw Failure{CannotWrite(path.string(), errno)};
 }
 
 TSkinReader LoadOrFail(const std::string& path)
@@ -137,14 +128,12 @@ int List(const std::string& file)
     TSkinReader reader = LoadOrFail(file);
     for (int i = 0; i < reader.Count(); ++i)
         std::cout << reader.Size(i) << '\t' << EscapeEntryName(reader.Names()[static_cast<std::size_t>(i)]) << '\n';
-    FinishOutput();
     return 0;
 }
 
 int Check(const std::string& file)
 {
     const bool loads = CheckSkinFile(ReadFile(file, kMaxSkinFileBytes), std::cout);
-    FinishOutput();
     if (!loads)
         throw Failure{file + ": the program would not load this skin"};
     return 0;
@@ -404,20 +393,29 @@ int main(int argc, char** argv)
     // Every text that reaches the terminal may hold names and bytes from
     // outside: it is escaped, and a NUL inside does not cut it.
     auto fail = [](const std::string& why) { std::cerr << "skinpack: " << EscapeForTerminal(why) << '\n'; };
+    TFileWriter output(stdout);
+    std::cout.rdbuf(&output);
+    int code = kExitFailure;
     try {
-        return Run(args);
+        code = Run(args);
     } catch (const UsageError& e) {
         fail(e.why);
         std::cerr << kUsage;
-        return kExitUsage;
+        code = kExitUsage;
     } catch (const Failure& e) {
         fail(e.why);
-        return kExitFailure;
     } catch (const Exception& e) {
         fail(e.Message());
-        return kExitFailure;
     } catch (const std::exception& e) {
         fail(e.what());
-        return kExitFailure;
     }
+    // Standard output is checked once the command is done: a full disk or a
+    // closed pipe behind it is a failure, not a success with lost lines.
+    std::cout.flush();
+    if (!output.Finish()) {
+        fail(CannotWrite(kStandardOutput, output.Error()));
+        code = kExitFailure;
+    }
+    std::cout.rdbuf(nullptr);
+    return code;
 }

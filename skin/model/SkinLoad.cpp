@@ -23,7 +23,8 @@ constexpr int kDefaultThumbFrames = 3;
 constexpr int kTrackMargin = 3;
 constexpr TColor kDefaultCustomColour = 0xFFFFFF;
 constexpr int kMdiFrames = 4;
-constexpr int kMdiPlacement = 100;
+// The three buttons of a maximized MDI child, in the order of their images.
+constexpr int kMdiButtonActions[] = {kActMdiMinimize, kActMdiRestore, kActMdiClose};
 constexpr int kMdiImageFrames = 12;
 constexpr int kComboCellWidth = 50;
 constexpr int kComboCellHeight = 21;
@@ -483,11 +484,11 @@ struct TSkinModel::TLoad {
             b->Ycoord = Int(k, "Ycoord", 0);
             b->Visibility = Int(k, "Visibility", 0);
             b->Visibility1 = Int(k, "Visibility1", b->Action == -1 ? -1 : 0);
-            if (b->Action == 1 && b->Visibility == 2) {
+            if (b->Action == kActMaximize && b->Visibility == kVisNotMaximized) {
                 remembered = true;
                 rememberedX = b->Xcoord;
                 rememberedY = b->Ycoord;
-            } else if (b->Action == 4 && remembered) {
+            } else if (b->Action == kActHelp && remembered) {
                 // Without an earlier maximize button the button keeps its own place.
                 b->Xcoord = rememberedX;
                 b->Ycoord = rememberedY;
@@ -511,7 +512,7 @@ struct TSkinModel::TLoad {
         if (b.Action < 0)
             b.Frame = 6;
         // The icon and system-menu buttons show the window's icon instead.
-        if (b.Action == 3 || b.Action == 11)
+        if (b.Action == kActSysMenu || b.Action == kActSysMenuIcon)
             b.Image = TBitmap();
     }
 
@@ -522,7 +523,8 @@ struct TSkinModel::TLoad {
         for (int k = 0; k < 3; ++k) {
             auto b = std::make_unique<TDataSkinSysButton>();
             b->Action = kMdiButtonActions[k];
-            b->Align = b->Visibility = b->Visibility1 = kMdiPlacement;
+            b->Align = kAlignMdiChild;
+            b->Visibility = b->Visibility1 = kVisMdiChild;
             b->Frame = kMdiFrames;
             b->NormalColour = b->MouseOverColour = b->PressedColour = 0;
             b->NormalColour2 = b->MouseOverColour2 = b->PressedColour2 = 0;

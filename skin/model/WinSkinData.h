@@ -95,6 +95,50 @@ public:
     bool HasPressedColour2 = false;
 };
 
+// Visibility codes: when a button of the skin's list shows. Each button has
+// two (Visibility, Visibility1), read by VisibilityCodeHolds.
+inline constexpr int kVisAlways = 0;
+inline constexpr int kVisMaximized = 1;
+inline constexpr int kVisNotMaximized = 2;
+inline constexpr int kVisActive = 3;
+inline constexpr int kVisInactive = 4;
+inline constexpr int kVisSizeBox = 6;       // a minimize or maximize box (and, first code, a system menu)
+inline constexpr int kVisNoMaximizeBox = 7;
+inline constexpr int kVisSizeBox2 = 8;      // the same as 6
+inline constexpr int kVisNoMinimizeBox = 9;
+inline constexpr int kVisHelpOnly = 10;     // a help box (and, first code, no minimize or maximize box)
+inline constexpr int kVisMdiChild = 100;
+inline constexpr int kVisPlainDialog = 200;
+inline constexpr int kVisAskFirst = 1000;
+inline constexpr int kVisAskLast = 2000;
+
+// Caption-button actions: what a click on the button does (the painters'
+// CaptionButtonCommand turns them into commands).
+inline constexpr int kActClose = 0;
+inline constexpr int kActMaximize = 1;
+inline constexpr int kActMinimize = 2;
+inline constexpr int kActSysMenu = 3;
+inline constexpr int kActHelp = 4;
+inline constexpr int kActMdiMinimize = 7;  // the buttons of the active MDI child
+inline constexpr int kActMdiRestore = 8;
+inline constexpr int kActMdiClose = 9;
+inline constexpr int kActSysMenuIcon = 11;
+inline constexpr int kActSysMenu2 = 12;
+inline constexpr int kActMaximize2 = 22;   // second codes for the same buttons
+inline constexpr int kActMinimize2 = 23;
+inline constexpr int kActMdiMinimize2 = 60;
+inline constexpr int kActMdiRestore2 = 61;
+inline constexpr int kActMdiClose2 = 62;
+
+// Align values: where a button sits (the painters' PlaceCaptionButton).
+inline constexpr int kAlignLeft = 0;
+inline constexpr int kAlignRight = 1;
+inline constexpr int kAlignBeforeText = 2;
+inline constexpr int kAlignBeforeText2 = 8;
+inline constexpr int kAlignAfterText = 3;
+inline constexpr int kAlignAfterText2 = 9;
+inline constexpr int kAlignMdiChild = 100;
+
 // One caption button; placing, showing and acting belong to the painter.
 class TDataSkinSysButton : public TDataSkinObject {
 public:
@@ -143,8 +187,6 @@ inline constexpr int kCustomColours = 10;
 // many thousands of them neither holds start-up back nor fills the caption.
 inline constexpr std::size_t kMaxCaptionButtons = 64;
 inline constexpr std::size_t kMaxCustomColourSections = 256;
-// Caption-button actions of the three MDI child buttons.
-inline constexpr int kMdiButtonActions[] = {7, 8, 9};
 
 // A colour string of the description: up to three numbers, red, green, blue.
 // Gives def when the text holds nothing.

@@ -5,6 +5,9 @@
 #include "skin/win/WinSkinPopMenu_win.h"
 #include "skin/win/WinSubClass_win.h"
 
+#include "base/ProcAddress_win.h"
+#include "base/ValueGuard.h"
+
 #include <algorithm>
 
 namespace orlent {
@@ -19,15 +22,6 @@ TSkinManage* gInstance = nullptr;
 
 std::uint64_t Now() { return GetTickCount64(); }
 
-// A call found by name given the type of its declaration. The untyped
-// procedure goes through the one function-pointer type that converts to any
-// other without a warning.
-template <typename Fn>
-void LookUp(HMODULE module, const char* name, Fn& call)
-{
-    call = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 // The user library stays loaded while the process runs: the calls looked up
 // in it are kept for as long.
 struct TUser32Calls {
@@ -35,13 +29,8 @@ struct TUser32Calls {
     TOptionalUser32 Calls;
     TUser32Calls()
     {
-        if (!Library)
-            return;
-        HMODULE user = Library.get();
-        LookUp(user, "GetScrollBarInfo", Calls.GetScrollBarInfo);
-        LookUp(user, "TrackMouseEvent", Calls.TrackMouseEvent);
-        LookUp(user, "GetComboBoxInfo", Calls.GetComboBoxInfo);
-        LookUp(user, "DisableProcessWindowsGhosting", Calls.DisableProcessWindowsGhosting);
+        Calls.GetScrollBarInfo = ProcAddressOf<decltype(&::GetScrollBarInfo)>(Library.get(), "GetScrollBarInfo");
+        Calls.TrackMouseEvent = ProcAddressOf<decltype(&::TrackMouseEvent)>(Library.get(), "TrackMouseEvent");
     }
 };
 
@@ -406,9 +395,9 @@ void TSkinManage::RunCommand(int kind)
     const bool onlyThisForm = current->SkinFormtype == sfOnlyThisForm;
     auto usesCurrent = [&](const TWinSkinForm& painter) { return &painter.SkinData() == current; };
     switch (kind) {
-    case scmActivate:
+    case scmActivate: {
         mSkinning = true;
-        mForce = true;
+        const TValueGuard<bool> force(mForce, true);
         Purge();
         if (onlyThisForm) {
             SkinOwnerForm(current);
@@ -417,8 +406,8 @@ void TSkinManage::RunCommand(int kind)
             for (auto it = forms.rbegin(); it != forms.rend(); ++it)
                 SkinForm(*it);
         }
-        mForce = false;
         break;
+    }
     case scmDeactivate:
         mSkinning = false;
         Purge();

@@ -27,8 +27,6 @@ class TWinSkinPopMenu;
 struct TOptionalUser32 {
     decltype(&::GetScrollBarInfo) GetScrollBarInfo = nullptr;
     decltype(&::TrackMouseEvent) TrackMouseEvent = nullptr;
-    decltype(&::GetComboBoxInfo) GetComboBoxInfo = nullptr;
-    decltype(&::DisableProcessWindowsGhosting) DisableProcessWindowsGhosting = nullptr;
 };
 const TOptionalUser32& OptionalUser32();
 

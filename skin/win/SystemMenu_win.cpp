@@ -6,6 +6,8 @@
 #include "skin/win/WinSkinPopMenu_win.h"
 #include "skin/win/WinSysButton_win.h"
 
+#include "base/ValueGuard.h"
+
 namespace orlent {
 
 namespace {
@@ -82,10 +84,9 @@ void TSystemMenu::Open(POINT screen)
     UINT chosen = 0;
     {
         TEngineMenuScope scope(kMenuKindSystem, false);
-        mOpen = true;
+        const TValueGuard<bool> open(mOpen, true);
         chosen = static_cast<UINT>(TrackPopupMenu(popup.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                   screen.x, screen.y, 0, mForm.Handle(), nullptr));
-        mOpen = false;
     }
     if (chosen >= 1 && chosen <= entries.size())
         RunChoice(entries[chosen - 1].Tag);

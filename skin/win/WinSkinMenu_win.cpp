@@ -8,6 +8,8 @@
 #include "skin/win/WinSkinPopMenu_win.h"
 #include "skin/win/WinSysButton_win.h"
 
+#include "base/ValueGuard.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -262,13 +264,12 @@ void TWinSkinMenu::Open(TMenuBtn& first)
             if (OwnerDrawsBarMenus(SkinPlatformVersion()))
                 ownerDrawn.emplace(mOwner.ItemPainter(), item.SubMenu);
             TEngineMenuScope scope(kMenuKindMenuBar, true);
-            TWinSkinMenu* previous = std::exchange(gTrackingBar, this);
+            const TValueGuard<TWinSkinMenu*> tracking(gTrackingBar, this);
             HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, MenuLoopHook, nullptr, GetCurrentThreadId());
             TrackPopupMenu(item.SubMenu, TPM_NONOTIFY | TPM_RIGHTBUTTON | (rtl ? TPM_RIGHTALIGN : 0), x, y, 0, wnd,
                            nullptr);
             if (hook)
                 UnhookWindowsHookEx(hook);
-            gTrackingBar = previous;
         }
         mInMenuLoop = false;
         mOpenIndex = -1;

@@ -8,7 +8,6 @@
 #include "forms/Forms_win.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace orlent {
 
@@ -25,7 +24,7 @@ constexpr int kBorderStrip = 3;
 
 bool EngineMenuOpen() { return gEngineMenuOpen; }
 
-TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar) : mWasOpen(std::exchange(gEngineMenuOpen, true))
+TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar) : mOpen(gEngineMenuOpen, true)
 {
     // The engine's menus open without notifications, so the manager learns
     // their kind here, before the menu window is created.
@@ -34,8 +33,6 @@ TEngineMenuScope::TEngineMenuScope(int kind, bool fromMenuBar) : mWasOpen(std::e
         manager->SetPopupFromMenuBar(fromMenuBar);
     }
 }
-
-TEngineMenuScope::~TEngineMenuScope() { gEngineMenuOpen = mWasOpen; }
 
 TWinSkinPopMenu::TWinSkinPopMenu(HWND wnd, TSkinData& data) : mWnd(wnd), mData(data)
 {

@@ -8,6 +8,8 @@
 
 #include "forms/WindowSubclass_win.h"
 
+#include "base/ValueGuard.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -25,12 +27,11 @@ bool EngineMenuOpen();
 class TEngineMenuScope {
 public:
     TEngineMenuScope(int kind, bool fromMenuBar);
-    ~TEngineMenuScope();
     TEngineMenuScope(const TEngineMenuScope&) = delete;
     TEngineMenuScope& operator=(const TEngineMenuScope&) = delete;
 
 private:
-    bool mWasOpen;
+    TValueGuard<bool> mOpen;
 };
 
 class TWinSkinPopMenu {

@@ -1,5 +1,6 @@
 #include "WinTestSupport_win.h"
 
+#include "forms/Clipboard_win.h"
 #include "forms/Dialogs_win.h"
 #include "skin/geometry/FrameCompose.h"
 #include "skin/model/SkinFrameModel.h"
@@ -42,15 +43,9 @@ constexpr int kStaticMessageId = 0xFFFF; // the text of a system message box
 
 std::wstring ClipboardText()
 {
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
+    // Far more than any text a test copies.
+    constexpr size_t kMaxChars = 1 << 20;
+    return ClipboardTextUpTo(nullptr, kMaxChars).value_or(std::wstring());
 }
 
 void TypeText(HWND edit, const std::wstring& text)

@@ -220,6 +220,23 @@ with tempfile.TemporaryDirectory() as root:
     rc, out, err = run(["--timeout", "5000", "--body-timeout", "500", custom_url + "/trickle"])
     expect("trickling body beyond --body-timeout", (rc, len(out) < 20, err), (1, True, b"EIdReadTimeout: Read Timeout\n"))
 
+    # A failed write is a failure, told as the other tools tell it: a full
+    # disk, a closed pipe (native only: how Wine hands them to a Windows
+    # program is Wine's, not the tool's).
+    if not command[-1].endswith(".exe"):
+        with open("/dev/full", "wb") as full:
+            proc = subprocess.run(command + [files_url + "/dir/data.bin"], stdout=full, stderr=subprocess.PIPE,
+                                  timeout=120)
+        expect("full disk", (proc.returncode, proc.stderr),
+               (1, b"orlent-http-get: cannot write standard output: No space left on device\n"))
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        proc = subprocess.run(command + [files_url + "/dir/data.bin"], stdout=write_end, stderr=subprocess.PIPE,
+                              timeout=120)
+        os.close(write_end)
+        expect("closed pipe", (proc.returncode, proc.stderr),
+               (1, b"orlent-http-get: cannot write standard output: Broken pipe\n"))
+
     port = files.server_address[1]
     files.shutdown()
     files.server_close()

@@ -383,12 +383,15 @@ try:
         for args in (["list", default_skn], ["check", os.path.join(work, "noise.skn")]):
             with open("/dev/full", "wb") as full:
                 proc = subprocess.run(command + args, stdout=full, stderr=subprocess.PIPE, timeout=60)
-            expect(f"{args[0]} to a full disk", (proc.returncode, b"cannot write the output" in proc.stderr), (1, True))
+            expect(f"{args[0]} to a full disk",
+                   (proc.returncode, proc.stderr.endswith(b"skinpack: cannot write standard output: No space left on device\n")),
+                   (1, True))
         reader, writer = os.pipe()
         os.close(reader)
         proc = subprocess.run(command + ["list", default_skn], stdout=writer, stderr=subprocess.PIPE, timeout=60)
         os.close(writer)
-        expect("list to a closed pipe", (proc.returncode, b"cannot write the output" in proc.stderr), (1, True))
+        expect("list to a closed pipe", (proc.returncode, proc.stderr),
+               (1, b"skinpack: cannot write standard output: Broken pipe\n"))
         # A disk that fills up: files beyond 1000 bytes cannot be written
         # (the limit's signal ignored, so the write fails as on a full disk).
         def small_disk():
@@ -398,7 +401,7 @@ try:
         proc = subprocess.run(command + ["extract", default_skn, filled], capture_output=True, timeout=60,
                               preexec_fn=small_disk)
         small = [n for n in os.listdir(assets) if os.path.getsize(os.path.join(assets, n)) <= 1000]
-        expect("extract onto a full disk", (proc.returncode, b"cannot write" in proc.stderr,
+        expect("extract onto a full disk", (proc.returncode, b": cannot write " + filled.encode() in proc.stderr,
                                             all(os.path.isfile(os.path.join(filled, n)) for n in small)), (1, True, True))
 finally:
     shutil.rmtree(work, ignore_errors=True)

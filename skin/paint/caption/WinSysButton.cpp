@@ -16,15 +16,6 @@ bool AnySizeBox(const TButtonWindow& w) { return Has(w.CaptionButtons, kCbMinimi
 
 bool PlainDialogFrame(const TButtonWindow& w) { return w.BorderKind == kBorderDialog && !w.DialogClass; }
 
-// Align values: where a button sits (PlaceCaptionButton).
-constexpr int kAlignLeft = 0;
-constexpr int kAlignRight = 1;
-constexpr int kAlignBeforeText = 2;
-constexpr int kAlignBeforeText2 = 8;
-constexpr int kAlignAfterText = 3;
-constexpr int kAlignAfterText2 = 9;
-constexpr int kAlignMdiChild = 100;
-
 // Frames an image needs before its fourth frame counts as the disabled look.
 constexpr int kFramesWithDisabled = 4;
 

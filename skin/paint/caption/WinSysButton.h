@@ -8,6 +8,7 @@
 #include "skin/file/ImgUtil.h"
 #include "skin/geometry/SkinGeometry.h"
 #include "skin/model/SkinPlatform.h"
+#include "skin/model/WinSkinData.h"
 #include "skin/paint/caption/SystemMenu.h"
 #include "skin/paint/frame/WinSkinForm.h"
 
@@ -19,42 +20,6 @@
 #include <vector>
 
 namespace orlent {
-
-class TDataSkinSysButton;
-
-// Visibility codes: when a button of the skin's list shows. Each button has
-// two (Visibility, Visibility1), read by VisibilityCodeHolds.
-inline constexpr int kVisAlways = 0;
-inline constexpr int kVisMaximized = 1;
-inline constexpr int kVisNotMaximized = 2;
-inline constexpr int kVisActive = 3;
-inline constexpr int kVisInactive = 4;
-inline constexpr int kVisSizeBox = 6;       // a minimize or maximize box (and, first code, a system menu)
-inline constexpr int kVisNoMaximizeBox = 7;
-inline constexpr int kVisSizeBox2 = 8;      // the same as 6
-inline constexpr int kVisNoMinimizeBox = 9;
-inline constexpr int kVisHelpOnly = 10;     // a help box (and, first code, no minimize or maximize box)
-inline constexpr int kVisMdiChild = 100;
-inline constexpr int kVisPlainDialog = 200;
-inline constexpr int kVisAskFirst = 1000;
-inline constexpr int kVisAskLast = 2000;
-
-// Caption-button actions: what a click on the button does (CaptionButtonCommand).
-inline constexpr int kActClose = 0;
-inline constexpr int kActMaximize = 1;
-inline constexpr int kActMinimize = 2;
-inline constexpr int kActSysMenu = 3;
-inline constexpr int kActHelp = 4;
-inline constexpr int kActMdiMinimize = 7;  // the buttons of the active MDI child
-inline constexpr int kActMdiRestore = 8;
-inline constexpr int kActMdiClose = 9;
-inline constexpr int kActSysMenuIcon = 11;
-inline constexpr int kActSysMenu2 = 12;
-inline constexpr int kActMaximize2 = 22;   // second codes for the same buttons
-inline constexpr int kActMinimize2 = 23;
-inline constexpr int kActMdiMinimize2 = 60;
-inline constexpr int kActMdiRestore2 = 61;
-inline constexpr int kActMdiClose2 = 62;
 
 // Frames of a caption button image: 1 normal, 2 pressed, 3 mouse over, 4 disabled.
 inline constexpr int kStateNormal = 1;
