@@ -169,4 +169,17 @@ std::string_view NextLine(std::string_view& text)
     return line;
 }
 
+bool NextTableRow(std::string_view& text, std::string_view& row, int& lineNumber)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    while (!text.empty()) {
+        row = NextLine(text);
+        if (++lineNumber == 1 && row.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            row.remove_prefix(kByteOrderMark.size());
+        if (!row.empty() && row[0] != '#')
+            return true;
+    }
+    return false;
+}
+
 } // namespace orlent

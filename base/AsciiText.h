@@ -34,6 +34,11 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 // ending; LF, CR LF and a lone CR all end a line, as files from any system
 // end them.
 std::string_view NextLine(std::string_view& text);
+// The next row of a table a user may keep (rules, closures): lines as
+// NextLine reads them, a UTF-8 byte-order mark at the very start dropped,
+// blank lines and lines starting with "#" passed over. False at the end;
+// `lineNumber` counts every line read, so that a fault names its line.
+bool NextTableRow(std::string_view& text, std::string_view& row, int& lineNumber);
 
 // Decimal integers with an optional sign and nothing else around them; false
 // when the text is not one or does not fit.

@@ -358,13 +358,8 @@ TExchangeRuleTable TExchangeRuleTable::Parse(std::string_view text)
     TExchangeRuleTable table;
     std::vector<int> lineOf;
     int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        std::string_view line = NextLine(text);
-        if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
-            line.remove_prefix(3);
-        if (line.empty() || line[0] == '#')
-            continue;
+    std::string_view line;
+    while (NextTableRow(text, line, lineNumber)) {
         TExchangeRule rule = ParseRow(line, lineNumber);
         if (rule.from < table.firstDay_[rule.board])
             table.firstDay_[rule.board] = rule.from;

@@ -142,13 +142,8 @@ void TTradingCalendar::Extend(std::string_view text)
     TDay lastNamed = lastDay_;
     bool first = true;
     int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        std::string_view line = NextLine(text);
-        if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
-            line.remove_prefix(3);
-        if (line.empty() || line[0] == '#')
-            continue;
+    std::string_view line;
+    while (NextTableRow(text, line, lineNumber)) {
         const bool header = first && line.substr(0, kHeaderStart.size()) == kHeaderStart;
         first = false;
         if (header)

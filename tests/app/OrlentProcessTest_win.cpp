@@ -46,6 +46,20 @@ std::wstring AppFolder()
     return build ? WindowsPathOf(build) + L"\\app" : std::wstring();
 }
 
+// The program's main window once it is skinned, in front, and its thread is
+// back in its loop (activation and the first frame paint done); nullptr
+// when it does not get there.
+HWND SkinnedInFront(ProgramRun& run)
+{
+    HWND main = run.WaitForWindow(L"TMainForm");
+    if (!main || !WaitUntilSkinned(main))
+        return nullptr;
+    SetForegroundWindow(main);
+    if (!WaitFor([&] { return GetForegroundWindow() == main; }) || !run.WaitUntilIdle(main))
+        return nullptr;
+    return main;
+}
+
 TEST(OrlentProcessTest, ComputesRefusesBadInputAndExitsCleanly)
 {
     const std::wstring folder = AppFolder();
@@ -104,12 +118,8 @@ TEST(OrlentProcessTest, ClosedWindowEndsItsProcessAtOnce)
     ASSERT_FALSE(folder.empty());
     ProgramRun run(folder + L"\\orlent.exe", folder);
     ASSERT_TRUE(run.Started());
-    HWND main = run.WaitForWindow(L"TMainForm");
+    HWND main = SkinnedInFront(run);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitUntilSkinned(main));
-    SetForegroundWindow(main);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }));
-    ASSERT_TRUE(run.WaitUntilIdle(main));
     const auto c = Children(main);
     ASSERT_EQ(c.size(), 11u);
     HWND price = c[0], up = c[1], regular = c[3], special = c[4], count = c[6], compute = c[7], upAfter = c[8],
@@ -277,14 +287,8 @@ TEST(OrlentProcessTest, SkinnedCloseButtonEndsTheProgram)
     ASSERT_FALSE(folder.empty());
     ProgramRun run(folder + L"\\orlent.exe", folder);
     ASSERT_TRUE(run.Started());
-    HWND main = run.WaitForWindow(L"TMainForm");
+    HWND main = SkinnedInFront(run);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitUntilSkinned(main));
-    SetForegroundWindow(main);
-    // Activation and the first frame paint are done once the program's
-    // thread is back in its loop.
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }));
-    ASSERT_TRUE(run.WaitUntilIdle(main));
     RECT r;
     GetWindowRect(main, &r);
     // The shipped close button: 36 px in from the right edge, 4 px down, 28 x 22.
@@ -358,8 +362,9 @@ void ExpectOpensWholeOnTheWorkArea(const std::wstring& folder, bool skinned)
 
 TEST(OrlentProcessTest, OpensWholeOnTheWorkArea)
 {
-    if (const char* expected = std::getenv("ORLENT_EXPECT_SCREEN"))
+    if (const char* expected = std::getenv("ORLENT_EXPECT_SCREEN")) {
         ASSERT_EQ(ScreenText(), expected);
+    }
     ASSERT_FALSE(AppFolder().empty());
     SCOPED_TRACE(ScreenText());
     ExpectOpensWholeOnTheWorkArea(AppFolder(), true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace orlent;
@@ -82,6 +83,20 @@ TEST(AsciiText, NextLineTakesEveryEnding)
     std::string_view last = "x\r";
     EXPECT_EQ(NextLine(last), "x");
     EXPECT_TRUE(last.empty());
+}
+
+// A table's rows, numbered as the file's lines are: the mark and comments
+// are no rows, a "#" later in a line is part of it.
+TEST(AsciiText, NextTableRowSkipsTheMarkBlanksAndComments)
+{
+    std::string_view text = "\xEF\xBB\xBF# note\r\n\na,b#c\n\xEF\xBB\xBF" "d\n#\n";
+    std::vector<std::pair<std::string_view, int>> rows;
+    std::string_view row;
+    int lineNumber = 0;
+    while (NextTableRow(text, row, lineNumber))
+        rows.emplace_back(row, lineNumber);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string_view, int>>{{"a,b#c", 3}, {"\xEF\xBB\xBF" "d", 4}}));
+    EXPECT_EQ(lineNumber, 5);
 }
 
 } // namespace
