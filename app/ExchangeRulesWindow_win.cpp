@@ -133,12 +133,12 @@ int TExchangeRulesWindow::PriceDecimals() const
 }
 
 // A refused key or paste beeps, and the hint line says why for a moment.
-void TExchangeRulesWindow::Refused(TEntryKind kind, TEntryFault fault)
+void TExchangeRulesWindow::Refused(TEntryKind kind, TEntryFault fault, int decimals)
 {
     mForm.RefusedInput();
     if (fault == efNone)
         return;
-    mForm.SetHint(Utf8ToWide(EntryFaultHint(fault, kind, PriceDecimals())));
+    mForm.SetHint(Utf8ToWide(EntryFaultHint(fault, kind, decimals)));
     SetTimer(mForm.Handle(), kRefusalHintTimer, kRefusalHintMs, nullptr);
 }
 
@@ -149,7 +149,7 @@ void TExchangeRulesWindow::KeyPress(TEntryKind kind, char& key)
     const int decimals = PriceDecimals();
     FilterEntryKey(key, kind, around.head, around.tail, DecimalSeparator(), decimals);
     if (typed != 0 && key == 0)
-        Refused(kind, EntryFault(kind, around.head + typed + around.tail, DecimalSeparator(), decimals));
+        Refused(kind, EntryFault(kind, around.head + typed + around.tail, DecimalSeparator(), decimals), decimals);
 }
 
 LRESULT TExchangeRulesWindow::EntryMessage(TEntryKind kind, const TWndMethodHook& hook, UINT msg, WPARAM wParam,
@@ -170,18 +170,18 @@ LRESULT TExchangeRulesWindow::EntryMessage(TEntryKind kind, const TWndMethodHook
         return hook.CallSaved(msg, wParam, lParam);
     const HWND box = Box(kind).Handle();
     const TAroundSelection around = AroundSelection(box);
+    const int decimals = PriceDecimals();
     const std::optional<std::wstring> pasted = ClipboardTextUpTo(mForm.Handle(), kMaxPasteChars);
     if (!pasted) {
-        Refused(kind, efNotDigits);
+        Refused(kind, efNotDigits, decimals);
         return 0;
     }
     const char separator = DecimalSeparator();
-    const int decimals = PriceDecimals();
     const std::string text = WideToAnsi(HalfWidthPaste(*pasted, separator));
     const std::optional<std::string> accepted =
         AcceptedPaste(kind, around.head, text, around.tail, separator, decimals);
     if (!accepted) {
-        Refused(kind, PasteFault(kind, around.head, text, around.tail, separator, decimals));
+        Refused(kind, PasteFault(kind, around.head, text, around.tail, separator, decimals), decimals);
         return 0;
     }
     SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AnsiToWide(*accepted).c_str()));
@@ -210,7 +210,7 @@ void TExchangeRulesWindow::EntryChanged(TEntryKind kind)
     SetWindowTextW(box, accepted.c_str());
     mPuttingBack = false;
     SendMessageW(box, EM_SETSEL, accepted.size(), accepted.size());
-    Refused(kind, EntryFault(kind, ansi, DecimalSeparator(), decimals));
+    Refused(kind, EntryFault(kind, ansi, DecimalSeparator(), decimals), decimals);
 }
 
 // The name box's text when it names a stock by code; otherwise the user is

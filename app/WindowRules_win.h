@@ -96,7 +96,7 @@ private:
     void Guarded(const std::function<void()>& calculate);
     std::optional<std::string> StockBoxText();
     int PriceDecimals() const;
-    void Refused(TEntryKind kind, TEntryFault fault);
+    void Refused(TEntryKind kind, TEntryFault fault, int decimals);
     TEdit& Box(TEntryKind kind) const;
     std::wstring& Accepted(TEntryKind kind);
     void KeepBoxTexts();
