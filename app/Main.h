@@ -5,12 +5,11 @@
 #include "app/EntryFilters.h"
 #include "app/ExchangeMode.h"
 #include "app/RulesSetting.h"
-#include "base/ProgramFile.h"
+#include "app/WindowRules_win.h"
 #include "calc/LimitPrice.h"
 #include "forms/Forms_win.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace orlent {
@@ -87,39 +86,22 @@ public:
     std::function<void()> RefusedInput;
 
 private:
-    void KindButtonClick(StockKind kind);
-    void ShowDayLimits(StockKind kind, float price);
-    void ExchangeKindClick(TExchangeButton button);
-    void ExchangeCompute();
-    void ExchangeChain();
-    void ExchangeGuarded(const std::function<void()>& calculate);
-    bool ExchangeMessageHandled(UINT msg, WPARAM wParam, LPARAM lParam);
-    void ExchangeModeEntered();
-    void ExchangeModeLeft();
+    // The rule sets reach the boxes and the hint line through the form.
+    friend class TProgramRulesWindow;
+    friend class TExchangeRulesWindow;
+
+    TWindowRules& Rules();
     void ClearResults();
     void SetHint(const std::wstring& text);
-    void EntryRefused(TEntryKind kind, TEntryFault fault);
-    std::optional<std::string> StockBoxText();
     void ShowHint();
-    int PriceDecimals() const;
     void AddRulesMenuItem();
-    void EntryKeyPress(TEdit& edit, TEntryKind kind, char& key);
-    LRESULT EntryMessage(TEdit& edit, TEntryKind kind, const TWndMethodHook& hook, UINT msg, WPARAM wParam,
-                         LPARAM lParam);
-    void EntryChanged(TEdit& edit, TEntryKind kind, std::wstring& accepted);
 
     TRulesSetting mRules = rsProgram;
-    TExchangeButton mExchangeButton = ebNone;
-    TWindowCalendar mCalendar{[] { return ReadFileBesideProgram(kClosuresFileName, kMaxClosuresFileBytes); }};
+    TProgramRulesWindow mProgramRules{*this};
+    TExchangeRulesWindow mExchangeRules{*this};
     int mHintWidth = 0; // the hint label's width as designed, for the program's rules
     TWndMethodHook mPriceHook;
     TWndMethodHook mCountHook;
-    // The last texts of the price and count boxes that were entries, put back
-    // when a change that passed no filter (the edit box's own context menu)
-    // left something else.
-    std::wstring mAcceptedPrice;
-    std::wstring mAcceptedCount;
-    bool mPuttingBack = false;
 };
 
 // The stored description of the main window.
