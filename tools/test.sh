@@ -6,8 +6,9 @@
 # The builds take both cores and run one after another. Most of the tests'
 # time is spent waiting (time limits, windows, loopback servers), so suites
 # that share nothing run side by side: the native and sanitizer suites
-# together, and the fuzz smoke at the lowest priority beside the Wine suite,
-# whose windows then still get the processor when they need it.
+# together, with the fuzz build at the lowest priority beside them, and the
+# fuzz smoke at the lowest priority beside the Wine suite, whose windows then
+# still get the processor when they need it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh || exit 1
@@ -56,17 +57,13 @@ built=()
 for kind in native asan win; do
   build "$kind" && built+=("$kind")
 done
-fuzz_built=0
-if tools/fuzz.sh build >"$logs/fuzz.build" 2>&1; then
-  fuzz_built=1
-else
-  tail -n 60 "$logs/fuzz.build"
-  fail "fuzz build"
-fi
 
 dir_of() { case $1 in native) echo build ;; asan) echo build-asan ;; win) echo build-win ;; esac; }
 has() { [[ " ${built[*]} " == *" $1 "* ]]; }
 
+# The fuzz build, at the lowest priority, fills the time these suites wait.
+nice -n 19 tools/fuzz.sh build >"$logs/fuzz.build" 2>&1 &
+fuzz_build_pid=$!
 pids=()
 for kind in native asan; do
   if has "$kind"; then
@@ -74,8 +71,15 @@ for kind in native asan; do
     pids+=($!)
   fi
 done
-wait "${pids[@]}" 2>/dev/null
+[ ${#pids[@]} -eq 0 ] || wait "${pids[@]}"
 for kind in native asan; do has "$kind" && count_suite "$kind"; done
+fuzz_built=0
+if wait "$fuzz_build_pid"; then
+  fuzz_built=1
+else
+  tail -n 60 "$logs/fuzz.build"
+  fail "fuzz build"
+fi
 
 fuzz_pid=
 if [ $fuzz_built -eq 1 ]; then
