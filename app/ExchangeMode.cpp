@@ -252,7 +252,7 @@ TExchangeLimit WindowExchangeLimit(std::string_view nameBox, TExchangeButton but
 
 TDay ExchangeDay(TDay today, const TTradingCalendar& calendar)
 {
-    return calendar.IsTradingDay(today) ? today : calendar.NextTradingDay(today);
+    return calendar.TradingDayOnOrAfter(today);
 }
 
 void TWindowCalendar::Load()

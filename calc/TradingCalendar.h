@@ -54,6 +54,9 @@ public:
     // The first trading day strictly after `day`, and the last one strictly
     // before it (nullopt before the first trading day).
     TDay NextTradingDay(TDay day) const;
+    // `day` itself when the exchanges trade on it, else the next trading day:
+    // the day a price asked for "today" is for.
+    TDay TradingDayOnOrAfter(TDay day) const { return IsTradingDay(day) ? day : NextTradingDay(day); }
     std::optional<TDay> PreviousTradingDay(TDay day) const;
     // The `count`-th trading day after `day` (count > 0), before it
     // (count < 0), or the first trading day on or after it (count == 0);

@@ -433,10 +433,9 @@ int RunExchange(const Options& o)
         const TDay today = TodayInChina();
         // After the close, the reference of the list is the close and its
         // day the next trading day, whatever day the list was written.
-        const TDay date = o.nextDay                       ? calendar.NextTradingDay(o.dateText ? dateGiven : today)
-                          : o.dateText                    ? dateGiven
-                          : calendar.IsTradingDay(today) ? today
-                                                         : calendar.NextTradingDay(today);
+        const TDay date = o.nextDay    ? calendar.NextTradingDay(o.dateText ? dateGiven : today)
+                          : o.dateText ? dateGiven
+                                       : calendar.TradingDayOnOrAfter(today);
         if (o.csv) {
             // Said once, not on every line.
             if (!calendar.IsTradingDay(date))

@@ -300,8 +300,9 @@ TEST(ExchangeModeTest, RefusalsAreWordedInChineseByTheirReason)
         } catch (const EExchangeRule& e) {
             EXPECT_EQ(e.Reason(), c.reason) << e.Message();
             const std::string message = ExchangeMessage(e);
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(message, c.message);
+            }
             // Chinese, without the command line's English.
             EXPECT_EQ(message.find(e.Message()), std::string::npos) << message;
             EXPECT_GE(static_cast<unsigned char>(message[0]), 0xE0) << message;
